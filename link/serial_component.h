@@ -1,0 +1,78 @@
+// The serial component: one PC serial port (or a registered virtual port) with received bytes
+// framed into packages that end on a pause. Lives on the UI thread; every signal is delivered there.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// A port that exists inside the program (the built-in simulated device). The component opens it
+// in place of a hardware port when PortParams names its system name.
+class VirtualPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~VirtualPort() override = default;
+    virtual void open() = 0;                        // start with empty state
+    virtual void close() = 0;
+    virtual void write(const QByteArray& data) = 0; // host -> device, whole data
+signals:
+    void received(const QByteArray& data);          // device -> host, any chunking
+};
+
+using VirtualPortFactory = std::function<std::unique_ptr<VirtualPort>()>;
+
+struct PortInfo {
+    QString systemName;   // "COM3", "/dev/ttyUSB0", a virtual port's name
+    QString displayName;  // the system's friendly name (may be empty)
+};
+
+// Error raised by an open that failed; what() names the port and the cause (UTF-8).
+class PortError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TYbCommDevice : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int PackageSize = 4096;
+    static constexpr int PackageInterval = 50;  // ms
+
+    explicit TYbCommDevice(QObject* parent = nullptr);
+    ~TYbCommDevice() override;
+
+    bool Active() const;
+    // true: opens with the last PortParams, queues empty; throws PortError on failure.
+    // false: closes and discards unread packages; never fails.
+    void SetActive(bool active);
+
+    void SetPortParams(const QString& params);  // "port,baud,parity,data,stop"; never fails
+    QString PortParams() const;
+
+    // Queues the whole data as one unit (no size limit); returns bytes accepted, 0 when closed.
+    qint64 Write(const QByteArray& data);
+
+    // Takes the oldest waiting package; empty when none waits or the port is closed.
+    QByteArray ReadPackage();
+    // Copies at most capacity bytes of the oldest package; the rest of it is dropped.
+    int Read(char* buffer, int capacity);
+
+    // Ports present now, in the window's order, virtual ports included.
+    static QList<PortInfo> EnumeratePorts();
+    static void RegisterVirtualPort(const QString& systemName, const QString& displayName,
+                                    VirtualPortFactory factory);
+
+signals:
+    void OnPackage(QObject* sender, int NotifyType);  // NotifyType 1: a package is ready
+    void PortLost(const QString& error);               // the open port vanished; emitted once
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
