@@ -1,0 +1,47 @@
+// Data-flow and automatic-task pages, and the refresh of all pages after a read.
+#include "editor/main_window.h"
+
+void TMainForm::BuildFlowPage(QWidget*) {}
+void TMainForm::BuildTaskPage(QWidget*) {}
+void TMainForm::CaptureFlowTab() {}
+void TMainForm::ShowFlowTab() {}
+void TMainForm::CaptureTaskTab() {}
+void TMainForm::ShowTaskTab() {}
+void TMainForm::ShowTaskRows() {}
+void TMainForm::CaptureTaskRows() {}
+void TMainForm::LoadTaskRows() {}
+void TMainForm::DeleteTaskRow(int) {}
+void TMainForm::RefreshPages() {}
+void TMainForm::tbcFlowChanging() {}
+void TMainForm::tbcFlowChange() {}
+void TMainForm::rbFlowChEnableClick() {}
+void TMainForm::rbFlowChDisableClick() {}
+void TMainForm::tbcAutoTaskComChanging() {}
+void TMainForm::tbcAutoTaskComChange() {}
+void TMainForm::RadioButtonAutoTaskComEnableClick() {}
+void TMainForm::RadioButtonAutoTaskComDisableClick() {}
+void TMainForm::ButtonAutoTaskAddClick() {}
+void TMainForm::Button3Click() {}
+void TMainForm::Button4Click() {}
+void TMainForm::Button5Click() {}
+void TMainForm::Button6Click() {}
+void TMainForm::Button7Click() {}
+void TMainForm::Button8Click() {}
+void TMainForm::Button9Click() {}
+void TMainForm::Button10Click() {}
+void TMainForm::Button11Click() {}
+void TMainForm::Button12Click() {}
+void TMainForm::Button13Click() {}
+void TMainForm::Button14Click() {}
+void TMainForm::Button15Click() {}
+void TMainForm::Button16Click() {}
+void TMainForm::Button17Click() {}
+void TMainForm::Button18Click() {}
+void TMainForm::Button19Click() {}
+void TMainForm::Button20Click() {}
+void TMainForm::Button21Click() {}
+void TMainForm::Button22Click() {}
+void TMainForm::Button23Click() {}
+void TMainForm::Button24Click() {}
+void TMainForm::Button25Click() {}
+void TMainForm::Button26Click() {}
