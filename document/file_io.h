@@ -1,0 +1,33 @@
+// Configuration files: import (bounded, line breaks made uniform) and export (written in one
+// piece, readable by the owner only where the system has such permissions). Standard library
+// only; file contents are GBK bytes and pass unchanged. Messages are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+inline constexpr std::uintmax_t kMaxImportBytes = 1024 * 1024;  // a document is far smaller
+
+struct ImportedFile {
+    std::string text;   // the file's bytes with CR LF line breaks; empty on error
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// Refuses a file that cannot be read, is over kMaxImportBytes, or holds no byte at all.
+ImportedFile ImportConfigFile(const std::filesystem::path& path);
+
+// A lone CR or a lone LF becomes CR LF; CR LF stays.
+std::string NormaliseLineBreaks(std::string_view text);
+
+struct ExportResult {
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// Writes bytes as the whole new content of path: a temporary file beside it is written, flushed
+// to disk and renamed over the target, so a reader never sees a half-written file and a failure
+// leaves any earlier file as it was. On POSIX the file gets mode 0600.
+ExportResult ExportConfigFile(const std::filesystem::path& path, std::string_view bytes);

@@ -1,0 +1,69 @@
+// Serial frame time-out rules applied at write time and when a device port's baud rate is picked.
+// Standard library only. Messages are UTF-8 texts for the message boxes ("提示", information icon).
+#pragma once
+
+#include "model/model.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Items of the device-port baud list (ComboBoxSetComPort), index 0 first.
+inline constexpr std::array<std::string_view, 13> DeviceBaudItems = {
+    "1200", "2400", "4800", "9600", "14400", "19200", "28800",
+    "38400", "57600", "115200", "230400", "460800", "921600"};
+
+// Reads a decimal integer the way a "%d" scan does: leading white space, an optional sign, then
+// digits up to the first non-digit. Text that holds no number gives 0 (so the minimum applies).
+// Values beyond the int range are clamped.
+int ScanDecimal(std::string_view text);
+
+// The list item index of a baud text, -1 when the text is not one of the items exactly.
+int BaudItemIndex(std::string_view baudText);
+
+// One raise of the time-out: set the time-out to newValue, then show message.
+struct TimeoutStep {
+    int newValue = 0;
+    std::string message;
+    bool operator==(const TimeoutStep&) const = default;
+};
+
+// The per-baud minimum for a list item index (0..12; -1 or anything else counts as no selection).
+// Empty when T already meets it.
+std::optional<TimeoutStep> CheckFrameTimeoutMinimum(int itemIndex, int T);
+
+// The integer conversion of a device port's baud text failed. message is
+// "'<text>' is not a valid integer value" (UTF-8 around the raw bytes of the text).
+struct BaudConversionError {
+    std::string message;
+    std::string value;
+};
+
+// Integer conversion as the document reader does it: leading spaces, optional sign, decimal
+// digits to the end; without a sign a "$", "x", "X", "0x" or "0X" prefix starts hexadecimal digits.
+// Signed 32-bit; anything else (empty text, trailing characters, out of range) fails.
+std::optional<std::int32_t> ConvertInteger(std::string_view text);
+
+struct SlowBaudResult {
+    std::optional<TimeoutStep> step;           // raise to 80 or 25, if T is below it
+    std::optional<BaudConversionError> error;  // an enabled port's baud text did not convert
+};
+
+// The slow-baud rule over both ports: an enabled port at 9600 or less needs 80 ms, else one at
+// 19200 or less needs 25 ms. Port 1 is looked at before port 2, a port only when enabled, and the
+// second only when the first does not already meet the condition.
+SlowBaudResult SlowBaudRule(const Configuration& config, int T);
+
+struct WriteTimeoutResult {
+    std::vector<TimeoutStep> steps;            // in order; each sets the time-out and shows its box
+    std::optional<BaudConversionError> error;  // the write stops here: nothing is sent
+    bool port1Disabled = false;                // the caller asks the port-1 warning before sending
+};
+
+// The whole write-time sequence on a time-out T read once: the slow-baud rule, then, when port 1
+// is enabled, the per-baud rule for itemIndex (the baud list of the port tab being shown; callers
+// that only have texts use BaudItemIndex(config.ComPar[0].Port)). Both rules compare the same T.
+WriteTimeoutResult ApplyWriteTimeoutRules(const Configuration& config, int itemIndex, int T);

@@ -1,0 +1,56 @@
+#include "link/hex_rules.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsPrintableAscii(char c) { return c >= 0x21 && c <= 0x7E; }
+
+}  // namespace
+
+HexPairResult HexPairsToBytes(std::string_view text) {
+    HexPairResult result;
+    result.bytes.reserve(text.size() / 2);
+    bool ended = false;  // a 0 byte was read; later pairs are still checked
+    for (std::size_t pos = 0; pos + 1 < text.size(); pos += 2) {
+        std::size_t i = pos;
+        const std::size_t end = pos + 2;
+        while (i < end && IsBlank(text[i])) ++i;
+        if (i == end || HexValue(text[i]) < 0) {
+            result.bytes.clear();
+            result.error = HexPairError{pos, std::string(text.substr(pos, 2))};
+            return result;
+        }
+        unsigned value = 0;
+        for (; i < end && HexValue(text[i]) >= 0; ++i) value = value * 16 + static_cast<unsigned>(HexValue(text[i]));
+        const char byte = static_cast<char>(value & 0xFF);
+        if (byte == '\0') ended = true;
+        if (!ended) result.bytes += byte;
+    }
+    return result;
+}
+
+std::string BytesToHexDigits(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 0x0F];
+    }
+    return out;
+}
+
+std::string HexPairErrorMessage(const HexPairError& error) {
+    // Show the pair only when it is plain visible ASCII; blanks and other bytes are described.
+    std::string shown;
+    for (char c : error.pair) shown += IsPrintableAscii(c) ? std::string(1, c) : std::string("□");
+    return "发送区第" + std::to_string(error.position + 1) + "个字符起的“" + shown + "”不是十六进制数！";
+}

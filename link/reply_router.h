@@ -1,0 +1,74 @@
+// What to do with each package the device sends: count it, log it, hand a configuration document
+// to the reader, or start the restart countdown on an "OK" reply. A document that arrives in
+// several packages is held and joined until its end arrives, or reported incomplete after 2 s
+// without more data. No widgets and no clock of its own: the caller passes the time.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Error box (caption "错误") for a document whose end never arrived.
+inline constexpr std::string_view kDocumentIncompleteText = "配置数据接收不完整，未读取任何参数！";
+
+// One thing for the caller to do, in the order given.
+struct ReplyAction {
+    enum class Kind {
+        Log,                // LogReceive(bytes): a reply, or a whole (or given-up) document at once
+        RestartCountdown,   // StartRestartCountdown()
+        ReadDocument,       // ReadConfigDocument(bytes); RefreshPages() when it completes
+        DocumentIncomplete  // show kDocumentIncompleteText; nothing is read
+    };
+    Kind kind;
+    std::string bytes;  // for Log and ReadDocument
+    bool operator==(const ReplyAction&) const = default;
+};
+
+struct ReplyOutcome {
+    // Add to RxByteCount: the real bytes of the package taken, logged now or later. Never the
+    // redacted length of what the log shows.
+    std::size_t countBytes = 0;
+    std::vector<ReplyAction> actions;
+};
+
+class ReplyRouter {
+public:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+
+    static constexpr std::size_t kDocumentThreshold = 200;  // longer packages are documents
+    static constexpr std::chrono::milliseconds kDocumentQuiet{2000};
+    // A held document that grows past this without its end is given up: a document is a few KB.
+    static constexpr std::size_t kMaxHeldBytes = 1024 * 1024;
+
+    // One whole package from the serial component, received at now.
+    ReplyOutcome OnPackage(std::string_view package, TimePoint now);
+
+    // Call when Deadline() has passed (a single-shot timer, or a poll): gives up a held document
+    // that got no more data for kDocumentQuiet. Nothing happens before that.
+    ReplyOutcome OnTimer(TimePoint now);
+
+    // While a document is held: the time at which it is given up unless more data comes.
+    std::optional<TimePoint> Deadline() const;
+    bool Holding() const { return holding_; }
+
+    // Drops a held document without a report (the port was closed).
+    void Reset();
+
+private:
+    void GiveUp(ReplyOutcome& out);
+
+    bool holding_ = false;
+    std::string held_;
+    TimePoint lastData_{};
+};
+
+// Helpers of the routing rule, exposed for the command-line tool's own waiting.
+// Whether text holds the start of a configuration document: the key where the reader starts, or
+// the opening the device sends ({"fota":).
+bool HoldsDocumentStart(std::string_view text);
+// Whether text holds a document's end: the "warn" member and the document closed after it.
+bool HoldsDocumentEnd(std::string_view text);

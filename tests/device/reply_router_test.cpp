@@ -1,0 +1,170 @@
+#include "link/reply_router.h"
+
+#include "device_documents.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = ReplyAction::Kind;
+using namespace std::chrono_literals;
+
+const ReplyRouter::TimePoint t0{std::chrono::hours(1)};
+
+std::vector<Kind> Kinds(const ReplyOutcome& out) {
+    std::vector<Kind> kinds;
+    for (const auto& a : out.actions) kinds.push_back(a.kind);
+    return kinds;
+}
+
+TEST(ReplyRouter, SinglePackagesFollowTheSizeAndOkThresholds) {
+    const struct {
+        const char* name;
+        std::string package;
+        std::size_t counted;
+        std::vector<Kind> kinds;
+    } cases[] = {
+        {"one byte", "O", 0, {}},
+        {"nothing", "", 0, {}},
+        {"OK CR LF", "OK\r\n", 4, {Kind::Log, Kind::RestartCountdown}},
+        {"bare OK", "OK", 2, {Kind::Log, Kind::RestartCountdown}},
+        {"lower-case ok", "ok\r\n", 4, {Kind::Log}},
+        {"Ok", "Ok\r\n", 4, {Kind::Log}},
+        {"query reply", "+CSQ: 23,0\r\n", 12, {Kind::Log}},
+        {"200 bytes beginning OK", "OK" + std::string(198, 'x'), 200, {Kind::Log, Kind::RestartCountdown}},
+        {"201 bytes beginning OK", "OK" + std::string(199, 'x'), 201, {Kind::Log, Kind::ReadDocument}},
+        {"201 bytes of anything", std::string(201, 'x'), 201, {Kind::Log, Kind::ReadDocument}},
+        {"whole document", testdocs::kStartup, testdocs::kStartup.size(), {Kind::Log, Kind::ReadDocument}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyRouter router;
+        auto out = router.OnPackage(c.package, t0);
+        EXPECT_EQ(out.countBytes, c.counted);
+        EXPECT_EQ(Kinds(out), c.kinds);
+        for (const auto& a : out.actions) {
+            if (a.kind == Kind::Log || a.kind == Kind::ReadDocument) {
+                EXPECT_EQ(a.bytes, c.package);
+            }
+        }
+        EXPECT_FALSE(router.Holding());
+    }
+}
+
+TEST(ReplyRouter, DocumentInPiecesIsJoinedAndLoggedOnceWhenComplete) {
+    const std::string& doc = testdocs::kStartup;
+    const std::vector<std::vector<std::size_t>> splits = {
+        {300},                 // two pieces
+        {1, 200},              // a one-byte first piece
+        {120, 400},            // three pieces
+        {doc.size() - 1},      // the closing brace alone
+        {doc.size() - 2},      // "}}" alone: the warn member closes in the last piece
+        {10, 20, 30, 40, 300}, // many small pieces
+    };
+    for (const auto& cuts : splits) {
+        SCOPED_TRACE(::testing::PrintToString(cuts));
+        ReplyRouter router;
+        std::size_t counted = 0, from = 0;
+        auto now = t0;
+        std::vector<std::size_t> bounds = cuts;
+        bounds.push_back(doc.size());
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
+            auto out = router.OnPackage(std::string_view(doc).substr(from, bounds[i] - from), now);
+            counted += out.countBytes;
+            from = bounds[i];
+            now += 300ms;
+            if (i + 1 < bounds.size()) {
+                EXPECT_TRUE(out.actions.empty());  // nothing logged or read while held
+                if (i > 0 || bounds[0] > 1) {
+                    EXPECT_TRUE(router.Holding());
+                }
+            } else {
+                EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+                EXPECT_EQ(out.actions[0].bytes.substr(out.actions[0].bytes.find("\"uartReadTime\":")),
+                          doc.substr(doc.find("\"uartReadTime\":")));
+                EXPECT_EQ(out.actions[1].bytes, out.actions[0].bytes);
+            }
+        }
+        EXPECT_FALSE(router.Holding());
+        // The counters see every real byte, whether or not a piece was held.
+        EXPECT_EQ(counted, bounds[0] == 1 ? doc.size() - 1 : doc.size());
+    }
+}
+
+TEST(ReplyRouter, HeldDocumentIsGivenUpAfterTwoQuietSeconds) {
+    const std::string& doc = testdocs::kStartup;
+    ReplyRouter router;
+    EXPECT_TRUE(router.OnPackage(doc.substr(0, 150), t0).actions.empty());
+    EXPECT_EQ(router.Deadline(), t0 + 2s);
+    EXPECT_TRUE(router.OnTimer(t0 + 1999ms).actions.empty());
+
+    // More data restarts the quiet period.
+    EXPECT_TRUE(router.OnPackage(doc.substr(150, 50), t0 + 1500ms).actions.empty());
+    EXPECT_EQ(router.Deadline(), t0 + 3500ms);
+    EXPECT_TRUE(router.OnTimer(t0 + 3499ms).actions.empty());
+
+    auto out = router.OnTimer(t0 + 3500ms);
+    EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete}));
+    EXPECT_EQ(out.actions[0].bytes, doc.substr(0, 200));
+    EXPECT_EQ(out.countBytes, 0u);  // counted when the pieces arrived
+    EXPECT_FALSE(router.Holding());
+    EXPECT_FALSE(router.Deadline().has_value());
+
+    // The rest arriving afterwards is not a document of its own.
+    ASSERT_GT(doc.size() - 200, ReplyRouter::kDocumentThreshold);
+    auto late = router.OnPackage(doc.substr(200), t0 + 4s);
+    EXPECT_EQ(Kinds(late), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));  // over 200 bytes
+}
+
+TEST(ReplyRouter, PackageAfterTheQuietPeriodFirstReportsTheHeldDocument) {
+    ReplyRouter router;
+    router.OnPackage(testdocs::kStartup.substr(0, 100), t0);
+    auto out = router.OnPackage("OK\r\n", t0 + 2500ms);  // the timer never ran
+    EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete, Kind::Log,
+                                             Kind::RestartCountdown}));
+    EXPECT_EQ(out.countBytes, 4u);
+}
+
+TEST(ReplyRouter, NewDocumentWhileHoldingReplacesTheHeldOne) {
+    const std::string& doc = testdocs::kStartup;
+    ReplyRouter router;
+    router.OnPackage(doc.substr(0, 300), t0);
+    auto out = router.OnPackage(doc, t0 + 500ms);
+    EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete, Kind::Log,
+                                             Kind::ReadDocument}));
+    EXPECT_EQ(out.actions[3].bytes, doc);
+    EXPECT_EQ(out.countBytes, doc.size());
+}
+
+TEST(ReplyRouter, TemplateTextThatMentionsTheWarnMemberDoesNotEndTheDocument) {
+    // A well-formed template value has its quotes escaped.
+    std::string doc = testdocs::kStartup;
+    const std::string tricky = R"(x\",\"warn\":{\"a\":[]}})";
+    doc.insert(doc.find(R"("upprot":[")") + 11, tricky);
+    const std::size_t cut = doc.find(tricky) + tricky.size() + 1;
+    EXPECT_FALSE(HoldsDocumentEnd(doc.substr(0, cut)));
+    EXPECT_TRUE(HoldsDocumentEnd(doc));
+
+    ReplyRouter router;
+    EXPECT_TRUE(router.OnPackage(doc.substr(0, cut), t0).actions.empty());
+    EXPECT_EQ(Kinds(router.OnPackage(doc.substr(cut), t0 + 100ms)),
+              (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+}
+
+TEST(ReplyRouter, StartIsRecognisedByEitherOpening) {
+    EXPECT_TRUE(HoldsDocumentStart(R"({"fota":0,"uar)"));
+    EXPECT_TRUE(HoldsDocumentStart(R"(config,writeconfig,{"fota":0)"));
+    EXPECT_TRUE(HoldsDocumentStart(R"("uartReadTime":80,"flow")"));
+    EXPECT_FALSE(HoldsDocumentStart(R"({"fo)"));
+    EXPECT_FALSE(HoldsDocumentStart("OK\r\n"));
+}
+
+TEST(ReplyRouter, ResetDropsAHeldDocumentSilently) {
+    ReplyRouter router;
+    router.OnPackage(testdocs::kStartup.substr(0, 100), t0);
+    router.Reset();
+    EXPECT_FALSE(router.Holding());
+    EXPECT_TRUE(router.OnTimer(t0 + 10s).actions.empty());
+}
+
+}  // namespace
