@@ -5,6 +5,7 @@
 
 #include "model/model.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,3 +35,8 @@ private:
 // config. All or nothing: on ReadError, config is left exactly as it was.
 void ReadConfigDocument(std::string_view text, Configuration& config);
 void ReadConfigDocument(std::string_view text);  // into the process-wide model
+
+// The reader's integer conversion: leading spaces, an optional sign, decimal digits to the end;
+// without a sign a leading "$", "x", "X", "0x" or "0X" starts hexadecimal digits. Signed 32-bit.
+// Anything else throws ReadError(BadInteger, "'<text>' is not a valid integer value").
+std::int32_t ToInteger(std::string_view text);

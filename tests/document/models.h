@@ -1,0 +1,92 @@
+// Configurations the document tests start from.
+#pragma once
+
+#include "model/model.h"
+
+#include <stdexcept>
+#include <string>
+
+// The model as the pages leave it right after start-up, captured once: basic page and port 1 as
+// shown, channel 1 with the socket page's initial values but disabled, everything else empty.
+inline Configuration StartupModel()
+{
+    Configuration c;
+    ResetChannels(c);
+    BASICPAR& b = c.BasicPar;
+    b.Mode = 1;
+    b.RegEnable = 1;
+    b.Ver = "1";
+    b.Maxflow = "0";
+    b.ComTimeout = "80";
+    b.NetTimeout = "0";
+    COMPAR& p = c.ComPar[0];
+    p.Enable = 1;
+    p.Port = "9600";
+    p.Data = "8";
+    p.Check = 2;
+    p.Stop = 0;
+    SOCKET& s = c.NetPar[0].Socket;
+    s.Prot = "tcp";
+    s.Hart = "0";
+    s.HartStep = "0";
+    return c;
+}
+
+inline const std::string kFirstExample =
+    R"(config,writeconfig,{"fota":0,"uartReadTime":80,"flow":"0","param_ver":"1","pwrmod":"normal","password":"","netReadTime":0,"passon":1,"nolog":"0","plate":0,"reg":"","convert":0,"uconf":[[1,"9600",8,2,0,""],[]],"conf":[[],[],[],[],[],[],[]],"preset":{"number":"","delay":"","smsword":""},"apn":["","",""],"cmds":[[],[]],"pins":[],"gps":{"pio":[],"fun":[]},"upprot":["","","","","","",""],"dwprot":["","","","","","",""],"warn":{"adc0":[],"adc1":[],"vbatt":[],"gpio":[]}})";
+
+// Every channel kind with the values its page shows at start-up (the OneNET address left empty,
+// port 1, every list on its first item).
+inline SOCKET StartupSocket()
+{
+    SOCKET s;
+    s.Prot = "tcp";
+    s.Hart = "0";
+    s.HartStep = "0";
+    return s;
+}
+inline MQTT StartupMqtt()
+{
+    MQTT q;
+    q.HartStep = "300";
+    q.TaskStep = "1800";
+    q.Trans = "tcp";
+    return q;
+}
+inline HTTP StartupHttp()
+{
+    HTTP h;
+    h.Method = "get";
+    h.Timeout = "30";
+    return h;
+}
+inline ALI StartupAli(Byte regType)
+{
+    ALI a;
+    a.RegType = regType;
+    a.Active = "300";
+    a.TaskStep = "1800";
+    a.AddrCODE = "cn-shanghai";
+    return a;
+}
+inline OneNET StartupOneNet(Byte prot)
+{
+    OneNET o;
+    o.Prot = prot;
+    o.Dtu.EAlive = "300";
+    o.Dtu.Port = "1811";
+    o.Mqtt.Alive = "300";
+    o.Mqtt.Port = "1811";
+    o.Modbus.Alive = "300";
+    return o;
+}
+
+// Replaces the first occurrence of from (which must be there) by to.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const auto p = text.find(from);
+    if (p == std::string::npos)
+        throw std::logic_error("fixture text not found: " + from);
+    text.replace(p, from.size(), to);
+    return text;
+}
