@@ -29,6 +29,7 @@ SendGuardResult GuardSend(const SendGuardHooks& hooks) {
         if (hooks.showPortClosed) hooks.showPortClosed();
         return SendGuardResult::PortClosed;
     }
+    if (hooks.prepare && !hooks.prepare()) return SendGuardResult::NotPrepared;
     StartSendCountdown();
     return SendGuardResult::Proceed;
 }

@@ -41,10 +41,13 @@ struct SendGuardHooks {
     std::function<bool()> confirmWarning;    // warning box, true on OK; unset = no warning (manual send)
     std::function<bool()> portActive;        // the serial component's Active
     std::function<void()> showPortClosed;    // port-closed box (kPortClosedText)
+    // Optional last check before the countdown starts, e.g. building manual-send data from the
+    // send box: false (after showing its own error) refuses the send, with no countdown.
+    std::function<bool()> prepare;
 };
 
-enum class SendGuardResult { Proceed, Busy, Cancelled, PortClosed };
+enum class SendGuardResult { Proceed, Busy, Cancelled, PortClosed, NotPrepared };
 
-// The fixed order of checks before any send: busy, then the warning, then the port. On Proceed
-// the send countdown has been started; on every refusal nothing has changed.
+// The fixed order of checks before any send: busy, then the warning, then the port, then
+// prepare. On Proceed the send countdown has been started; on every refusal nothing has changed.
 SendGuardResult GuardSend(const SendGuardHooks& hooks);

@@ -89,6 +89,20 @@ TEST_F(BusyCountdownTest, GuardChecksBusyThenWarningThenPort) {
     }
 }
 
+TEST_F(BusyCountdownTest, ManualSendWithBadHexStartsNoCountdown) {
+    std::vector<std::string> calls;
+    SendGuardHooks hooks;
+    hooks.portActive = [&] { calls.push_back("active?"); return true; };
+    hooks.prepare = [&] { calls.push_back("prepare"); return false; };
+    EXPECT_EQ(GuardSend(hooks), SendGuardResult::NotPrepared);
+    EXPECT_EQ(calls, (std::vector<std::string>{"active?", "prepare"}));
+    EXPECT_EQ(BusyCountdown, 0);
+
+    hooks.prepare = [] { return true; };
+    EXPECT_EQ(GuardSend(hooks), SendGuardResult::Proceed);
+    EXPECT_EQ(BusyCountdown, 10);
+}
+
 TEST_F(BusyCountdownTest, OkReplyDuringTheWarningIsOverriddenByTheSend) {
     SendGuardHooks hooks;
     hooks.confirmWarning = [] {
