@@ -1,5 +1,7 @@
 #include "document/timeout_rules.h"
 
+#include "document/document.h"
+
 #include <climits>
 
 namespace {
@@ -9,13 +11,6 @@ bool IsScanSpace(char c) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 struct Minimum {
     int value;
@@ -52,12 +47,14 @@ bool AnyEnabledPortAtMost(const Configuration& config, int limit,
                           std::optional<BaudConversionError>& error) {
     for (const COMPAR& port : config.ComPar) {
         if (port.Enable == 0) continue;
-        std::optional<std::int32_t> baud = ConvertInteger(port.Port);
-        if (!baud) {
-            error = BaudConversionError{"'" + port.Port + "' is not a valid integer value", port.Port};
+        std::int32_t baud = 0;
+        try {
+            baud = ToInteger(port.Port);
+        } catch (const ReadError& e) {
+            error = BaudConversionError{e.what(), e.value()};
             return false;
         }
-        if (*baud <= limit) return true;
+        if (baud <= limit) return true;
     }
     return false;
 }
@@ -92,33 +89,6 @@ std::optional<TimeoutStep> CheckFrameTimeoutMinimum(int itemIndex, int T) {
     const Minimum& minimum = MinimumFor(itemIndex);
     if (T >= minimum.value) return std::nullopt;
     return TimeoutStep{minimum.value, minimum.message};
-}
-
-std::optional<std::int32_t> ConvertInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    bool hex = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    } else if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i == text.size()) return std::nullopt;
-    const long long limit = negative ? static_cast<long long>(INT_MAX) + 1 : INT_MAX;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        int digit = hex ? HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
-        if (digit < 0) return std::nullopt;
-        value = value * (hex ? 16 : 10) + digit;
-        if (value > limit) return std::nullopt;
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 SlowBaudResult SlowBaudRule(const Configuration& config, int T) {

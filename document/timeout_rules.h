@@ -35,17 +35,12 @@ struct TimeoutStep {
 // Empty when T already meets it.
 std::optional<TimeoutStep> CheckFrameTimeoutMinimum(int itemIndex, int T);
 
-// The integer conversion of a device port's baud text failed. message is
-// "'<text>' is not a valid integer value" (UTF-8 around the raw bytes of the text).
+// The integer conversion of a device port's baud text failed (the reader's conversion, ToInteger).
+// message is "'<text>' is not a valid integer value" (UTF-8 around the raw bytes of the text).
 struct BaudConversionError {
     std::string message;
     std::string value;
 };
-
-// Integer conversion as the document reader does it: leading spaces, optional sign, decimal
-// digits to the end; without a sign a "$", "x", "X", "0x" or "0X" prefix starts hexadecimal digits.
-// Signed 32-bit; anything else (empty text, trailing characters, out of range) fails.
-std::optional<std::int32_t> ConvertInteger(std::string_view text);
 
 struct SlowBaudResult {
     std::optional<TimeoutStep> step;           // raise to 80 or 25, if T is below it

@@ -50,21 +50,6 @@ TEST(BaudItemIndex, MapsOnlyExactListTexts) {
     EXPECT_EQ(CheckFrameTimeoutMinimum(BaudItemIndex("250000"), 2)->newValue, 3);
 }
 
-TEST(ConvertInteger, FollowsTheReadersConversion) {
-    const struct {
-        const char* text;
-        std::optional<std::int32_t> expected;
-    } cases[] = {
-        {"9600", 9600},       {"  9600", 9600},     {"+9600", 9600},        {"-1", -1},
-        {"$2580", 9600},      {"0x2580", 9600},     {"X10", 16},            {"2147483647", INT_MAX},
-        {"-2147483648", INT_MIN},
-        {"2147483648", std::nullopt}, {"9600 ", std::nullopt}, {"", std::nullopt},
-        {" ", std::nullopt},  {"abc", std::nullopt}, {"-", std::nullopt},  {"0x", std::nullopt},
-        {"-$10", std::nullopt}, {"96 00", std::nullopt}, {"\t9600", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ConvertInteger(c.text), c.expected) << '"' << c.text << '"';
-}
-
 struct PortSetup {
     bool enabled;
     const char* baud;
