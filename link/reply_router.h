@@ -2,6 +2,10 @@
 // to the reader, or start the restart countdown on an "OK" reply. A document that arrives in
 // several packages is held and joined until its end arrives, or reported incomplete after 2 s
 // without more data. No widgets and no clock of its own: the caller passes the time.
+//
+// Logging of a held document: its pieces are counted as they arrive but logged only once, as the
+// joined text, when it completes or is given up. Redaction then sees the whole text, so a
+// credential split across packages never shows, and the log holds the document in one piece.
 #pragma once
 
 #include <chrono>
