@@ -3,6 +3,7 @@
 
 #include "model/model.h"
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -79,6 +80,56 @@ inline OneNET StartupOneNet(Byte prot)
     o.Mqtt.Port = "1811";
     o.Modbus.Alive = "300";
     return o;
+}
+
+inline NETPAR EnabledChannel(Byte type)
+{
+    NETPAR ch;
+    ch.Enable = 1;
+    ch.Type = type;
+    return ch;
+}
+
+inline AUTOTASK Task(std::string delay, std::initializer_list<const char*> cmds)
+{
+    AUTOTASK t;
+    t.Enable = 1;
+    t.Delay = std::move(delay);
+    for (const char* cmd : cmds)
+        t.Cmds[t.CmdCount++] = cmd;
+    return t;
+}
+
+// Both ports, every channel kind, tasks and templates in use.
+inline Configuration RichModel()
+{
+    Configuration c = StartupModel();
+    c.ComPar[1] = c.ComPar[0];
+    c.NetPar[0] = EnabledChannel(0);
+    c.NetPar[0].Socket = StartupSocket();
+    c.NetPar[1] = EnabledChannel(1);
+    c.NetPar[1].Mqtt = StartupMqtt();
+    c.NetPar[1].Mqtt.Psw = "mqtt-secret";
+    c.NetPar[2] = EnabledChannel(2);
+    c.NetPar[2].Http = StartupHttp();
+    c.NetPar[2].Http.Basic = "user:http-secret";
+    c.NetPar[3] = EnabledChannel(3);
+    c.NetPar[3].Ali = StartupAli(0);
+    c.NetPar[3].Ali.AccessID = "ali-id";
+    c.NetPar[3].Ali.AccessSecr = "ali-secret";
+    c.NetPar[4] = EnabledChannel(4);
+    c.NetPar[4].OneNet = StartupOneNet(1);
+    c.NetPar[5] = EnabledChannel(4);
+    c.NetPar[5].OneNet = StartupOneNet(2);
+    c.NetPar[5].OneNet.Modbus.APIKey = "modbus-key";
+    c.NetPar[6] = EnabledChannel(4);
+    c.NetPar[6].OneNet = StartupOneNet(255);
+    c.AutoTask[0] = Task("100", {"a", "b"});
+    c.AutoTask[1] = Task("1", {});
+    c.DataFlow[6].Enable = 1;
+    c.DataFlow[6].Up = "u";
+    c.DataFlow[6].Down = "d";
+    return c;
 }
 
 // Replaces the first occurrence of from (which must be there) by to.
