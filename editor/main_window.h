@@ -12,6 +12,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "editor/titles.h"
+
 #include <functional>
 #include <string>
 
@@ -35,11 +37,6 @@ class QWidget;
 class TEditList;
 class TTabControl;
 class TYbCommDevice;
-
-// Shown in the task bar, as the caption of the About box and of plain message boxes.
-inline constexpr const char* kApplicationTitle = "Qelvar KX9-LA&LB参数设置软件V1.2";
-// The window caption: the title, two spaces and the build date.
-inline constexpr const char* kMainWindowCaption = "Qelvar KX9-LA&LB参数设置软件V1.2  20201022";
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -456,6 +453,7 @@ private:
     void BuildBasicPage(QWidget* page);
     void BuildPortPage(QWidget* page);
     void ConnectHandlers();
+    QString ContactAddressAt(const QPoint& viewportPos) const;
     bool OpenContactAddressAt(const QPoint& viewportPos);
 
     UrlOpener urlOpener_;

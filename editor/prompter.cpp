@@ -1,5 +1,7 @@
 #include "editor/prompter.h"
 
+#include "editor/titles.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -28,3 +30,8 @@ Prompter* current = nullptr;
 Prompter& Prompt() { return current ? *current : realPrompter; }
 
 void SetPrompter(Prompter* prompter) { current = prompter; }
+
+void ShowErrorBox(const QString& text)
+{
+    Prompt().Show(QString::fromUtf8(kApplicationTitle), text, Prompter::Error, false);
+}

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <exception>
+
 struct Prompter {
     enum Icon { None, Information, Warning, Error };
     enum Answer { Ok, Cancel };
@@ -15,3 +17,20 @@ struct Prompter {
 Prompter& Prompt();
 // nullptr restores the QMessageBox prompter. The caller keeps ownership.
 void SetPrompter(Prompter* prompter);
+
+// The error box for a failure that left a handler: the failure's text, caption the application
+// title, error icon, OK. The program goes on.
+void ShowErrorBox(const QString& text);
+
+// Runs a handler so that no exception reaches the toolkit.
+template <class F>
+void Guarded(F&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorBox(QString());
+    }
+}

@@ -1,0 +1,553 @@
+// The window frame: banner, contact box, busy label, PC port bar, the page control with the
+// basic and device-port pages, the command and traffic groups, the menu, timers and About.
+#include "editor/main_window.h"
+
+#include "editor/codec.h"
+#include "editor/contact_link.h"
+#include "editor/edit_list.h"
+#include "editor/layout_kit.h"
+#include "editor/prompter.h"
+#include "editor/tab_control.h"
+#include "link/link_state.h"
+#include "link/serial_component.h"
+#include "model/model.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+static void InitEditorResources() { Q_INIT_RESOURCE(editor); }
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+const QStringList kBaudRates = {"1200",  "2400",  "4800",   "9600",   "14400",  "19200", "28800",
+                                "38400", "57600", "115200", "230400", "460800", "921600"};
+
+const char* const kContactText =
+    "Qelvar 技术支持\n"
+    "电话：400-000-0000\n"
+    "https://www.example.com\n"
+    "www.example.com/kx9\n"
+    "support@example.com";
+
+const char* const kOwnershipNotice = "本软件版权归 Qelvar 科技所有，未经许可不得复制或传播。";
+
+QStringList Com485Entries()
+{
+    QStringList entries = {QString(), QStringLiteral("disable")};
+    for (int i = 0; i <= 128; ++i)
+        entries << QStringLiteral("pio%1").arg(i);
+    return entries;
+}
+
+QLabel* MakeBannerPicture(QWidget* parent, const char* name, const QString& resource)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setPixmap(QPixmap(resource));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Narrower windows cut the picture at the right instead of growing the window.
+    picture->setMinimumSize(1, 117);
+    picture->setMaximumSize(878, 117);
+    picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return picture;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    InitEditorResources();
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QString::fromUtf8(kMainWindowCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/editor/icon.png")));
+    setFont(ControlFont());
+    urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    BuildFrame();
+
+    YbCommDevice1 = new TYbCommDevice(this);
+    YbCommDevice1->setObjectName(QStringLiteral("YbCommDevice1"));
+    YbCommDevice1->SetPortParams(QStringLiteral("COM2,115200,N,8,1"));
+
+    tmr1 = new QTimer(this);
+    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1->setInterval(100);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(500);
+
+    ConnectHandlers();
+
+    // The contact text goes in after link drawing is set up, as the addresses become links.
+    new ContactLinkHighlighter(RichEdit1->document());
+    RichEdit1->setPlainText(QString::fromUtf8(kContactText));
+
+    tmr1->start();
+    Timer1->start();
+    Timer2->start();
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+
+void TMainForm::FormCreate() { ResetChannels(); }
+
+void TMainForm::BuildFrame()
+{
+    MenuAbout = new QAction(QStringLiteral("关于"), this);
+    MenuAbout->setObjectName(QStringLiteral("MenuAbout"));
+    MenuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    MenuAbout->setShortcutContext(Qt::WindowShortcut);
+    menuBar()->addAction(MenuAbout);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(central);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(4, 2, 4, 4);
+    outer->setSpacing(4);
+
+    // Top strip: banner at the left, contact box and busy label at the right.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    auto* banner = new QWidget(central);
+    banner->setObjectName(QStringLiteral("Banner"));
+    auto* bannerLayout = new QGridLayout(banner);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    Image1 = MakeBannerPicture(banner, "Image1", QStringLiteral(":/editor/banner1.png"));
+    Image2 = MakeBannerPicture(banner, "Image2", QStringLiteral(":/editor/banner2.png"));
+    bannerLayout->addWidget(Image1, 0, 0);  // both in the same place
+    bannerLayout->addWidget(Image2, 0, 0);
+    Image2->hide();
+    banner->setMaximumWidth(878);
+    banner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    top->addWidget(banner, 1);
+
+    auto* contactColumn = new QVBoxLayout;
+    contactColumn->setSpacing(0);
+    RichEdit1 = new QTextEdit(central);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAcceptRichText(false);
+    RichEdit1->setFixedSize(177, 92);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QString songti = QFontDatabase::families().contains(QStringLiteral("SimSun"))
+                               ? QStringLiteral("SimSun")
+                               : QStringLiteral("宋体");
+    RichEdit1->setFont(LayoutFont(songti, 9));
+    RichEdit1->viewport()->installEventFilter(this);
+    RichEdit1->viewport()->setMouseTracking(true);
+    contactColumn->addWidget(RichEdit1);
+
+    LabelReaet = new QLabel(central);
+    LabelReaet->setObjectName(QStringLiteral("LabelReaet"));
+    LabelReaet->setFixedSize(169, 25);
+    QFont busyFont = LayoutFont(font().family(), 12);
+    busyFont.setBold(true);
+    LabelReaet->setFont(busyFont);
+    QPalette busyPalette = LabelReaet->palette();
+    busyPalette.setColor(QPalette::WindowText, Qt::red);
+    LabelReaet->setPalette(busyPalette);
+    // Keeps its place when hidden, so the port bar does not jump while the countdown runs.
+    QSizePolicy keep = LabelReaet->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    LabelReaet->setSizePolicy(keep);
+    LabelReaet->hide();
+    contactColumn->addWidget(LabelReaet);
+    top->addLayout(contactColumn);
+    outer->addLayout(top);
+
+    // Below: the pages at the left, the right column beside them.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(6);
+    pgc1 = new QTabWidget(central);
+    pgc1->setObjectName(QStringLiteral("pgc1"));
+    pgc1->setMinimumSize(597, 513);
+    ts1 = MakePanel(pgc1, "ts1");
+    ts2 = MakePanel(pgc1, "ts2");
+    ts3 = MakePanel(pgc1, "ts3");
+    ts4 = MakePanel(pgc1, "ts4");
+    TabSheet1 = MakePanel(pgc1, "TabSheet1");
+    pgc1->addTab(ts1, QStringLiteral("基本参数"));
+    pgc1->addTab(ts2, QStringLiteral("串口参数"));
+    pgc1->addTab(ts3, QStringLiteral("网络通道参数"));
+    pgc1->addTab(ts4, QStringLiteral("数据流"));
+    pgc1->addTab(TabSheet1, QStringLiteral("自动采集任务"));
+    BuildBasicPage(ts1);
+    BuildPortPage(ts2);
+    BuildChannelPage(ts3);
+    BuildFlowPage(ts4);
+    BuildTaskPage(TabSheet1);
+    pgc1->setCurrentWidget(ts2);
+    bottom->addWidget(pgc1, 4);
+    bottom->addWidget(BuildRightColumn(), 3);
+    outer->addLayout(bottom, 1);
+
+    resize(1068, 635 + menuBar()->sizeHint().height());
+}
+
+QWidget* TMainForm::BuildRightColumn()
+{
+    auto* column = new QWidget(centralWidget());
+    column->setObjectName(QStringLiteral("RightColumn"));
+    column->setMinimumWidth(457);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    // PC port bar, two rows; the open button spans both.
+    auto* portBar = new QWidget(column);
+    portBar->setObjectName(QStringLiteral("PortBar"));
+    auto* bar = new QGridLayout(portBar);
+    bar->setContentsMargins(2, 0, 2, 0);
+    bar->setHorizontalSpacing(3);
+    bar->setVerticalSpacing(3);
+    ComboBoxPort = MakeList(portBar, "ComboBoxPort", {}, -1);
+    ButtonOpen = MakeButton(portBar, "ButtonOpen", QStringLiteral("打开串口"));
+    ButtonOpen->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    ButtonOpen->setMinimumWidth(64);
+    ComboBoxBaud = MakeList(portBar, "ComboBoxBaud", kBaudRates, 3);
+    ComboBoxData = MakeList(portBar, "ComboBoxData", {"7", "8"}, 1);
+    ComboBoxCheck = MakeList(portBar, "ComboBoxCheck", {"NONE", "ODD", "EVEN"}, 0);
+    ComboBoxStop = MakeList(portBar, "ComboBoxStop", {"1", "2"}, 0);
+    // Narrow lists, so that the second row fits the column at the default size.
+    for (auto [list, width] : {std::pair{ComboBoxBaud, 66}, {ComboBoxData, 36}, {ComboBoxCheck, 58},
+                               {ComboBoxStop, 36}}) {
+        list->setMinimumWidth(width);
+        list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        list->setMinimumContentsLength(1);
+    }
+    bar->addWidget(new QLabel(QStringLiteral("PC端串口设置："), portBar), 0, 0, 1, 2);
+    bar->addWidget(ComboBoxPort, 0, 2, 1, 4);
+    bar->addWidget(ButtonOpen, 0, 6, 2, 1);
+    bar->addWidget(new QLabel(QStringLiteral("波特率"), portBar), 1, 0);
+    bar->addWidget(ComboBoxBaud, 1, 1);
+    bar->addWidget(new QLabel(QStringLiteral("数据位|校验位|停止位"), portBar), 1, 2);
+    bar->addWidget(ComboBoxData, 1, 3);
+    bar->addWidget(ComboBoxCheck, 1, 4);
+    bar->addWidget(ComboBoxStop, 1, 5);
+    layout->addWidget(portBar);
+
+    // Command group: three rows of four equal buttons.
+    grp1 = new QGroupBox(column);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    auto* commands = new QGridLayout(grp1);
+    commands->setContentsMargins(8, 6, 8, 6);
+    commands->setSpacing(6);
+    struct CommandButton {
+        QPushButton* TMainForm::*member;
+        const char* name;
+        const char* caption;
+    };
+    static constexpr CommandButton kCommands[] = {
+        {&TMainForm::ButtonAqImei, "ButtonAqImei", "查询IMEI号"},
+        {&TMainForm::ButtonWriteConfig, "ButtonWriteConfig", "写入配置"},
+        {&TMainForm::ButtonReadConfig, "ButtonReadConfig", "读取配置"},
+        {&TMainForm::ButtonReset, "ButtonReset", "恢复出厂设置"},
+        {&TMainForm::ButtonReadStrong, "ButtonReadStrong", "查询信号强度"},
+        {&TMainForm::ButtonReadVer, "ButtonReadVer", "查询固件版本"},
+        {&TMainForm::ButtonReadICCID, "ButtonReadICCID", "查询ICCID号"},
+        {&TMainForm::ButtonReadProjname, "ButtonReadProjname", "查询项目名称"},
+        {&TMainForm::ButtonReadPosition, "ButtonReadPosition", "查询基站定位"},
+        {&TMainForm::ButtonReadVoltage, "ButtonReadVoltage", "查询VBATT电压"},
+        {&TMainForm::ButtonExport, "ButtonExport", "导出配置参数"},
+        {&TMainForm::ButtonImport, "ButtonImport", "导入配置参数"},
+    };
+    int i = 0;
+    for (const CommandButton& c : kCommands) {
+        QPushButton* button = MakeButton(grp1, c.name, QString::fromUtf8(c.caption));
+        button->setFixedSize(105, 25);
+        this->*c.member = button;
+        commands->addWidget(button, i / 4, i % 4);
+        ++i;
+    }
+    layout->addWidget(grp1);
+
+    // Traffic group: log above, send box below.
+    grp2 = new QGroupBox(column);
+    grp2->setObjectName(QStringLiteral("grp2"));
+    auto* traffic = new QVBoxLayout(grp2);
+    traffic->setContentsMargins(8, 6, 8, 6);
+    traffic->setSpacing(4);
+
+    auto* rxRow = new QHBoxLayout;
+    CheckBoxTimeStep = MakeCheck(grp2, "CheckBoxTimeStep", QStringLiteral("时间戳"), false);
+    CheckBoxRxHex = MakeCheck(grp2, "CheckBoxRxHex", QStringLiteral("HEX"), false);
+    lblRxcount = MakeLabel(grp2, QStringLiteral("RX："), "lblRxcount");
+    lblRxcount->setMinimumWidth(90);
+    ButtonClear = MakeButton(grp2, "ButtonClear", QStringLiteral("清除接收"));
+    ButtonResetCounter = MakeButton(grp2, "ButtonResetCounter", QStringLiteral("复位计数"));
+    rxRow->addWidget(CheckBoxTimeStep);
+    rxRow->addWidget(CheckBoxRxHex);
+    rxRow->addSpacing(12);
+    rxRow->addWidget(lblRxcount);
+    rxRow->addStretch(1);
+    rxRow->addWidget(ButtonClear);
+    rxRow->addWidget(ButtonResetCounter);
+    traffic->addLayout(rxRow);
+
+    const QFont logFont = LayoutFont(QStringLiteral("MS Sans Serif"), 10);
+    redt1 = MakeMemo(grp2, "redt1");
+    redt1->setReadOnly(true);
+    redt1->setUndoRedoEnabled(false);
+    redt1->setFont(logFont);
+    redt1->setMinimumHeight(120);
+    traffic->addWidget(redt1, 177);
+    redt2 = MakeMemo(grp2, "redt2");
+    redt2->setFont(logFont);
+    redt2->setMinimumHeight(60);
+    traffic->addWidget(redt2, 97);
+
+    auto* txRow = new QHBoxLayout;
+    CheckBoxTxHex = MakeCheck(grp2, "CheckBoxTxHex", QStringLiteral("HEX"), false);
+    lblTxcount = MakeLabel(grp2, QStringLiteral("TX："), "lblTxcount");
+    lblTxcount->setMinimumWidth(90);
+    Button2 = MakeButton(grp2, "Button2", QStringLiteral("清除发送"));
+    ButtonSend = MakeButton(grp2, "ButtonSend", QStringLiteral("发送"));
+    txRow->addWidget(CheckBoxTxHex);
+    txRow->addSpacing(12);
+    txRow->addWidget(lblTxcount);
+    txRow->addStretch(1);
+    txRow->addWidget(Button2);
+    txRow->addWidget(ButtonSend);
+    traffic->addLayout(txRow);
+    layout->addWidget(grp2, 1);
+
+    return column;
+}
+
+void TMainForm::BuildBasicPage(QWidget* page)
+{
+    ComboBoxMode = MakeList(page, "ComboBoxMode", {"单片机控制", "透传"}, 1);
+    ComboBoxImei = MakeList(page, "ComboBoxImei", {"不加", "加"}, 0);
+    ComboBoxconvert = MakeList(page, "ComboBoxconvert", {"不换", "转换"}, 0);
+    CheckBoxReg = MakeCheck(page, "CheckBoxReg", QStringLiteral("允许"), true);
+    EditReg = MakeEdit(page, "EditReg");
+    EditVer = MakeEdit(page, "EditVer", QStringLiteral("1"));
+    EditMaxflow = MakeEdit(page, "EditMaxflow", QStringLiteral("0"));
+    EditComTimeout = MakeEdit(page, "EditComTimeout", QStringLiteral("80"));
+    EditNetTimeout = MakeEdit(page, "EditNetTimeout", QStringLiteral("0"));
+    ComboBoxLog = MakeList(page, "ComboBoxLog", {"关闭", "开启"}, 0);
+
+    QGridLayout* grid = LayOutRows(page, {
+        {QStringLiteral("模式："), ComboBoxMode},
+        {QStringLiteral("添加设备识别码IMEI："), ComboBoxImei},
+        {QStringLiteral("报文转换（bin-hex）："), ComboBoxconvert, QStringLiteral("如果启用数据流模板，选择不换")},
+        {QStringLiteral("注册包："), CheckBoxReg},
+        {QString(), EditReg, QString(), FormRow::Full},
+        {QStringLiteral("参数版本号："), EditVer, QStringLiteral("提示：范围1-n")},
+        {QStringLiteral("每分钟最大串口流量（Byte）："), EditMaxflow, QStringLiteral("提示：0为不启用")},
+        {QStringLiteral("串口分帧超时："), EditComTimeout, QStringLiteral("单位mS 默认25mS，范围10-2000")},
+        {QStringLiteral("网络分帧超时："), EditNetTimeout, QStringLiteral("单位mS 默认0mS，范围10-2000")},
+        {QStringLiteral("日志输出："), ComboBoxLog},
+    });
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setVerticalSpacing(8);
+    // EditReg keeps its line when hidden, so the rows below do not move.
+    QSizePolicy keep = EditReg->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    EditReg->setSizePolicy(keep);
+}
+
+void TMainForm::BuildPortPage(QWidget* page)
+{
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    tbcCom = new TTabControl({QStringLiteral("串口1"), QStringLiteral("串口2")}, page);
+    tbcCom->setObjectName(QStringLiteral("tbcCom"));
+    pageLayout->addWidget(tbcCom);
+
+    QWidget* content = tbcCom->Content();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* radios = new QHBoxLayout;
+    rbSetComEnable = MakeRadio(content, "rbSetComEnable", QStringLiteral("启用"), true);
+    rbSetComDisable = MakeRadio(content, "rbSetComDisable", QStringLiteral("不启用"), false);
+    radios->addWidget(rbSetComEnable);
+    radios->addSpacing(24);
+    radios->addWidget(rbSetComDisable);
+    radios->addStretch(1);
+    layout->addLayout(radios);
+
+    pnlComEnable = MakePanel(content, "pnlComEnable");
+    ComboBoxSetComPort = MakeList(pnlComEnable, "ComboBoxSetComPort", kBaudRates, 3);
+    ComboBoxSetComData = MakeList(pnlComEnable, "ComboBoxSetComData", {"7", "8"}, 1);
+    ComboBoxSetComCheck = MakeList(pnlComEnable, "ComboBoxSetComCheck", {"EVEN", "ODD", "NONE"}, 2);
+    ComboBoxSetComStop = MakeList(pnlComEnable, "ComboBoxSetComStop", {"1", "2"}, 0);
+    ComboBoxSetCom485D = MakeList(pnlComEnable, "ComboBoxSetCom485D", Com485Entries(), 0);
+    for (TEditList* list : {ComboBoxSetComPort, ComboBoxSetComData, ComboBoxSetComCheck,
+                            ComboBoxSetComStop, ComboBoxSetCom485D})
+        list->setMinimumWidth(140);
+    QGridLayout* grid = LayOutRows(pnlComEnable, {
+        {QStringLiteral("波特率："), ComboBoxSetComPort},
+        {QStringLiteral("数据位："), ComboBoxSetComData},
+        {QStringLiteral("校验位："), ComboBoxSetComCheck},
+        {QStringLiteral("停止位："), ComboBoxSetComStop},
+        {QStringLiteral("485DIR："), ComboBoxSetCom485D, QStringLiteral("提示：485方向控制GPIO")},
+    });
+    grid->setVerticalSpacing(8);
+    layout->addWidget(pnlComEnable);
+    layout->addStretch(1);
+}
+
+void TMainForm::ConnectHandlers()
+{
+    // Every handler runs guarded: an exception that leaves it is shown and the program goes on.
+    const auto on = [this](auto* sender, auto signal, void (TMainForm::*handler)()) {
+        connect(sender, signal, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    // Radio handlers run when their button becomes checked, by the user or by code.
+    const auto onChecked = [this](QRadioButton* radio, void (TMainForm::*handler)()) {
+        connect(radio, &QRadioButton::toggled, this, [this, handler](bool checked) {
+            if (checked)
+                Guarded([&] { (this->*handler)(); });
+        });
+    };
+
+    on(MenuAbout, &QAction::triggered, &TMainForm::MenuAboutClick);
+    on(tmr1, &QTimer::timeout, &TMainForm::tmr1Timer);
+    on(Timer1, &QTimer::timeout, &TMainForm::Timer1Timer);
+    on(Timer2, &QTimer::timeout, &TMainForm::Timer2Timer);
+
+    // Basic and port pages
+    on(CheckBoxReg, &QCheckBox::toggled, &TMainForm::CheckBoxRegClick);
+    on(tbcCom, &TTabControl::Changing, &TMainForm::tbcComChanging);
+    on(tbcCom, &TTabControl::Changed, &TMainForm::tbcComChange);
+    onChecked(rbSetComEnable, &TMainForm::rbSetComEnableClick);
+    onChecked(rbSetComDisable, &TMainForm::rbSetComDisableClick);
+    on(ComboBoxSetComPort, &TEditList::UserChanged, &TMainForm::ComboBoxSetComPortChange);
+
+    // PC port bar
+    on(ComboBoxPort, &TEditList::UserChanged, &TMainForm::ComboBoxPortChange);
+    on(ComboBoxPort, &TEditList::DropDown, &TMainForm::ComboBoxPortDropDown);
+    on(ComboBoxBaud, &TEditList::UserChanged, &TMainForm::ComboBoxBaudChange);
+    on(ComboBoxData, &TEditList::UserChanged, &TMainForm::ComboBoxDataChange);
+    on(ComboBoxCheck, &TEditList::UserChanged, &TMainForm::ComboBoxCheckChange);
+    on(ComboBoxStop, &TEditList::UserChanged, &TMainForm::ComboBoxStopChange);
+    on(ButtonOpen, &QPushButton::clicked, &TMainForm::ButtonOpenClick);
+
+    // Command group
+    on(ButtonAqImei, &QPushButton::clicked, &TMainForm::ButtonAqImeiClick);
+    on(ButtonWriteConfig, &QPushButton::clicked, &TMainForm::ButtonWriteConfigClick);
+    on(ButtonReadConfig, &QPushButton::clicked, &TMainForm::ButtonReadConfigClick);
+    on(ButtonReset, &QPushButton::clicked, &TMainForm::ButtonResetClick);
+    on(ButtonReadStrong, &QPushButton::clicked, &TMainForm::ButtonReadStrongClick);
+    on(ButtonReadVer, &QPushButton::clicked, &TMainForm::ButtonReadVerClick);
+    on(ButtonReadICCID, &QPushButton::clicked, &TMainForm::ButtonReadICCIDClick);
+    on(ButtonReadProjname, &QPushButton::clicked, &TMainForm::ButtonReadProjnameClick);
+    on(ButtonReadPosition, &QPushButton::clicked, &TMainForm::ButtonReadPositionClick);
+    on(ButtonReadVoltage, &QPushButton::clicked, &TMainForm::ButtonReadVoltageClick);
+    on(ButtonExport, &QPushButton::clicked, &TMainForm::ButtonExportClick);
+    on(ButtonImport, &QPushButton::clicked, &TMainForm::ButtonImportClick);
+
+    // Traffic group
+    on(ButtonClear, &QPushButton::clicked, &TMainForm::ButtonClearClick);
+    on(ButtonResetCounter, &QPushButton::clicked, &TMainForm::ButtonResetCounterClick);
+    on(ButtonSend, &QPushButton::clicked, &TMainForm::ButtonSendClick);
+    on(Button2, &QPushButton::clicked, &TMainForm::Button2Click);
+    on(CheckBoxTxHex, &QCheckBox::toggled, &TMainForm::CheckBoxTxHexClick);
+
+    connect(YbCommDevice1, &TYbCommDevice::OnPackage, this, [this](QObject* sender, int notifyType) {
+        Guarded([&] { YbCommDevice1Package(sender, notifyType); });
+    });
+}
+
+// ---- Timers -------------------------------------------------------------------------------------
+
+void TMainForm::tmr1Timer()
+{
+    ButtonOpen->setText(YbCommDevice1->Active() ? QStringLiteral("关闭串口") : QStringLiteral("打开串口"));
+    lblTxcount->setText(QStringLiteral("TX:%1").arg(TxByteCount));
+    lblRxcount->setText(QStringLiteral("RX:%1").arg(RxByteCount));
+}
+
+void TMainForm::Timer1Timer()
+{
+    Image1->setVisible(Image1->isHidden());
+    Image2->setVisible(Image2->isHidden());
+}
+
+// ---- About and the contact box ------------------------------------------------------------------
+
+void TMainForm::MenuAboutClick()
+{
+    Prompt().Show(QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kOwnershipNotice), Prompter::None,
+                  false);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (RichEdit1 && watched == RichEdit1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton)
+                OpenContactAddressAt(mouse->position().toPoint());
+        } else if (event->type() == QEvent::MouseMove) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool onLink = !ContactAddressAt(mouse->position().toPoint()).isEmpty();
+            RichEdit1->viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        }
+    }
+    // The box handles the click as usual afterwards (caret, selection).
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString TMainForm::ContactAddressAt(const QPoint& viewportPos) const
+{
+    const QPointF docPos = viewportPos + QPointF(RichEdit1->horizontalScrollBar()->value(),
+                                                 RichEdit1->verticalScrollBar()->value());
+    const int hit = RichEdit1->document()->documentLayout()->hitTest(docPos, Qt::ExactHit);
+    if (hit < 0)
+        return {};
+    // hitTest names the nearest caret position; the character under the pointer is the one
+    // before it when the pointer is left of that caret.
+    QTextCursor cursor(RichEdit1->document());
+    cursor.setPosition(hit);
+    int charPos = hit;
+    if (viewportPos.x() < RichEdit1->cursorRect(cursor).x() && hit > cursor.block().position())
+        --charPos;
+    const QTextBlock block = RichEdit1->document()->findBlock(charPos);
+    return AddressAt(block.text(), charPos - block.position());
+}
+
+bool TMainForm::OpenContactAddressAt(const QPoint& viewportPos)
+{
+    const QUrl url = UrlForAddress(ContactAddressAt(viewportPos));
+    if (!url.isValid())
+        return false;
+    if (urlOpener_)
+        urlOpener_(url);  // a failed request is ignored
+    return true;
+}
