@@ -71,6 +71,7 @@ void TMainForm::BuildChannelPage(QWidget* page)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* kinds = new QWidget;
     scroll->setWidget(kinds);
+    SeeThrough(scroll);
     auto* kindCell = new QGridLayout(kinds);
     kindCell->setContentsMargins(0, 0, 0, 0);
     channel->addWidget(scroll, 1);
@@ -121,6 +122,7 @@ void TMainForm::BuildChannelPage(QWidget* page)
     ComboBoxNetChMQTTAddIMEI->SetText(QStringLiteral("否"));
     ComboBoxNetChMQTTTrans = MakeList(p, "ComboBoxNetChMQTTTrans", {QStringLiteral("tcp"), QStringLiteral("tcp_ssl")}, 0);
     EditNetChMQTTWill = MakeEdit(p, "EditNetChMQTTWill");
+    // The longest panel: packed a little tighter so that it fits the page without scrolling.
     LayOutRows(p, {
         {QStringLiteral("心跳间隔："), EditNetChMQTTHartStep, QStringLiteral("（秒），默认300")},
         {QStringLiteral("自动任务间隔："), EditNetChMQTTTaskStep, QStringLiteral("（秒），默认1800，范围60-3600")},
@@ -138,7 +140,7 @@ void TMainForm::BuildChannelPage(QWidget* page)
         {QStringLiteral("主题添加IMEI："), ComboBoxNetChMQTTAddIMEI},
         {QStringLiteral("Transport："), ComboBoxNetChMQTTTrans},
         {QStringLiteral("MQT遗嘱："), EditNetChMQTTWill, {}, FormRow::Wide},
-    });
+    })->setVerticalSpacing(1);
 
     // ---- HTTP ----
     p = pnlNetChHTTP = MakePanel(kinds, "pnlNetChHTTP");

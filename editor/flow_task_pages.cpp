@@ -189,6 +189,7 @@ void TMainForm::BuildTaskPage(QWidget* page)
     }
     rows->addStretch(1);
     ScrollBox1->setWidget(rowsArea);
+    SeeThrough(ScrollBox1);
     panel->addWidget(ScrollBox1, 1);
     PanelAutoTask->hide();
 

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -58,6 +59,14 @@ inline QWidget* NoteLine(QWidget* parent, const QString& label, const QString& n
     row->addWidget(new QLabel(note, line));
     row->addStretch(1);
     return line;
+}
+
+// A borderless scroll area that shows the panel behind it instead of painting its own background.
+inline void SeeThrough(QScrollArea* area)
+{
+    area->viewport()->setAutoFillBackground(false);
+    if (area->widget())
+        area->widget()->setAutoFillBackground(false);
 }
 
 // Every handler runs guarded: an exception that leaves it is shown and the program goes on.
