@@ -1,22 +1,327 @@
-// Placeholder until the real component lands: always closed.
 #include "link/serial_component.h"
 
-struct TYbCommDevice::Impl {
-    QString params = QStringLiteral("COM2,115200,N,8,1");
+#include "link/framing.h"
+#include "link/port_order.h"
+#include "link/port_params.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
+namespace {
+
+struct VirtualPortEntry {
+    QString systemName;
+    QString displayName;
+    VirtualPortFactory factory;
 };
 
-TYbCommDevice::TYbCommDevice(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
-TYbCommDevice::~TYbCommDevice() = default;
-bool TYbCommDevice::Active() const { return false; }
+QList<VirtualPortEntry>& VirtualPorts()
+{
+    static QList<VirtualPortEntry> ports;
+    return ports;
+}
+
+const VirtualPortEntry* FindVirtualPort(const QString& name)
+{
+    for (const auto& entry : VirtualPorts()) {
+        if (entry.systemName.compare(name, Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+PortError OpenError(const QString& port, const QString& cause)
+{
+    return PortError(QStringLiteral("无法打开串口 %1：%2").arg(port, cause).toStdString());
+}
+
+PortSettings DesignTimeSettings()
+{
+    return ParsePortParams(QStringLiteral("COM2,115200,N,8,1"), PortSettings{});
+}
+
+} // namespace
+
+struct TYbCommDevice::Impl {
+    explicit Impl(TYbCommDevice* owner) : q(owner), framer(PackageSize, PackageInterval)
+    {
+        clock.start();
+    }
+
+    TYbCommDevice* q;
+    QString params = QStringLiteral("COM2,115200,N,8,1");
+    PortSettings settings = DesignTimeSettings();
+
+    QSerialPort serial;
+    std::unique_ptr<VirtualPort> virt;
+    bool active = false;
+    bool lossReported = false;
+    quint64 session = 0;  // bumped on every open and close; stale posted events check it
+
+    PackageFramer framer;
+    QElapsedTimer clock;
+    QTimer pollTimer;  // single shot, due when the open package has been quiet long enough
+    std::deque<QByteArray> packages;
+
+    void openHardware();
+    void openVirtual(const VirtualPortEntry& entry);
+    void shutDown(bool destroying);
+    void receive(QByteArrayView data);
+    void enqueue(QByteArray package);
+    void pollTick();
+    void drainKernelBuffer();
+    void portError(QSerialPort::SerialPortError error);
+};
+
+void TYbCommDevice::Impl::openHardware()
+{
+    const QString& name = settings.port;
+    if (settings.baudRate <= 0 || settings.baudRate > std::numeric_limits<qint32>::max())
+        throw OpenError(name, QStringLiteral("波特率无效（%1）").arg(settings.baudRate));
+    if (settings.dataBits < 5 || settings.dataBits > 8)
+        throw OpenError(name, QStringLiteral("数据位无效（%1）").arg(settings.dataBits));
+
+    serial.setPortName(name);
+    serial.setBaudRate(qint32(settings.baudRate));
+    serial.setParity(settings.parity);
+    serial.setDataBits(QSerialPort::DataBits(settings.dataBits));
+    serial.setStopBits(settings.stopBits);
+    serial.setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial.open(QIODevice::ReadWrite)) {
+        const QString cause = serial.errorString();
+        serial.close();
+        throw OpenError(name, cause);
+    }
+    // Stale input survives an open on some systems; the queues must start empty.
+    serial.clear();
+    // Modem lines do not exist on every port (a pseudo-terminal has none): not an open failure.
+    serial.setDataTerminalReady(true);
+    serial.setRequestToSend(true);
+    serial.clearError();
+}
+
+void TYbCommDevice::Impl::openVirtual(const VirtualPortEntry& entry)
+{
+    std::unique_ptr<VirtualPort> port = entry.factory ? entry.factory() : nullptr;
+    if (!port)
+        throw OpenError(entry.systemName, QStringLiteral("虚拟串口不可用"));
+    QObject::connect(port.get(), &VirtualPort::received, q,
+                     [this](const QByteArray& data) { receive(data); });
+    try {
+        port->open();
+    } catch (const std::exception& e) {
+        throw OpenError(entry.systemName, QString::fromUtf8(e.what()));
+    }
+    virt = std::move(port);
+}
+
+void TYbCommDevice::Impl::shutDown(bool destroying)
+{
+    ++session;
+    active = false;
+    pollTimer.stop();
+    framer.clear();
+    packages.clear();
+    if (virt) {
+        QObject::disconnect(virt.get(), nullptr, q, nullptr);
+        try {
+            virt->close();
+        } catch (...) {
+            // closing never fails for the caller
+        }
+        // Closing may happen inside the port's own signal: let it unwind before it goes.
+        if (destroying)
+            virt.reset();
+        else
+            virt.release()->deleteLater();
+    }
+    if (serial.isOpen())
+        serial.close();
+}
+
+void TYbCommDevice::Impl::receive(QByteArrayView data)
+{
+    if (!active)
+        return;
+    for (QByteArray& full : framer.append(data, clock.elapsed()))
+        enqueue(std::move(full));
+    // Armed by the first bytes of a package; later bytes only move the deadline, which the
+    // poll itself picks up, so a fast stream does not restart the timer on every read.
+    if (framer.busy() && !pollTimer.isActive())
+        pollTimer.start(PackageInterval);
+}
+
+void TYbCommDevice::Impl::enqueue(QByteArray package)
+{
+    packages.push_back(std::move(package));
+    // Posted, never direct: the handler must not run inside whatever call delivered the bytes.
+    QMetaObject::invokeMethod(
+        q, [this, s = session] {
+            if (s == session)
+                emit q->OnPackage(q, 1);
+        },
+        Qt::QueuedConnection);
+}
+
+void TYbCommDevice::Impl::drainKernelBuffer()
+{
+#ifdef Q_OS_UNIX
+    // After a busy spell the tick may come before the read notification; take what the system
+    // already holds so that a late read does not look like a pause.
+    if (!serial.isOpen() || serial.handle() < 0)
+        return;
+    pollfd fd{serial.handle(), POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN))
+        serial.waitForReadyRead(0);
+#endif
+}
+
+void TYbCommDevice::Impl::pollTick()
+{
+    if (!virt)
+        drainKernelBuffer();
+    if (!active)
+        return;
+    const qint64 now = clock.elapsed();
+    QByteArray package = framer.poll(now);
+    if (!package.isEmpty())
+        enqueue(std::move(package));
+    if (const auto due = framer.nextPoll())
+        pollTimer.start(int(qMax<qint64>(1, *due - now)));
+    else
+        pollTimer.stop();
+}
+
+void TYbCommDevice::Impl::portError(QSerialPort::SerialPortError error)
+{
+    // A vanished device shows as ResourceError; some Qt versions report ReadError instead.
+    if (!active || virt || lossReported)
+        return;
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    lossReported = true;
+    // Qt's own text can carry a stale cause here, so the message says what is known.
+    const QString text =
+        QStringLiteral("串口 %1 已断开，请检查连接后重新打开。").arg(settings.port);
+    // Closing from inside the port's own notification is unsafe; do it on the next turn.
+    QMetaObject::invokeMethod(
+        q, [this, text, s = session] {
+            if (s != session || !active)
+                return;
+            shutDown(false);
+            emit q->PortLost(text);
+        },
+        Qt::QueuedConnection);
+}
+
+TYbCommDevice::TYbCommDevice(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this))
+{
+    d->pollTimer.setTimerType(Qt::PreciseTimer);
+    d->pollTimer.setSingleShot(true);
+    connect(&d->pollTimer, &QTimer::timeout, this, [this] { d->pollTick(); });
+    connect(&d->serial, &QSerialPort::readyRead, this, [this] { d->receive(d->serial.readAll()); });
+    connect(&d->serial, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { d->portError(e); });
+}
+
+TYbCommDevice::~TYbCommDevice()
+{
+    d->shutDown(true);
+}
+
+bool TYbCommDevice::Active() const { return d->active; }
+
 void TYbCommDevice::SetActive(bool active)
 {
-    if (active)
-        throw PortError("serial component not available");
+    if (!active) {
+        d->shutDown(false);
+        return;
+    }
+    if (d->active)
+        return;
+    if (d->settings.port.isEmpty())
+        throw PortError("无法打开串口：未指定串口");
+
+    d->shutDown(false);  // leaves queues, framing and any half-closed state empty
+    if (const VirtualPortEntry* entry = FindVirtualPort(d->settings.port))
+        d->openVirtual(*entry);
+    else
+        d->openHardware();
+    d->lossReported = false;
+    d->active = true;
 }
-void TYbCommDevice::SetPortParams(const QString& params) { d->params = params; }
+
+void TYbCommDevice::SetPortParams(const QString& params)
+{
+    d->params = params;
+    d->settings = ParsePortParams(params, d->settings);
+}
+
 QString TYbCommDevice::PortParams() const { return d->params; }
-qint64 TYbCommDevice::Write(const QByteArray&) { return 0; }
-QByteArray TYbCommDevice::ReadPackage() { return {}; }
-int TYbCommDevice::Read(char*, int) { return 0; }
-QList<PortInfo> TYbCommDevice::EnumeratePorts() { return {}; }
-void TYbCommDevice::RegisterVirtualPort(const QString&, const QString&, VirtualPortFactory) {}
+
+qint64 TYbCommDevice::Write(const QByteArray& data)
+{
+    if (!d->active)
+        return 0;
+    if (d->virt) {
+        d->virt->write(data);
+        return data.size();
+    }
+    const qint64 queued = d->serial.write(data);
+    return queued < 0 ? 0 : queued;
+}
+
+QByteArray TYbCommDevice::ReadPackage()
+{
+    if (!d->active || d->packages.empty())
+        return {};
+    QByteArray package = std::move(d->packages.front());
+    d->packages.pop_front();
+    return package;
+}
+
+int TYbCommDevice::Read(char* buffer, int capacity)
+{
+    if (!buffer || capacity < 0)
+        return 0;
+    const QByteArray package = ReadPackage();
+    const int n = int(qMin<qsizetype>(package.size(), capacity));
+    std::copy_n(package.constData(), n, buffer);
+    return n;
+}
+
+QList<PortInfo> TYbCommDevice::EnumeratePorts()
+{
+    QList<PortInfo> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.append({info.portName(),
+                      PortDisplayName(info.portName(), info.description(), info.manufacturer())});
+    for (const auto& entry : VirtualPorts())
+        ports.append({entry.systemName, entry.displayName});
+    return OrderPorts(std::move(ports));
+}
+
+void TYbCommDevice::RegisterVirtualPort(const QString& systemName, const QString& displayName,
+                                        VirtualPortFactory factory)
+{
+    auto& ports = VirtualPorts();
+    for (auto& entry : ports) {
+        if (entry.systemName.compare(systemName, Qt::CaseInsensitive) == 0) {
+            entry = {systemName, displayName, std::move(factory)};
+            return;
+        }
+    }
+    ports.append({systemName, displayName, std::move(factory)});
+}

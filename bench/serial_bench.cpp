@@ -1,0 +1,247 @@
+// Serial component over a pseudo-terminal: how long after the last byte of a burst its package
+// event comes, and whether a flood at the 921600-baud byte rate arrives whole.
+//
+//   kx9_bench_serial [flood-seconds] [bursts]      (defaults: 30 and 200)
+#include "link/serial_component.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <pty.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double CpuSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Writes data to the pty master at bytesPerSecond (0: all at once); returns when the last byte
+// was handed to the system, which is the moment the delays are measured from.
+Clock::time_point Send(int fd, const QByteArray& data, double bytesPerSecond,
+                       const std::atomic<bool>* stop = nullptr)
+{
+    const auto start = Clock::now();
+    qsizetype sent = 0;
+    while (sent < data.size() && !(stop && stop->load())) {
+        qsizetype due = data.size();
+        if (bytesPerSecond > 0) {
+            due = qMin<qsizetype>(data.size(),
+                                  qsizetype(bytesPerSecond * Ms(Clock::now() - start) / 1000.0));
+            if (due <= sent) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+        }
+        const ssize_t n = ::write(fd, data.constData() + sent, size_t(due - sent));
+        if (n < 0) {
+            std::perror("write to pty master");
+            break;
+        }
+        sent += n;
+    }
+    return Clock::now();
+}
+
+// Runs the event loop until the condition holds or timeoutMs passes. The condition is looked at
+// every millisecond; the delays themselves are taken inside the event handlers.
+bool Await(const std::function<bool()>& condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition() || Clock::now() > deadline)
+            loop.quit();
+    });
+    check.start(1);
+    loop.exec();
+    return condition();
+}
+
+void Pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Latency {
+    std::vector<double> delays;
+    int wrongPackages = 0;
+};
+
+Latency MeasureLatency(TYbCommDevice& dev, int master, int bursts, double bytesPerSecond)
+{
+    Latency result;
+    QRandomGenerator rng(7);
+    QList<QByteArray> got;
+    Clock::time_point eventAt;
+    auto conn = QObject::connect(&dev, &TYbCommDevice::OnPackage, &dev, [&] {
+        eventAt = Clock::now();
+        got.append(dev.ReadPackage());
+    });
+    for (int i = 0; i < bursts; ++i) {
+        QByteArray burst(rng.bounded(1, 3001), Qt::Uninitialized);
+        for (char& c : burst)
+            c = char(rng.bounded(256));
+        got.clear();
+        Clock::time_point lastByte;
+        std::thread writer([&] { lastByte = Send(master, burst, bytesPerSecond); });
+        const bool arrived = Await([&] { return !got.isEmpty(); }, 5000);
+        writer.join();
+        Pause(60);  // anything that was split off would show up here
+        if (!arrived || got.size() != 1 || got.front() != burst)
+            ++result.wrongPackages;
+        if (arrived)
+            result.delays.push_back(Ms(eventAt - lastByte));
+        Pause(int(rng.bounded(0, 40)));  // vary the phase against the system's own timers
+    }
+    QObject::disconnect(conn);
+    return result;
+}
+
+void PrintLatency(const char* label, int bursts, Latency r)
+{
+    if (r.delays.empty()) {
+        std::printf("%s: no package arrived\n", label);
+        return;
+    }
+    std::sort(r.delays.begin(), r.delays.end());
+    const auto at = [&](double q) { return r.delays[size_t(q * double(r.delays.size() - 1))]; };
+    std::printf("%s (%d bursts of 1..3000 bytes): min %.1f ms, median %.1f ms, p95 %.1f ms, "
+                "max %.1f ms; bursts not delivered as exactly one whole package: %d\n",
+                label, bursts, r.delays.front(), at(0.5), at(0.95), r.delays.back(),
+                r.wrongPackages);
+}
+
+void Flood(TYbCommDevice& dev, int master, int seconds)
+{
+    constexpr double rate = 921600.0 / 10.0;  // 8N1: ten bit times per byte
+    const QByteArray data = [&] {
+        QByteArray d(qsizetype(rate * seconds), Qt::Uninitialized);
+        for (qsizetype i = 0; i < d.size(); ++i)
+            d[i] = char((i * 31) ^ (i >> 9));
+        return d;
+    }();
+
+    qsizetype received = 0, corrupted = 0;
+    int packages = 0, biggest = 0;
+    auto conn = QObject::connect(&dev, &TYbCommDevice::OnPackage, &dev, [&] {
+        const QByteArray p = dev.ReadPackage();
+        for (qsizetype i = 0; i < p.size(); ++i, ++received)
+            if (received >= data.size() || p[i] != data[received])
+                ++corrupted;
+        ++packages;
+        biggest = std::max(biggest, int(p.size()));
+    });
+
+    const double cpuBefore = CpuSeconds();
+    const auto start = Clock::now();
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        Send(master, data, rate);
+        done = true;
+    });
+    Await([&] { return done.load(); }, seconds * 1000 + 10000);
+    // Then until everything is in or nothing more comes for a while.
+    qsizetype seen = -1;
+    while (received < data.size() && received != seen) {
+        seen = received;
+        Await([&] { return received >= data.size(); }, 500);
+    }
+    const double wall = Ms(Clock::now() - start) / 1000.0;
+    const double cpu = CpuSeconds() - cpuBefore;
+    writer.join();
+    QObject::disconnect(conn);
+
+    std::printf("flood %d s at %.0f bytes/s: sent %lld, received %lld, lost %lld, corrupted %lld; "
+                "%d packages (largest %d bytes); process CPU %.1f %% of one core\n",
+                seconds, rate, (long long)data.size(), (long long)received,
+                (long long)(data.size() - qMin(received, data.size())), (long long)corrupted,
+                packages, biggest, 100.0 * cpu / wall);
+}
+
+int Usage(const char* self)
+{
+    std::fprintf(stderr, "usage: %s [flood-seconds (default 30)] [bursts (default 200)]\n", self);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int seconds = 30, bursts = 200;
+    if (argc > 3)
+        return Usage(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        char* end = nullptr;
+        const long v = std::strtol(argv[i], &end, 10);
+        if (*argv[i] == '\0' || *end != '\0' || v < 1 || v > 86400)
+            return Usage(argv[0]);
+        (i == 1 ? seconds : bursts) = int(v);
+    }
+
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        std::perror("openpty");
+        return 1;
+    }
+    termios raw{};
+    ::tcgetattr(master, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(master, TCSANOW, &raw);
+
+    TYbCommDevice dev;
+    dev.SetPortParams(QString::fromLocal8Bit(name) + ",921600,N,8,1");
+    try {
+        dev.SetActive(true);
+    } catch (const PortError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::printf("serial component over %s, package interval %d ms\n", name,
+                TYbCommDevice::PackageInterval);
+    std::fflush(stdout);
+
+    PrintLatency("delay, last byte to package event, bursts written at once", bursts,
+                 MeasureLatency(dev, master, bursts, 0));
+    std::fflush(stdout);
+    const int pacedBursts = std::max(1, bursts / 4);
+    PrintLatency("delay, last byte to package event, bursts paced at 115200 baud", pacedBursts,
+                 MeasureLatency(dev, master, pacedBursts, 11520.0));
+    std::fflush(stdout);
+    Flood(dev, master, seconds);
+
+    dev.SetActive(false);
+    ::close(master);
+    ::close(slave);
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "link/port_order.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::optional<qulonglong> ComNumber(const QString& name)
+{
+    if (!name.startsWith(u"COM") || name.size() == 3)
+        return std::nullopt;
+    const QStringView digits = QStringView(name).sliced(3);
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong n = digits.toULongLong(&ok);
+    return ok ? std::optional(n) : std::nullopt;
+}
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// <0, 0, >0 like compare(), digit runs by value.
+int NaturalCompare(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && IsDigit(a[ei])) ++ei;
+            while (ej < b.size() && IsDigit(b[ej])) ++ej;
+            QStringView ra = a.sliced(i, ei - i), rb = b.sliced(j, ej - j);
+            while (ra.size() > 1 && ra[0] == u'0') ra = ra.sliced(1);
+            while (rb.size() > 1 && rb[0] == u'0') rb = rb.sliced(1);
+            if (ra.size() != rb.size())
+                return ra.size() < rb.size() ? -1 : 1;
+            if (const int c = ra.compare(rb); c != 0)
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const char32_t ca = a[i].toCaseFolded().unicode(), cb = b[j].toCaseFolded().unicode();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b);  // equal but for case or leading zeros: still a fixed order
+}
+
+} // namespace
+
+QList<PortInfo> OrderPorts(QList<PortInfo> ports)
+{
+    std::stable_sort(ports.begin(), ports.end(), [](const PortInfo& x, const PortInfo& y) {
+        const auto cx = ComNumber(x.systemName), cy = ComNumber(y.systemName);
+        if (cx && cy && *cx != *cy)
+            return *cx < *cy;
+        if (cx.has_value() != cy.has_value())
+            return cx.has_value();
+        return NaturalCompare(x.systemName, y.systemName) < 0;
+    });
+    return ports;
+}
+
+QString PortDisplayName(const QString& systemName, const QString& description,
+                        const QString& manufacturer)
+{
+    QString base = description.trimmed();
+    if (base.isEmpty())
+        base = manufacturer.trimmed();
+    if (base.isEmpty())
+        return systemName;
+    return QStringLiteral("%1 (%2)").arg(base, systemName);
+}

@@ -1,0 +1,23 @@
+// The port parameter text "port,baud,parity,data,stop" and how each field is read.
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+
+struct PortSettings {
+    QString port;
+    qint64 baudRate = 0;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    qint64 dataBits = 0;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+
+    bool operator==(const PortSettings&) const = default;
+};
+
+// Reads a decimal number the lenient way: leading blanks skipped, an optional sign, then digits
+// up to the first other character; no digits gives 0. Huge values saturate.
+qint64 LeadingDecimal(QStringView text);
+
+// Applies a parameter text on top of the previous settings. Never fails: an empty port or parity
+// field keeps the previous value; numbers that make no sense are kept for the open to refuse.
+PortSettings ParsePortParams(const QString& text, const PortSettings& previous);
