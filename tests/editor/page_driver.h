@@ -1,0 +1,38 @@
+// Drives page controls the way a user does: picks in lists, typing, tab switches.
+#pragma once
+
+#include "editor/edit_list.h"
+#include "editor/tab_control.h"
+
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The user picks the entry with this text from the drop-down list.
+inline void Pick(TEditList* list, const QString& text)
+{
+    const int i = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(i, 0) << text.toStdString() << " is no entry of " << list->objectName().toStdString();
+    list->setCurrentIndex(i);
+    emit list->activated(i);
+}
+
+// The user replaces the text of an edit by typing.
+inline void Type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// The user clicks the tab with this index.
+inline void ClickTab(TTabControl* tabs, int index)
+{
+    QTest::mouseClick(tabs->Bar(), Qt::LeftButton, {}, tabs->Bar()->tabRect(index).center());
+    ASSERT_EQ(tabs->TabIndex(), index);
+}
+
+// Visible to a user who has `page` open: the widget and every panel between are shown.
+inline bool Shown(const QWidget* widget, const QWidget* page) { return widget->isVisibleTo(page); }
