@@ -1,0 +1,103 @@
+#include "document/document.h"
+#include "document/redact.h"
+#include "models.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Secrets whose every three-byte piece appears nowhere else in the document.
+const char* const kSecrets[] = {"P4ssW0rd#1", "B@s1c:Xy", "AcId#77q", "AcSe#88z", "K3y#Mod9"};
+
+Configuration WithSecrets(Byte aliRegType = 0)
+{
+    Configuration c = RichModel();
+    c.NetPar[1].Mqtt.Psw = kSecrets[0];
+    c.NetPar[2].Http.Basic = kSecrets[1];
+    c.NetPar[3].Ali.RegType = aliRegType;
+    c.NetPar[3].Ali.AccessID = kSecrets[2];
+    c.NetPar[3].Ali.AccessSecr = kSecrets[3];
+    c.NetPar[5].OneNet.Modbus.APIKey = kSecrets[4];
+    return c;
+}
+
+std::string Masked(std::string text, std::initializer_list<const char*> values)
+{
+    for (const char* v : values)
+        text = Replaced(text, std::string("\"") + v + "\"", "\"******\"");
+    return text;
+}
+
+bool ShowsSecret(const std::string& text, const std::vector<std::string>& secrets)
+{
+    for (const std::string& s : secrets)
+        for (std::size_t i = 0; i + 3 <= s.size(); ++i)
+            if (text.find(s.substr(i, 3)) != std::string::npos)
+                return true;
+    return false;
+}
+
+TEST(Redact, WholeDocumentLosesOnlyTheCredentialValues)
+{
+    std::string text = ComposeWriteConfigCommand(WithSecrets());
+    EXPECT_EQ(RedactCredentials(text), Masked(text, {kSecrets[0], kSecrets[1], kSecrets[2], kSecrets[3], kSecrets[4]}));
+    text = ComposeWriteConfigCommand(WithSecrets(1));  // "otok": no AccessKey ID member
+    EXPECT_EQ(RedactCredentials(text), Masked(text, {kSecrets[0], kSecrets[1], kSecrets[3], kSecrets[4]}));
+    // Without the command word, and empty values (which are not told apart from others).
+    Configuration c = WithSecrets(2);
+    c.NetPar[1].Mqtt.Psw.clear();
+    text = ComposeWriteConfigCommand(c).substr(kWriteCommandPrefix.size());
+    EXPECT_EQ(RedactCredentials(text), Replaced(Masked(text, {kSecrets[1], kSecrets[2], kSecrets[3], kSecrets[4]}),
+                                                R"("",0,"","",0,0,1)", R"("******",0,"","",0,0,1)"));
+}
+
+TEST(Redact, OtherTextsPassUnchanged)
+{
+    for (const std::string& text : std::vector<std::string>{"", "OK\r\n", "+CSQ: 20,99\r\n", "rrpc,getimei\r\n", R"({"a":"b","c":[1,2]})",
+                                   std::string(kFirstExample)})
+        EXPECT_EQ(RedactCredentials(text), text);
+}
+
+// Values holding separators: more may go, nothing of the secret stays.
+TEST(Redact, ValuesThatHoldSeparators)
+{
+    const std::vector<std::string> nasty = {"Ab1\",\"Cd2", "Ef3\",0,\"Gh4", "Ij5],[Kl6", "Mn7\",1,1,1]Op8", "Qr9,St0"};
+    for (const std::string& secret : nasty) {
+        SCOPED_TRACE(secret);
+        Configuration c = WithSecrets();
+        c.NetPar[1].Mqtt.Psw = secret;
+        c.NetPar[2].Http.Basic = secret;
+        c.NetPar[3].Ali.AccessID = secret;
+        c.NetPar[3].Ali.AccessSecr = secret;
+        c.NetPar[5].OneNet.Modbus.APIKey = secret;
+        const std::string out = RedactCredentials(ComposeWriteConfigCommand(c));
+        EXPECT_FALSE(ShowsSecret(out, {secret.substr(0, 3), secret.substr(secret.size() - 3)})) << out;
+        EXPECT_NE(out.find("\"warn\""), std::string::npos);  // the rest of the document is still there
+    }
+}
+
+// A package holding the start or the end of a document, cut anywhere: no piece of a secret shows.
+TEST(Redact, PiecesOfADocument)
+{
+    const std::vector<std::string> secrets(std::begin(kSecrets), std::end(kSecrets));
+    for (Byte reg : {Byte(0), Byte(1)}) {
+        const std::string text = ComposeWriteConfigCommand(WithSecrets(reg));
+        const std::size_t firstSecret = text.find(kSecrets[0]);
+        const std::size_t afterSecrets = text.find("],[\"onenet\",\"DTU\"");
+        for (std::size_t k = 0; k <= text.size(); ++k) {
+            const std::string head = text.substr(0, k), tail = text.substr(k);
+            const std::string redactedHead = RedactCredentials(head), redactedTail = RedactCredentials(tail);
+            ASSERT_FALSE(ShowsSecret(redactedHead, secrets)) << "cut at " << k << ": " << redactedHead;
+            ASSERT_FALSE(ShowsSecret(redactedTail, secrets)) << "cut at " << k << ": " << redactedTail;
+            // Pieces with nothing secret in them stay as they are.
+            if (k <= firstSecret) {
+                ASSERT_EQ(redactedHead, head) << k;
+            }
+            if (k >= afterSecrets) {
+                ASSERT_EQ(redactedTail, tail) << k;
+            }
+        }
+    }
+}
+
+}  // namespace
