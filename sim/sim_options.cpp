@@ -1,0 +1,211 @@
+#include "sim/sim_options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <algorithm>
+
+namespace {
+
+// A whole number within [low, high], or nullopt.
+std::optional<long long> WholeNumber(const QString& text, long long low, long long high)
+{
+    bool ok = false;
+    const long long value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+QString SimHelpText()
+{
+    return QStringLiteral(R"(Usage: kx9sim [options]
+
+A simulated KX9 cellular data-transfer unit for trying and testing kx9config without hardware.
+It opens a new pseudo-terminal (or a serial port with --port), prints the port's path on the first
+line of its output, and answers the device's serial protocol until Ctrl+C or SIGTERM (exit 0).
+
+Open the printed path in kx9config (type it into the port box) or in any serial terminal; line
+settings do not matter on a pseudo-terminal. Commands end with CR LF (a lone LF is accepted):
+  rrpc,getimei        +IMEI: 861234567890123
+  rrpc,getcsq         +CSQ: 23,0
+  rrpc,getver         +VER: KX9-LA V1.2.7
+  rrpc,geticcid       +ICCID: 89860123456789012345
+  rrpc,getproject     +PROJECT: KX9_DEMO
+  rrpc,getlocation    +LOCATION: 121.473701,31.230416
+  rrpc,getvbatt       +VBATT: 4012mV
+  config,readconfig   the stored configuration document, then CR LF
+  config,writeconfig,{...}
+                      no line end: the command ends where the document's outer brace closes.
+                      A valid document (JSON once its GBK texts are read; raw CR, LF, TAB inside
+                      strings allowed) is stored as received and answered "OK"; the device then
+                      restarts and ignores all input for the restart time. Otherwise "ERROR" and
+                      the old document stays; also "ERROR" when the document does not close
+                      within 3 s of silence or 64 KiB.
+  +++                 restores the factory document, "OK"
+  anything else       "ERROR" (empty lines are ignored)
+
+Options:
+  --link PATH             also make PATH a symbolic link to the pseudo-terminal (removed on
+                          exit); an existing file other than a symbolic link is not replaced
+  --port NAME             use the serial port NAME (e.g. COM5 of a null-modem pair, /dev/ttyUSB0)
+                          instead of a pseudo-terminal
+  --baud N                line speed for --port (default 115200; 8 data bits, no parity, 1 stop)
+  --config FILE           factory document from FILE: the write command or a bare document
+                          (default: a built-in device default of about 1.2 KB)
+  --restart-s N           seconds of ignored input after an accepted write (default 30)
+  --split-after N         pause after the first N bytes of the configuration reply, so that it
+                          arrives in two packages
+  --split-pause-ms M      length of that pause in ms (default 200)
+  --pace BAUD             send replies no faster than BAUD allows (10 bits per byte)
+  --unsolicited-ms T      send "+CSQ: 23,0" CR LF every T ms, unasked (not while restarting)
+  --silent                answer nothing at all (unsolicited lines still go)
+  --imei DIGITS           the IMEI to report (15 digits)
+  --transcript FILE       append every command received to FILE, one per line, flushed at once:
+                          a line without its line end, a write command whole (raw line breaks
+                          inside its strings stay as they are). The file may hold the
+                          configuration's passwords: it is created readable by its owner only.
+  -h, --help              this text
+
+Exit status: 0 after Ctrl+C or SIGTERM, 1 when the port fails, 2 for a bad command line.
+
+Example (Python, on the path printed first):
+  import os, time; fd = os.open(PATH, os.O_RDWR | os.O_NOCTTY)
+  os.write(fd, b"rrpc,getimei\r\n"); time.sleep(0.2); print(os.read(fd, 100))
+)");
+}
+
+std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* error)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({"h", "help"}, "help");
+    const QCommandLineOption link("link", "", "PATH");
+    const QCommandLineOption port("port", "", "NAME");
+    const QCommandLineOption baud("baud", "", "N");
+    const QCommandLineOption config("config", "", "FILE");
+    const QCommandLineOption restart("restart-s", "", "N");
+    const QCommandLineOption splitAfter("split-after", "", "N");
+    const QCommandLineOption splitPause("split-pause-ms", "", "M");
+    const QCommandLineOption pace("pace", "", "BAUD");
+    const QCommandLineOption unsolicited("unsolicited-ms", "", "T");
+    const QCommandLineOption silent("silent", "");
+    const QCommandLineOption imei("imei", "", "DIGITS");
+    const QCommandLineOption transcript("transcript", "", "FILE");
+    parser.addOptions({help, link, port, baud, config, restart, splitAfter, splitPause, pace,
+                       unsolicited, silent, imei, transcript});
+
+    // The program name is not ours to see; the parser expects one.
+    if (!parser.parse(QStringList{QStringLiteral("kx9sim")} + args)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+        return std::nullopt;
+    }
+
+    SimOptions options;
+    options.help = parser.isSet(help);
+    // A repeated option takes its last value, as most programs do.
+    const auto value = [&parser](const QCommandLineOption& option) {
+        return parser.values(option).last();
+    };
+    const auto number = [&](const QCommandLineOption& option, long long low, long long high,
+                            const char* what) -> std::optional<long long> {
+        const auto n = WholeNumber(value(option), low, high);
+        if (!n)
+            *error = QStringLiteral("--%1 needs %2, not '%3'")
+                         .arg(option.names().first(), QString::fromLatin1(what), value(option));
+        return n;
+    };
+
+    if (parser.isSet(port) && parser.isSet(link)) {
+        *error = QStringLiteral("--link makes a link to a pseudo-terminal; it cannot go with --port");
+        return std::nullopt;
+    }
+    if (parser.isSet(port)) {
+        options.port = value(port);
+        if (options.port.isEmpty()) {
+            *error = QStringLiteral("--port needs a port name");
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(baud)) {
+        if (!parser.isSet(port)) {
+            *error = QStringLiteral("--baud sets the speed of --port; a pseudo-terminal has none");
+            return std::nullopt;
+        }
+        const auto n = number(baud, 50, 4'000'000, "a baud rate (50 to 4000000)");
+        if (!n)
+            return std::nullopt;
+        options.baud = static_cast<int>(*n);
+    }
+    if (parser.isSet(link)) {
+        options.link = value(link);
+        if (options.link.isEmpty()) {
+            *error = QStringLiteral("--link needs a path");
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(config))
+        options.configFile = value(config);
+    if (parser.isSet(transcript))
+        options.transcriptFile = value(transcript);
+    if ((parser.isSet(config) && options.configFile.isEmpty())
+        || (parser.isSet(transcript) && options.transcriptFile.isEmpty())) {
+        *error = QStringLiteral("--config and --transcript need a file name");
+        return std::nullopt;
+    }
+
+    kx9sim::DeviceOptions& device = options.device;
+    if (parser.isSet(restart)) {
+        const auto n = number(restart, 0, 3600, "a number of seconds (0 to 3600)");
+        if (!n)
+            return std::nullopt;
+        device.restartTime = std::chrono::seconds(*n);
+    }
+    if (parser.isSet(splitPause) && !parser.isSet(splitAfter)) {
+        *error = QStringLiteral("--split-pause-ms goes with --split-after N");
+        return std::nullopt;
+    }
+    if (parser.isSet(splitAfter)) {
+        const auto n = number(splitAfter, 1, 1 << 20, "a byte count (1 or more)");
+        if (!n)
+            return std::nullopt;
+        device.splitAfter = static_cast<std::size_t>(*n);
+        device.splitPause = std::chrono::milliseconds(200);
+    }
+    if (parser.isSet(splitPause)) {
+        const auto n = number(splitPause, 0, 600'000, "milliseconds (0 to 600000)");
+        if (!n)
+            return std::nullopt;
+        device.splitPause = std::chrono::milliseconds(*n);
+    }
+    if (parser.isSet(pace)) {
+        const auto n = number(pace, 50, 4'000'000, "a baud rate (50 to 4000000)");
+        if (!n)
+            return std::nullopt;
+        device.paceBaud = static_cast<int>(*n);
+    }
+    if (parser.isSet(unsolicited)) {
+        const auto n = number(unsolicited, 1, 3'600'000, "milliseconds (1 or more)");
+        if (!n)
+            return std::nullopt;
+        device.unsolicitedEvery = std::chrono::milliseconds(*n);
+    }
+    device.silent = parser.isSet(silent);
+    if (parser.isSet(imei)) {
+        const QString digits = value(imei);
+        const bool allDigits = std::all_of(digits.begin(), digits.end(),
+                                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (digits.size() != 15 || !allDigits) {
+            *error = QStringLiteral("--imei needs 15 digits, not '%1'").arg(digits);
+            return std::nullopt;
+        }
+        device.facts.imei = digits.toStdString();
+    }
+    return options;
+}

@@ -1,0 +1,25 @@
+// Command line of the kx9sim program.
+#pragma once
+
+#include "sim/device_core.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct SimOptions {
+    bool help = false;
+    QString port;            // --port NAME: a serial port instead of a new pseudo-terminal
+    int baud = 115200;       // --baud, line speed of --port
+    QString link;            // --link PATH: symlink to the pseudo-terminal
+    QString configFile;      // --config FILE: factory document
+    QString transcriptFile;  // --transcript FILE
+    kx9sim::DeviceOptions device;
+};
+
+// args without the program name. On a bad command line returns nullopt and sets *error to a
+// one-line message.
+std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* error);
+
+QString SimHelpText();
