@@ -1,0 +1,172 @@
+#include "link/traffic_log.h"
+
+#include "device_documents.h"
+#include "link/reply_router.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+TEST(TrafficLogFormat, ImeiCommandInHexWithTimeStamp) {
+    auto lines = FormatLogEntry(LogDirection::Transmit, "rrpc,getimei\r\n", true, "09:30:05");
+    EXPECT_EQ(lines, (std::vector<LogLine>{
+                         {LogLineKind::Header, kLogHexColour, ">[Tx->][09:30:05][Hex]"},
+                         {LogLineKind::Hex, kLogHexColour, "72 72 70 63 2C 67 65 74 69 6D 65 69 0D 0A "},
+                     }));
+}
+
+TEST(TrafficLogFormat, HeaderNamesDirectionAndMode) {
+    EXPECT_EQ(LogHeaderLine(LogDirection::Transmit, true, "12:00:01"), ">[Tx->][12:00:01][Hex]");
+    EXPECT_EQ(LogHeaderLine(LogDirection::Transmit, false, "12:00:01"), ">[Tx->][12:00:01][asc]");
+    EXPECT_EQ(LogHeaderLine(LogDirection::Receive, true, "23:59:59"), ">[Rx->][23:59:59][Hex]");
+    EXPECT_EQ(LogHeaderLine(LogDirection::Receive, false, "00:00:00"), ">[Rx->][00:00:00][asc]");
+}
+
+TEST(TrafficLogFormat, TextModeIsGreenAndReceivedTextEndsAtTheFirstZero) {
+    EXPECT_EQ(FormatLogEntry(LogDirection::Receive, "OK\r\n", false, std::nullopt),
+              (std::vector<LogLine>{{LogLineKind::Text, kLogTextColour, "OK\r\n"}}));
+
+    const std::string withZero("AB\0CD", 5);
+    EXPECT_EQ(FormatLogEntry(LogDirection::Receive, withZero, false, std::nullopt).at(0).bytes, "AB");
+    // Hexadecimal shows every byte.
+    EXPECT_EQ(FormatLogEntry(LogDirection::Receive, withZero, true, std::nullopt).at(0).bytes,
+              "41 42 00 43 44 ");
+    // GBK text passes as bytes; the caller decodes.
+    EXPECT_EQ(FormatLogEntry(LogDirection::Transmit, "\xD6\xD0", false, "01:02:03").at(1).bytes, "\xD6\xD0");
+    // An empty send still logs its (empty) data line.
+    EXPECT_EQ(FormatLogEntry(LogDirection::Transmit, "", true, std::nullopt),
+              (std::vector<LogLine>{{LogLineKind::Hex, kLogHexColour, ""}}));
+}
+
+std::string Shown(const std::vector<LogLine>& lines) {
+    std::string all;
+    for (const auto& l : lines) all += l.bytes + "\n";
+    return all;
+}
+
+// Not even the start of the secret may show (a document given up may end inside it).
+void ExpectSecretHidden(const std::string& shown) {
+    const std::string start = testdocs::kSecret.substr(0, 3);
+    const std::string startHex = HexDataLine(start);
+    EXPECT_EQ(shown.find(start), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(startHex.substr(0, startHex.size() - 1)), std::string::npos) << shown;
+}
+
+TEST(TrafficLogRedaction, SentAndReceivedDocumentsHideCredentialsInBothModes) {
+    const std::string command = "config,writeconfig," + testdocs::kWithMqttPassword;
+    for (bool hex : {false, true}) {
+        for (auto dir : {LogDirection::Transmit, LogDirection::Receive}) {
+            const std::string shown = Shown(FormatLogEntry(dir, command, hex, "10:00:00"));
+            ExpectSecretHidden(shown);
+            EXPECT_NE(shown.find(hex ? "2A 2A 2A 2A 2A 2A" : "******"), std::string::npos) << shown;
+        }
+    }
+    // Other traffic is shown as it is.
+    EXPECT_EQ(FormatLogEntry(LogDirection::Receive, "+CSQ: 23,0\r\n", false, std::nullopt).at(0).bytes,
+              "+CSQ: 23,0\r\n");
+}
+
+TEST(TrafficLogRedaction, DocumentSplitAcrossPackagesNeverShowsTheSecret) {
+    const std::string& doc = testdocs::kWithMqttPassword;
+    const std::size_t secretAt = doc.find(testdocs::kSecret);
+    // Cuts before, inside and right after the password value.
+    for (std::size_t cut = secretAt - 2; cut <= secretAt + testdocs::kSecret.size() + 2; ++cut) {
+        for (bool complete : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "cut " << cut << (complete ? " complete" : " given up"));
+            ReplyRouter router;
+            const ReplyRouter::TimePoint t0{};
+            std::vector<ReplyOutcome> outcomes{router.OnPackage(doc.substr(0, cut), t0)};
+            if (complete) outcomes.push_back(router.OnPackage(doc.substr(cut), t0 + std::chrono::milliseconds(60)));
+            else outcomes.push_back(router.OnTimer(t0 + ReplyRouter::kDocumentQuiet));
+
+            std::size_t counted = 0, logged = 0;
+            for (const auto& out : outcomes) {
+                counted += out.countBytes;
+                for (const auto& action : out.actions) {
+                    if (action.kind != ReplyAction::Kind::Log) continue;
+                    ++logged;
+                    for (bool hex : {false, true})
+                        ExpectSecretHidden(Shown(FormatLogEntry(LogDirection::Receive, action.bytes, hex, "10:00:00")));
+                }
+            }
+            EXPECT_EQ(logged, 1u);  // the joined text, once
+            EXPECT_EQ(counted, complete ? doc.size() : cut);  // real bytes, not what the log shows
+        }
+    }
+}
+
+// The log widget as the window drives it: trim from the top, then append.
+struct FakeWidget {
+    std::deque<std::string> paragraphs;
+    std::vector<std::size_t> trims;
+    void Apply(LogModel::Batch batch) {
+        ASSERT_LE(batch.trimOldest, paragraphs.size());
+        if (batch.trimOldest) trims.push_back(batch.trimOldest);
+        paragraphs.erase(paragraphs.begin(), paragraphs.begin() + static_cast<long>(batch.trimOldest));
+        for (auto& b : batch.blocks) paragraphs.push_back(std::move(b.bytes));
+    }
+};
+
+TEST(LogModel, StaysBoundedKeepsTheNewestLinesAndTrimsInChunks) {
+    constexpr std::size_t kMax = 1000, kChunk = 250;
+    LogModel model(kMax, kChunk);
+    FakeWidget widget;
+    unsigned seed = 12345;
+    int next = 0;
+    for (int tick = 0; tick < 300; ++tick) {
+        seed = seed * 1103515245u + 12345u;
+        const int burst = tick == 150 ? 5000 : static_cast<int>((seed >> 16) % 40);  // one flood
+        for (int i = 0; i < burst; ++i)
+            model.Append({LogLineKind::Header, kLogTextColour, std::to_string(next++)});
+        widget.Apply(model.TakeBatch());
+        ASSERT_LE(widget.paragraphs.size(), kMax);
+        ASSERT_EQ(widget.paragraphs.size(), model.ShownBlocks());
+        // What is shown is the most recent lines, in order, with none missing in between.
+        for (std::size_t i = 0; i < widget.paragraphs.size(); ++i)
+            ASSERT_EQ(widget.paragraphs[i], std::to_string(next - static_cast<int>(widget.paragraphs.size() - i)));
+    }
+    ASSERT_FALSE(widget.trims.empty());
+    for (std::size_t trim : widget.trims) EXPECT_GE(trim, kChunk);
+    EXPECT_LE(widget.trims.size(), static_cast<std::size_t>(next) / kChunk);  // rarely, not per batch
+    EXPECT_FALSE(model.HasPending());
+}
+
+TEST(LogModel, SplitsLongLinesWithoutCuttingAByteOrACharacter) {
+    LogModel model(1000, 100, 16);
+    model.Append({LogLineKind::Hex, kLogHexColour, HexDataLine("0123456789")});  // 30 characters
+    std::string chinese;
+    for (int i = 0; i < 9; ++i) chinese += "\xD6\xD0";  // 18 bytes of two-byte characters
+    model.Append({LogLineKind::Text, kLogTextColour, "a" + chinese});
+    model.Append({LogLineKind::Text, kLogTextColour, "x\r\ny\rz\nw"});
+    model.Append({LogLineKind::Text, kLogTextColour, "OK\r\n"});
+    model.Append({LogLineKind::Text, kLogTextColour, ""});
+
+    std::vector<std::string> blocks;
+    for (const auto& b : model.TakeBatch().blocks) {
+        EXPECT_LE(b.bytes.size(), 16u);
+        blocks.push_back(b.bytes);
+    }
+    const std::vector<std::string> expected = {
+        "30 31 32 33 34 ", "35 36 37 38 39 ",
+        "a" + chinese.substr(0, 14), chinese.substr(14),  // 15 bytes: the next character would not fit
+        "x", "y", "z", "w",
+        "OK", "",
+        "",
+    };
+    EXPECT_EQ(blocks, expected);
+}
+
+TEST(LogModel, ClearForgetsShownAndPendingLines) {
+    LogModel model(10, 5);
+    model.Append({LogLineKind::Header, kLogHexColour, "a"});
+    model.TakeBatch();
+    model.Append({LogLineKind::Header, kLogHexColour, "b"});
+    model.Clear();
+    EXPECT_EQ(model.ShownBlocks(), 0u);
+    EXPECT_FALSE(model.HasPending());
+    EXPECT_TRUE(model.TakeBatch().blocks.empty());
+}
+
+}  // namespace
