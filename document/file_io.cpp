@@ -4,8 +4,7 @@
 #include <random>
 #include <system_error>
 
-#ifdef _WIN32
-#else
+#ifndef _WIN32
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
