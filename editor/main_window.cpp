@@ -14,11 +14,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +76,26 @@ QLabel* MakeBannerPicture(QWidget* parent, const char* name, const QString& reso
     return picture;
 }
 
+// Edits take Ctrl+A for "select all" before shortcuts get it. Keeping that request from the
+// focused widget of the window lets the shortcut reach MenuAbout.
+class AboutShortcutKeeper : public QObject {
+public:
+    explicit AboutShortcutKeeper(QWidget* window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        return key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_A) && widget &&
+               widget->window() == window_;
+    }
+
+private:
+    QWidget* window_;
+};
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
@@ -87,6 +109,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     BuildFrame();
+    // Ctrl+A is the About shortcut everywhere in the window, edits included.
+    qApp->installEventFilter(new AboutShortcutKeeper(this));
 
     YbCommDevice1 = new TYbCommDevice(this);
     YbCommDevice1->setObjectName(QStringLiteral("YbCommDevice1"));
@@ -142,7 +166,7 @@ void TMainForm::BuildFrame()
 
     // Top strip: banner at the left, contact box and busy label at the right.
     auto* top = new QHBoxLayout;
-    top->setSpacing(6);
+    top->setSpacing(5);
     auto* banner = new QWidget(central);
     banner->setObjectName(QStringLiteral("Banner"));
     auto* bannerLayout = new QGridLayout(banner);

@@ -1,0 +1,29 @@
+// Answers message boxes from a script and records what they showed. Never opens a real box.
+#pragma once
+
+#include "editor/prompter.h"
+
+#include <deque>
+#include <vector>
+
+struct ScriptedPrompter : Prompter {
+    struct Box {
+        QString caption;
+        QString text;
+        Icon icon;
+        bool okCancel;
+    };
+
+    Answer Show(const QString& caption, const QString& text, Icon icon, bool okCancel) override
+    {
+        boxes.push_back({caption, text, icon, okCancel});
+        if (answers.empty())
+            return Ok;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+    std::vector<Box> boxes;
+    std::deque<Answer> answers;  // used up front first; OK once empty
+};

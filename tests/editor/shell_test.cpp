@@ -1,0 +1,167 @@
+// Start-up state of the shell, banner, counters, About, contact-box links, error box.
+#include "window_fixture.h"
+
+#include "editor/titles.h"
+#include "link/link_state.h"
+#include "link/serial_component.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+using ShellTest = WindowFixture;
+
+TEST_F(ShellTest, TimersRunAtTheirIntervals)
+{
+    const std::pair<QTimer*, int> timers[] = {{form->tmr1, 100}, {form->Timer1, 5000}, {form->Timer2, 500}};
+    for (auto [timer, interval] : timers) {
+        EXPECT_TRUE(timer->isActive()) << timer->objectName().toStdString();
+        EXPECT_EQ(timer->interval(), interval) << timer->objectName().toStdString();
+    }
+}
+
+TEST_F(ShellTest, CountersAndOpenButtonFollowTheLinkWithinATick)
+{
+    EXPECT_FALSE(form->YbCommDevice1->Active());
+    QTRY_COMPARE(form->lblTxcount->text(), QString("TX:0"));
+    QTRY_COMPARE(form->lblRxcount->text(), QString("RX:0"));
+    EXPECT_EQ(form->ButtonOpen->text(), "打开串口");
+    TxByteCount = 5;
+    RxByteCount = -3;  // shown signed, as counted
+    QTRY_COMPARE(form->lblTxcount->text(), QString("TX:5"));
+    QTRY_COMPARE(form->lblRxcount->text(), QString("RX:-3"));
+}
+
+TEST_F(ShellTest, BannerPicturesAlternate)
+{
+    ASSERT_FALSE(form->Image1->isHidden());
+    ASSERT_TRUE(form->Image2->isHidden());
+    const QRect place = form->Image1->geometry();
+    EXPECT_EQ(form->Image1->pixmap().size(), QSize(878, 117));
+    EXPECT_EQ(form->Image2->pixmap().size(), QSize(878, 117));
+    for (int tick = 1; tick <= 3; ++tick) {
+        form->Timer1Timer();
+        EXPECT_EQ(form->Image1->isHidden(), tick % 2 == 1) << tick;
+        EXPECT_EQ(form->Image2->isHidden(), tick % 2 == 0) << tick;
+        QTRY_COMPARE(form->Image2->geometry(), place);  // the same place
+    }
+    // The swap is what Timer1 runs.
+    form->Timer1->start(1);
+    QTRY_VERIFY(form->Image1->isHidden());
+    form->Timer1->stop();
+    EXPECT_FALSE(form->Image2->isHidden());
+}
+
+TEST_F(ShellTest, CtrlAOpensTheAboutBoxFromAnywhereInTheWindow)
+{
+    EXPECT_EQ(form->MenuAbout->text(), "关于");
+    QWidget* focusTargets[] = {form->ButtonSend, form->EditComTimeout, form->RichEdit1};
+    for (QWidget* target : focusTargets) {
+        prompter.boxes.clear();
+        form->activateWindow();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(prompter.boxes.size(), 1u) << target->objectName().toStdString();
+        const auto& box = prompter.boxes[0];
+        EXPECT_EQ(box.caption, QString::fromUtf8(kApplicationTitle));
+        EXPECT_EQ(box.icon, Prompter::None);
+        EXPECT_FALSE(box.okCancel);
+        EXPECT_FALSE(box.text.isEmpty());
+        EXPECT_FALSE(box.text.contains('\n'));
+    }
+    EXPECT_EQ(form->EditComTimeout->text(), "80");  // nothing selected and typed over
+}
+
+// Clicks the contact box at a character of its text.
+class ContactBoxTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        form->SetUrlOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return false;  // a failing request is ignored
+        });
+    }
+
+    void ClickAt(int position, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTextCursor cursor(form->RichEdit1->document());
+        cursor.setPosition(position);
+        form->RichEdit1->setTextCursor(cursor);
+        form->RichEdit1->ensureCursorVisible();
+        cursor.setPosition(position + 1);
+        // Middle of the character that starts at `position`.
+        const QRect after = form->RichEdit1->cursorRect(cursor);
+        cursor.setPosition(position);
+        const QRect before = form->RichEdit1->cursorRect(cursor);
+        const QPoint p((before.x() + after.x()) / 2, before.center().y());
+        QTest::mouseClick(form->RichEdit1->viewport(), button, {}, p);
+    }
+
+    int PositionOf(const QString& text) const
+    {
+        return static_cast<int>(form->RichEdit1->toPlainText().indexOf(text));
+    }
+
+    std::vector<QUrl> opened;
+};
+
+TEST_F(ContactBoxTest, LeftClickOnAWebAddressOpensIt)
+{
+    ASSERT_FALSE(form->RichEdit1->isReadOnly());
+    const int https = PositionOf("https://www.example.com");
+    const int www = PositionOf("www.example.com/kx9");
+    ASSERT_GE(https, 0);
+    ASSERT_GE(www, 0);
+    ClickAt(https + 3);
+    ClickAt(www + 5);
+    ClickAt(0);                                 // plain text
+    ClickAt(https + 3, Qt::RightButton);        // not the left button
+    ClickAt(PositionOf("support@example.com"));  // no web address
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl("https://www.example.com"));
+    EXPECT_EQ(opened[1], QUrl("http://www.example.com/kx9"));
+}
+
+TEST_F(ContactBoxTest, AnEditedAddressOpensAsEdited)
+{
+    QTextCursor cursor(form->RichEdit1->document());
+    cursor.setPosition(PositionOf("example.com/kx9") + 11);
+    form->RichEdit1->setTextCursor(cursor);
+    form->RichEdit1->setFocus();
+    QTest::keyClicks(form->RichEdit1, "/docs");  // www.example.com/docs/kx9
+    ClickAt(PositionOf("www.example.com/docs"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl("http://www.example.com/docs/kx9"));
+}
+
+TEST_F(ShellTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn)
+{
+    struct Thrower : QObject {
+        bool event(QEvent*) override { throw PortError("COM7: 拒绝访问"); }
+    } thrower;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].caption, QString::fromUtf8(kApplicationTitle));
+    EXPECT_EQ(prompter.boxes[0].text, "COM7: 拒绝访问");
+    EXPECT_EQ(prompter.boxes[0].icon, Prompter::Error);
+
+    // Handlers of the window are guarded the same way.
+    QObject::connect(form->ButtonClear, &QPushButton::clicked, form.get(), [] { throw std::runtime_error("boom"); });
+    QTest::mouseClick(form->ButtonClear, Qt::LeftButton);
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(prompter.boxes[1].text, "boom");
+}
+
+}  // namespace
