@@ -185,9 +185,13 @@ extern "C" void OnStopSignal(int)
 // SIGINT, SIGTERM and SIGHUP end the event loop from within it, so clean-up runs normally.
 bool InstallStopSignals(QCoreApplication& app, QString* error)
 {
-    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (::pipe(gSignalPipe) != 0) {
         *error = QStringLiteral("cannot create a pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    }
+    for (int fd : gSignalPipe) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
     auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });

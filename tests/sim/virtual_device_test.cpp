@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Collects what a port sends back to the host.
@@ -77,6 +79,32 @@ TEST(VirtualDevice, KeepsItsConfigurationAcrossPortsOfOneFactory)
     other->open();
     other->write("config,readconfig\r\n");
     EXPECT_EQ(otherHost.WaitForLines(1).toStdString(), kx9sim::BuiltInFactoryDocument() + "\r\n");
+}
+
+TEST(VirtualDevice, RegisteredAsAPortOfTheSerialComponent)
+{
+    RegisterSimulatedDevice();
+    const QList<PortInfo> ports = TYbCommDevice::EnumeratePorts();
+    const auto sim = std::find_if(ports.begin(), ports.end(),
+                                  [](const PortInfo& p) { return p.systemName == "SIM"; });
+    ASSERT_NE(sim, ports.end());
+    EXPECT_EQ(sim->displayName, QStringLiteral("KX9 模拟设备"));
+
+    TYbCommDevice component;
+    QByteArray received;
+    QObject::connect(&component, &TYbCommDevice::OnPackage, [&](QObject*, int notifyType) {
+        if (notifyType == 1)
+            received += component.ReadPackage();
+    });
+    component.SetPortParams("SIM,115200,N,8,1");
+    component.SetActive(true);
+    ASSERT_TRUE(component.Active());
+    component.Write("config,readconfig\r\n");
+    QDeadlineTimer guard(20'000);
+    while (!received.endsWith("\r\n") && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(received.toStdString(), kx9sim::BuiltInFactoryDocument() + "\r\n");
+    component.SetActive(false);
 }
 
 }  // namespace
