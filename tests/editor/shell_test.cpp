@@ -14,7 +14,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <stdexcept>
 
 namespace {
 
@@ -157,11 +156,12 @@ TEST_F(ShellTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(prompter.boxes[0].text, "COM7: 拒绝访问");
     EXPECT_EQ(prompter.boxes[0].icon, Prompter::Error);
 
-    // Handlers of the window are guarded the same way.
-    QObject::connect(form->ButtonClear, &QPushButton::clicked, form.get(), [] { throw std::runtime_error("boom"); });
-    QTest::mouseClick(form->ButtonClear, Qt::LeftButton);
+    // The wrapper around every handler of the window: nothing reaches the toolkit, an error of
+    // unknown kind shows with an empty text.
+    Guarded([] { throw 42; });
     ASSERT_EQ(prompter.boxes.size(), 2u);
-    EXPECT_EQ(prompter.boxes[1].text, "boom");
+    EXPECT_EQ(prompter.boxes[1].text, "");
+    EXPECT_EQ(prompter.boxes[1].icon, Prompter::Error);
 }
 
 }  // namespace
