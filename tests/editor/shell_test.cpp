@@ -31,13 +31,13 @@ TEST_F(ShellTest, TimersRunAtTheirIntervals)
 TEST_F(ShellTest, CountersAndOpenButtonFollowTheLinkWithinATick)
 {
     EXPECT_FALSE(form->YbCommDevice1->Active());
-    QTRY_COMPARE(form->lblTxcount->text(), QString("TX:0"));
-    QTRY_COMPARE(form->lblRxcount->text(), QString("RX:0"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->lblTxcount->text() == "TX:0"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->lblRxcount->text() == "RX:0"; }));
     EXPECT_EQ(form->ButtonOpen->text(), "打开串口");
     TxByteCount = 5;
     RxByteCount = -3;  // shown signed, as counted
-    QTRY_COMPARE(form->lblTxcount->text(), QString("TX:5"));
-    QTRY_COMPARE(form->lblRxcount->text(), QString("RX:-3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->lblTxcount->text() == "TX:5"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->lblRxcount->text() == "RX:-3"; }));
 }
 
 TEST_F(ShellTest, BannerPicturesAlternate)
@@ -51,11 +51,11 @@ TEST_F(ShellTest, BannerPicturesAlternate)
         form->Timer1Timer();
         EXPECT_EQ(form->Image1->isHidden(), tick % 2 == 1) << tick;
         EXPECT_EQ(form->Image2->isHidden(), tick % 2 == 0) << tick;
-        QTRY_COMPARE(form->Image2->geometry(), place);  // the same place
+        EXPECT_EQ(form->Image2->geometry(), place);  // the same place
     }
     // The swap is what Timer1 runs.
     form->Timer1->start(1);
-    QTRY_VERIFY(form->Image1->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Image1->isHidden(); }));
     form->Timer1->stop();
     EXPECT_FALSE(form->Image2->isHidden());
 }
