@@ -97,7 +97,11 @@ public:
 
     void Write(const QByteArray& data) override
     {
-        // A pty keeps what nobody reads; past this much, bytes are lost as on a real line.
+        // Nobody listening: the bytes are lost, as on a real line. (The pty would keep them and
+        // hand a flood of stale output to the next one who opens it.)
+        if (slavePoll_.isActive())
+            return;
+        // A slow reader: past this much, bytes are lost too.
         constexpr qsizetype kMaxPending = 1 << 20;
         if (pending_.size() + data.size() > kMaxPending)
             return;
@@ -128,11 +132,13 @@ private:
         }
     }
 
-    // While no slave is open the master reports a hang-up on every poll; look now and then
-    // instead of spinning.
+    // While no slave is open the master reports a hang-up on every poll, to read and write
+    // notifiers alike; look now and then instead of spinning.
     void WaitForSlave()
     {
         readNotifier_->setEnabled(false);
+        writeNotifier_->setEnabled(false);
+        pending_.clear();
         slavePoll_.start();
     }
 
@@ -157,7 +163,7 @@ private:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                writeNotifier_->setEnabled(true);
+                writeNotifier_->setEnabled(!slavePoll_.isActive());
                 return;
             }
             pending_.clear();  // the line refuses bytes: they are lost
