@@ -1,8 +1,7 @@
 // kx9ctl subcommands. Each takes the arguments after its name and returns the exit status:
-// 0 done, 1 failed (or found problems), 2 usage error.
+// 0 done, 1 failed (the device, a check, or problems found), 2 usage error.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -16,13 +15,17 @@ struct Subcommand {
     int (*run)(Args args);
 };
 
-// Configuration documents (doc_commands.cpp).
+// Configuration files (doc_commands.cpp).
 int RunNormalize(Args args);
 int RunCheck(Args args);
+int RunDiff(Args args);
 
-// Shared argument handling: exactly one FILE ("-" for standard input), "--help"/"-h", "--" ends
-// the options. Empty with file set, or the exit status to return at once (help printed: 0).
-std::optional<int> TakeFileArgument(const Subcommand& command, Args args, std::string_view& file);
+// Devices on serial ports (device_commands.cpp, write_command.cpp).
+int RunPorts(Args args);
+int RunQuery(Args args);
+int RunRead(Args args);
+int RunReset(Args args);
+int RunWrite(Args args);
 
 // The table in main.cpp.
 const Subcommand* FindSubcommand(std::string_view name);

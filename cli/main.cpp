@@ -1,6 +1,9 @@
 // kx9ctl: the command-line companion of the configuration tool. main only finds the subcommand
 // in the table below; each subcommand parses its own arguments.
 #include "cli/commands.h"
+#include "cli/port_options.h"
+
+#include <QCoreApplication>
 
 #include <array>
 #include <cstdio>
@@ -10,39 +13,129 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
 
-constexpr std::string_view kFileNote =
-    "FILE is a configuration file: the write command or the bare document. \"-\" reads\n"
-    "standard input. Files over 1 MiB are refused.\n";
+#define KX9_FILE_NOTE                                                                                   \
+    "FILE is a configuration file: the write command or the bare document. \"-\" reads\n"              \
+    "standard input. Files over 1 MiB are refused.\n"
+
+#define KX9_PORT_NOTE                                                                                   \
+    "P is the port's system name as `kx9ctl ports` shows it (COM3, /dev/ttyUSB0) or any\n"             \
+    "path that is a serial port (a pseudo-terminal of the simulated device).\n"
+
+#define KX9_LINK_HELP                                                                                   \
+    "  --baud N          baud rate (default 9600)\n"                                                    \
+    "  --data N          data bits, 5 to 8 (default 8)\n"                                               \
+    "  --parity P        NONE, ODD or EVEN (default NONE)\n"                                            \
+    "  --stop N          stop bits, 1, 1.5 or 2 (default 1)\n"                                          \
+    "  --timeout S       seconds to wait for the device's reply (default 5; fractions allowed)\n"
 
 const std::array kSubcommands = {
+    Subcommand{"ports", "ports", "list the serial ports present",
+               "Lists the serial ports present now, in the order the window lists them: the system\n"
+               "name (what --port takes), then the name the system gives the device.\n"
+               "Exit status: 0.\n",
+               RunPorts},
+    Subcommand{"query", "query WHAT --port P [--json] [line options]", "ask the device one fact",
+               "Sends the query command for WHAT and prints the device's reply.\n"
+               "WHAT: imei, csq (signal strength), ver (firmware), iccid (SIM), project,\n"
+               "location (cell position) or vbatt (supply voltage).\n\n"
+               "Options:\n"
+               "  --port P          the device's port\n"
+               "  --json            print {\"port\", \"query\", \"command\", \"ok\", \"reply\"|\"error\"}\n" KX9_LINK_HELP
+               "\n" KX9_PORT_NOTE "Exit status: 0 replied, 1 no reply, \"ERROR\" or port trouble, 2 usage error.\n",
+               RunQuery},
+    Subcommand{"read", "read --port P [-o FILE] [--json] [line options]",
+               "read the device's configuration into a file",
+               "Reads the device's configuration and prints the configuration file for it: exactly\n"
+               "what an export from the window saves (the write command, no line end).\n\n"
+               "Options:\n"
+               "  --port P          the device's port\n"
+               "  -o, --output FILE save to FILE instead (replaced in one step, readable by you only)\n"
+               "  --json            print {\"port\", \"ok\", \"command\"} (or \"file\" and \"bytes\" with -o)\n" KX9_LINK_HELP
+               "\n" KX9_PORT_NOTE
+               "The file holds the configuration's passwords and keys: keep it safe.\n"
+               "Exit status: 0 read, 1 no reply, an incomplete or unreadable document, or port\n"
+               "trouble, 2 usage error.\n",
+               RunRead},
+    Subcommand{"write",
+               "write FILE --port P [--port P2 ...] [--verify] [--restart-wait S] [--allow-port1-off] [--json]",
+               "write a configuration file to one or more devices",
+               "Writes the configuration in FILE to every device given with --port, all at once.\n"
+               "First, as the window does: a serial frame time-out below the minimum for slow baud\n"
+               "rates is raised (a notice says so); a file with device port 1 disabled is refused;\n"
+               "a configuration that would give a corrupt document is refused, field by field.\n"
+               "Then each device gets the write command and must answer \"OK\". One progress line\n"
+               "per device and step goes to standard error, the summary to standard output.\n\n"
+               "Options:\n"
+               "  --port P          a device's port; repeat for more devices (written in parallel)\n"
+               "  --verify          after the OK, wait for the restart, read the configuration\n"
+               "                    back and compare every field; differences are listed by page,\n"
+               "                    tab and field label (passwords and keys only as \"differs\")\n"
+               "  --restart-wait S  seconds to wait for the restart before reading back (default 35)\n"
+               "  --allow-port1-off write a file whose device port 1 is disabled (the device may\n"
+               "                    then be unreachable for the next configuration)\n"
+               "  --json            print the results as one JSON object\n" KX9_LINK_HELP "\n" KX9_FILE_NOTE
+               KX9_PORT_NOTE
+               "Exit status: 0 every device succeeded, 1 the file was refused or a device failed,\n"
+               "2 usage error.\n",
+               RunWrite},
+    Subcommand{"reset", "reset --port P --yes [line options]", "restore the device's factory settings",
+               "Sends the factory reset command and waits for \"OK\". The device's configuration is\n"
+               "lost, so the command needs --yes.\n\n"
+               "Options:\n"
+               "  --port P          the device's port\n"
+               "  --yes             really reset\n" KX9_LINK_HELP "\n" KX9_PORT_NOTE
+               "Exit status: 0 reset, 1 no reply, \"ERROR\" or port trouble, 2 usage error or no --yes.\n",
+               RunReset},
+    Subcommand{"diff", "diff A B [--json]", "list the fields that differ between two files",
+               "Reads the configuration files A and B and prints one line per field that differs,\n"
+               "labelled by page, tab and field as the window shows them, with A's value, then B's.\n"
+               "Passwords and keys are only reported as differing, never shown.\n\n"
+               "Options:\n"
+               "  --json            print {\"a\", \"b\", \"ok\", \"equal\", \"differences\": [...]}\n\n" KX9_FILE_NOTE
+               "Exit status: 0 no difference, 1 differences found or a file does not read, 2 usage error.\n",
+               RunDiff},
     Subcommand{"normalize", "normalize FILE", "read a document and print it exactly as the tool writes it",
                "Reads FILE into a fresh configuration and prints the write command the tool would\n"
                "send for it, with no line end. A document the tool wrote comes back byte for byte.\n"
-               "Exit status: 0 printed, 1 the file does not read (why on stderr), 2 usage error.\n",
+               "Exit status: 0 printed, 1 the file does not read (why on stderr), 2 usage error.\n"
+               "\n" KX9_FILE_NOTE,
                RunNormalize},
     Subcommand{"check", "check FILE", "list the fields that would make the written document corrupt",
                "Reads FILE and prints one line per problem: page, tab and field label, then what is\n"
                "wrong. Values are never printed.\n"
-               "Exit status: 0 no problem, 1 problems found or the file does not read, 2 usage error.\n",
+               "Exit status: 0 no problem, 1 problems found or the file does not read, 2 usage error.\n"
+               "\n" KX9_FILE_NOTE,
                RunCheck},
 };
 
 void PrintProgramHelp(std::FILE* out)
 {
-    std::fprintf(out, "usage: kx9ctl COMMAND [ARGS...]\n       kx9ctl COMMAND --help\n\ncommands:\n");
-    for (const Subcommand& c : kSubcommands)
-        std::fprintf(out, "  %-20.*s %.*s\n", int(c.synopsis.size()), c.synopsis.data(), int(c.summary.size()),
-                     c.summary.data());
-    std::fprintf(out, "\n%.*s", int(kFileNote.size()), kFileNote.data());
-}
-
-void PrintUsageLine(const Subcommand& c)
-{
-    std::fprintf(stderr, "usage: kx9ctl %.*s\n", int(c.synopsis.size()), c.synopsis.data());
+    std::fprintf(out, "usage: kx9ctl COMMAND [ARGS...]\n       kx9ctl COMMAND --help\n\n"
+                      "Reads, writes and checks the configuration of KX9 devices from the command line.\n\n"
+                      "commands:\n");
+    for (const Subcommand& c : kSubcommands) {
+        // The synopsis up to its first option; the rest is in the command's help.
+        std::string_view shown = c.synopsis.substr(0, c.synopsis.find(" ["));
+        if (shown.size() < 20)
+            std::fprintf(out, "  %-20.*s %.*s\n", int(shown.size()), shown.data(), int(c.summary.size()),
+                         c.summary.data());
+        else
+            std::fprintf(out, "  %.*s\n  %-20s %.*s\n", int(shown.size()), shown.data(), "", int(c.summary.size()),
+                         c.summary.data());
+    }
+    std::fprintf(out,
+                 "\nline options of every command that opens a port:\n" KX9_LINK_HELP "\n" KX9_FILE_NOTE
+                 KX9_PORT_NOTE
+                 "\nexample: copy one device's configuration to three others and check them\n"
+                 "  kx9ctl ports\n"
+                 "  kx9ctl read --port COM3 -o device.txt\n"
+                 "  kx9ctl write device.txt --port COM4 --port COM5 --port COM6 --verify\n"
+                 "\nexit status: 0 success, 1 the device or a check failed, 2 usage error.\n");
 }
 
 }  // namespace
@@ -55,41 +148,20 @@ const Subcommand* FindSubcommand(std::string_view name)
     return nullptr;
 }
 
-std::optional<int> TakeFileArgument(const Subcommand& command, Args args, std::string_view& file)
-{
-    std::vector<std::string_view> positional;
-    bool options = true;
-    for (std::string_view a : args) {
-        if (options && (a == "--help" || a == "-h")) {
-            std::printf("usage: kx9ctl %.*s\n\n%.*s\n%.*s", int(command.synopsis.size()), command.synopsis.data(),
-                        int(command.help.size()), command.help.data(), int(kFileNote.size()), kFileNote.data());
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        }
-        if (options && a == "--") {
-            options = false;
-        } else if (options && a.size() > 1 && a.starts_with('-')) {
-            std::fprintf(stderr, "kx9ctl %.*s: unknown option %.*s\n", int(command.name.size()), command.name.data(),
-                         int(a.size()), a.data());
-            PrintUsageLine(command);
-            return 2;
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 1) {
-        PrintUsageLine(command);
-        return 2;
-    }
-    file = positional.front();
-    return std::nullopt;
-}
-
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
+    // Labels and device texts are printed in UTF-8.
+    SetConsoleOutputCP(CP_UTF8);
 #endif
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    // The serial component needs an event loop; Qt sees none of our arguments.
+    int qtArgc = 1;
+    char qtName[] = "kx9ctl";
+    char* qtArgv[] = {qtName, nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+
     if (args.empty()) {
         PrintProgramHelp(stderr);
         return 2;

@@ -1,0 +1,240 @@
+// ports, query, read and reset: one device, one exchange each.
+#include "cli/commands.h"
+#include "cli/config_file.h"
+#include "cli/device_link.h"
+#include "cli/options.h"
+#include "cli/port_options.h"
+#include "cli/text.h"
+#include "document/document.h"
+#include "document/file_io.h"
+#include "link/serial_component.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct QueryCommand {
+    std::string_view what;
+    std::string_view line;
+};
+
+constexpr std::array kQueries = {
+    QueryCommand{"imei", "rrpc,getimei"},       QueryCommand{"csq", "rrpc,getcsq"},
+    QueryCommand{"ver", "rrpc,getver"},         QueryCommand{"iccid", "rrpc,geticcid"},
+    QueryCommand{"project", "rrpc,getproject"}, QueryCommand{"location", "rrpc,getlocation"},
+    QueryCommand{"vbatt", "rrpc,getvbatt"},
+};
+
+QByteArray CommandLine(std::string_view line)
+{
+    return QByteArray(line.data(), qsizetype(line.size())) + "\r\n";
+}
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+// The options of a subcommand that talks to one device, plus its own.
+template <std::size_t N>
+std::vector<OptionSpec> WithLinkOptions(const std::array<OptionSpec, N>& own)
+{
+    std::vector<OptionSpec> all(kLinkOptionSpecs.begin(), kLinkOptionSpecs.end());
+    all.insert(all.end(), own.begin(), own.end());
+    all.push_back({"--port", true});
+    return all;
+}
+
+// The parsed --port and line settings, or the usage status.
+std::optional<int> TakeDevice(const Subcommand& command, const ParsedArgs& args, std::string_view& port,
+                              LinkOptions& link)
+{
+    if (const auto problem = TakeLinkOptions(args, link))
+        return UsageError(command, *problem);
+    const auto given = args.Value("--port");
+    if (!given)
+        return UsageError(command, "--port P is needed (kx9ctl ports lists the ports)");
+    if (const auto problem = CheckPortName(*given))
+        return UsageError(command, *problem);
+    port = *given;
+    return std::nullopt;
+}
+
+// One failure of a device command: one line on standard error, the same in JSON when asked.
+int Fail(bool json, Json result, std::string_view port, const std::string& error)
+{
+    std::fprintf(stderr, "kx9ctl: %.*s: %s\n", int(port.size()), port.data(), error.c_str());
+    if (json) {
+        result["ok"] = false;
+        result["error"] = error;
+        PrintJson(result);
+    }
+    return 1;
+}
+
+// The reply text without its final line end, line breaks as LF.
+std::string ReplyText(std::string reply)
+{
+    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r'))
+        reply.pop_back();
+    std::string out;
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+        if (reply[i] == '\r' && i + 1 < reply.size() && reply[i + 1] == '\n')
+            continue;
+        out += reply[i];
+    }
+    return GbkToUtf8(out);
+}
+
+}  // namespace
+
+int RunPorts(Args args)
+{
+    const Subcommand& command = *FindSubcommand("ports");
+    ParsedArgs parsed;
+    if (const auto status = ParseArguments(command, args, {}, parsed))
+        return *status;
+    if (!parsed.positional.empty())
+        return UsageLine(command);
+    const QList<PortInfo> ports = TYbCommDevice::EnumeratePorts();
+    if (ports.isEmpty()) {
+        std::fprintf(stderr, "kx9ctl: no serial port is present\n");
+        return FinishOutput();
+    }
+    int width = 0;
+    for (const PortInfo& p : ports)
+        width = std::max(width, int(Utf8(p.systemName).size()));
+    for (const PortInfo& p : ports)
+        std::printf("%-*s  %s\n", width, Utf8(p.systemName).c_str(), Utf8(p.displayName).c_str());
+    return FinishOutput();
+}
+
+int RunQuery(Args args)
+{
+    const Subcommand& command = *FindSubcommand("query");
+    const auto specs = WithLinkOptions(std::array{OptionSpec{"--json"}});
+    ParsedArgs parsed;
+    if (const auto status = ParseArguments(command, args, specs, parsed))
+        return *status;
+    std::string_view port;
+    LinkOptions link;
+    if (const auto status = TakeDevice(command, parsed, port, link))
+        return *status;
+    if (parsed.positional.size() != 1)
+        return UsageError(command, "name one thing to query: imei, csq, ver, iccid, project, location or vbatt");
+    const auto query = std::find_if(kQueries.begin(), kQueries.end(),
+                                    [&](const QueryCommand& q) { return q.what == parsed.positional[0]; });
+    if (query == kQueries.end())
+        return UsageError(command, "cannot query '" + std::string(parsed.positional[0]) +
+                                       "'; one of imei, csq, ver, iccid, project, location, vbatt");
+    const bool json = parsed.Has("--json");
+    Json result = {{"port", port}, {"query", query->what}, {"command", query->line}};
+
+    DeviceLink device(QString::fromLocal8Bit(port.data(), qsizetype(port.size())), link.PortParams(port));
+    std::string error;
+    if (!device.Open(error))
+        return Fail(json, result, port, error);
+    const auto reply = ExchangeAndWait(device, CommandLine(query->line), DeviceLink::Expect::Reply, link.timeout);
+    if (!reply.ok)
+        return Fail(json, result, port, reply.error);
+    const std::string text = ReplyText(reply.bytes);
+    if (json) {
+        result["ok"] = true;
+        result["reply"] = text;
+        return PrintJson(result);
+    }
+    std::printf("%s\n", text.c_str());
+    return FinishOutput();
+}
+
+int RunRead(Args args)
+{
+    const Subcommand& command = *FindSubcommand("read");
+    const auto specs = WithLinkOptions(std::array{OptionSpec{"--json"}, OptionSpec{"--output", true, false, "-o"}});
+    ParsedArgs parsed;
+    if (const auto status = ParseArguments(command, args, specs, parsed))
+        return *status;
+    std::string_view port;
+    LinkOptions link;
+    if (const auto status = TakeDevice(command, parsed, port, link))
+        return *status;
+    if (!parsed.positional.empty())
+        return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
+    const auto output = parsed.Value("--output");
+    if (output && output->empty())
+        return UsageError(command, "-o needs a file name");
+    const bool json = parsed.Has("--json");
+    Json result = {{"port", port}};
+
+    DeviceLink device(QString::fromLocal8Bit(port.data(), qsizetype(port.size())), link.PortParams(port));
+    std::string error;
+    if (!device.Open(error))
+        return Fail(json, result, port, error);
+    const auto reply =
+        ExchangeAndWait(device, CommandLine("config,readconfig"), DeviceLink::Expect::Document, link.timeout);
+    if (!reply.ok)
+        return Fail(json, result, port, reply.error);
+
+    Configuration config;
+    ResetChannels(config);
+    try {
+        ReadConfigDocument(reply.bytes, config);
+    } catch (const ReadError& e) {
+        return Fail(json, result, port, ReadErrorText(e));
+    }
+    // What an export from the window saves after this read: the writer's text, no line end.
+    const std::string text = ComposeWriteConfigCommand(config);
+
+    if (output) {
+        const ExportResult saved = ExportConfigFile(std::filesystem::path(std::string(*output)), text);
+        if (!saved.ok())
+            return Fail(json, result, port, saved.error);
+        if (json) {
+            result["ok"] = true;
+            result["file"] = *output;
+            result["bytes"] = text.size();
+            return PrintJson(result);
+        }
+        std::printf("saved the configuration of %.*s to %.*s (%zu bytes)\n", int(port.size()), port.data(),
+                    int(output->size()), output->data(), text.size());
+        return FinishOutput();
+    }
+    if (json) {
+        result["ok"] = true;
+        result["command"] = GbkToUtf8(text);
+        return PrintJson(result);
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return FinishOutput();
+}
+
+int RunReset(Args args)
+{
+    const Subcommand& command = *FindSubcommand("reset");
+    const auto specs = WithLinkOptions(std::array{OptionSpec{"--yes"}});
+    ParsedArgs parsed;
+    if (const auto status = ParseArguments(command, args, specs, parsed))
+        return *status;
+    std::string_view port;
+    LinkOptions link;
+    if (const auto status = TakeDevice(command, parsed, port, link))
+        return *status;
+    if (!parsed.positional.empty())
+        return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
+    if (!parsed.Has("--yes"))
+        return UsageError(command, "this restores the factory settings and erases the device's configuration; "
+                                   "add --yes to do it");
+
+    DeviceLink device(QString::fromLocal8Bit(port.data(), qsizetype(port.size())), link.PortParams(port));
+    std::string error;
+    if (!device.Open(error))
+        return Fail(false, {}, port, error);
+    const auto reply = ExchangeAndWait(device, CommandLine("+++"), DeviceLink::Expect::Ok, link.timeout);
+    if (!reply.ok)
+        return Fail(false, {}, port, reply.error);
+    std::printf("%.*s: factory settings restored; the device restarts now: leave it alone for 30 s\n",
+                int(port.size()), port.data());
+    return FinishOutput();
+}

@@ -1,0 +1,187 @@
+#include "cli/device_link.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kPortLost = "the port disappeared (device unplugged or port removed)";
+
+bool IsErrorReply(std::string_view text) { return text.starts_with("ERROR"); }
+
+}  // namespace
+
+std::string SecondsText(std::chrono::milliseconds ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", double(ms.count()) / 1000.0);
+    return text;
+}
+
+DeviceLink::DeviceLink(QString port, QString params, QObject* parent) : QObject(parent), port_(std::move(port))
+{
+    device_.SetPortParams(params);
+    waitTimer_.setSingleShot(true);
+    routerTimer_.setSingleShot(true);
+    connect(&device_, &TYbCommDevice::OnPackage, this, [this](QObject*, int notifyType) {
+        if (notifyType == 1)
+            OnPackage();
+    });
+    connect(&device_, &TYbCommDevice::PortLost, this, [this](const QString&) {
+        lost_ = true;
+        router_.Reset();
+        if (mode_ != Mode::Idle)
+            Finish({false, {}, kPortLost});
+    });
+    connect(&waitTimer_, &QTimer::timeout, this, [this] {
+        if (mode_ == Mode::Pausing)
+            Finish({true, {}, {}});
+        else if (mode_ == Mode::Waiting && expect_ == Expect::Document && router_.Holding())
+            ArmRouterTimer();  // a document is arriving: its own quiet rule decides
+        else if (mode_ == Mode::Waiting && expect_ == Expect::Reply && !reply_.empty())
+            Finish({true, reply_, {}});  // a reply without a line end is still the reply
+        else if (mode_ == Mode::Waiting)
+            Finish({false, {}, timeoutText_});
+    });
+    connect(&routerTimer_, &QTimer::timeout, this, [this] {
+        Route(router_.OnTimer(ReplyRouter::Clock::now()), generation_);
+        ArmRouterTimer();
+    });
+}
+
+bool DeviceLink::Open(std::string& error)
+{
+    try {
+        device_.SetActive(true);
+    } catch (const PortError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void DeviceLink::FailSoon(std::string error)
+{
+    // Never call back from inside the request: the caller may not be waiting yet.
+    QMetaObject::invokeMethod(this, [this, error = std::move(error)] { Finish({false, {}, error}); },
+                              Qt::QueuedConnection);
+}
+
+void DeviceLink::Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done)
+{
+    mode_ = Mode::Waiting;
+    expect_ = expect;
+    done_ = std::move(done);
+    reply_.clear();
+    timeoutText_ = "no reply within " + SecondsText(timeout);
+    router_.Reset();  // a piece of an earlier document is no start for this one
+    if (lost_ || !device_.Active()) {
+        FailSoon(lost_ ? kPortLost : "the port is not open");
+        return;
+    }
+    if (device_.Write(command) != command.size()) {
+        FailSoon("the port took no data");
+        return;
+    }
+    waitTimer_.start(int(timeout.count()));
+}
+
+void DeviceLink::Pause(std::chrono::milliseconds wait, Done done)
+{
+    mode_ = Mode::Pausing;
+    done_ = std::move(done);
+    router_.Reset();
+    if (lost_) {
+        FailSoon(kPortLost);
+        return;
+    }
+    waitTimer_.start(int(wait.count()));
+}
+
+void DeviceLink::OnPackage()
+{
+    const QByteArray package = device_.ReadPackage();
+    if (package.isEmpty())
+        return;
+    // Everything goes through the router, so a document is joined the same way in every mode.
+    Route(router_.OnPackage(std::string_view(package.constData(), std::size_t(package.size())),
+                            ReplyRouter::Clock::now()),
+          generation_);
+    ArmRouterTimer();
+}
+
+void DeviceLink::ArmRouterTimer()
+{
+    const auto deadline = router_.Deadline();
+    if (!deadline) {
+        routerTimer_.stop();
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - ReplyRouter::Clock::now());
+    routerTimer_.start(int(std::max<std::chrono::milliseconds::rep>(0, left.count())));
+    // While a document arrives the reply time-out no longer applies.
+    if (mode_ == Mode::Waiting && expect_ == Expect::Document)
+        waitTimer_.stop();
+}
+
+void DeviceLink::Route(const ReplyOutcome& outcome, unsigned generation)
+{
+    for (const ReplyAction& action : outcome.actions) {
+        if (generation != generation_ || mode_ != Mode::Waiting)
+            return;  // the wait ended with an earlier action; the rest answers nothing
+        switch (action.kind) {
+        case ReplyAction::Kind::Log:
+            if (IsErrorReply(action.bytes)) {
+                Finish({false, {}, "the device answered ERROR"});
+            } else if (expect_ == Expect::Reply) {
+                reply_ += action.bytes;
+                if (reply_.ends_with('\n'))
+                    Finish({true, reply_, {}});
+            }
+            break;
+        case ReplyAction::Kind::RestartCountdown:
+            if (expect_ == Expect::Ok)
+                Finish({true, "OK", {}});
+            break;
+        case ReplyAction::Kind::ReadDocument:
+            if (expect_ == Expect::Document)
+                Finish({true, action.bytes, {}});
+            break;
+        case ReplyAction::Kind::DocumentIncomplete:
+            if (expect_ == Expect::Document)
+                Finish({false, {}, std::string(kDocumentIncompleteText)});
+            break;
+        }
+    }
+}
+
+void DeviceLink::Finish(Result result)
+{
+    if (mode_ == Mode::Idle)
+        return;
+    mode_ = Mode::Idle;
+    ++generation_;
+    waitTimer_.stop();
+    Done done = std::move(done_);
+    done_ = nullptr;
+    if (done)
+        done(std::move(result));
+}
+
+DeviceLink::Result ExchangeAndWait(DeviceLink& link, const QByteArray& command, DeviceLink::Expect expect,
+                                   std::chrono::milliseconds timeout)
+{
+    QEventLoop loop;
+    DeviceLink::Result result;
+    bool finished = false;
+    link.Exchange(command, expect, timeout, [&](DeviceLink::Result r) {
+        result = std::move(r);
+        finished = true;
+        loop.quit();
+    });
+    if (!finished)
+        loop.exec();
+    return result;
+}

@@ -1,0 +1,44 @@
+// Argument handling shared by the subcommands: long options with or without a value, "--" ends
+// the options, "--help"/"-h" prints the subcommand's help. Usage errors print one line and the
+// usage line on standard error.
+#pragma once
+
+#include "cli/commands.h"
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct OptionSpec {
+    std::string_view name;       // "--port"
+    bool takesValue = false;     // "--port P" or "--port=P"
+    bool repeatable = false;     // otherwise a second use is a usage error
+    std::string_view alias = {}; // "-o"
+};
+
+struct ParsedArgs {
+    std::vector<std::string_view> positional;
+    std::map<std::string_view, std::vector<std::string_view>, std::less<>> options;  // by spec name
+
+    bool Has(std::string_view name) const { return options.contains(name); }
+    std::optional<std::string_view> Value(std::string_view name) const;
+    std::vector<std::string_view> Values(std::string_view name) const;
+};
+
+// Empty with out filled, or the exit status to return at once (help printed: 0; usage: 2).
+std::optional<int> ParseArguments(const Subcommand& command, Args args, std::span<const OptionSpec> specs,
+                                  ParsedArgs& out);
+
+// "kx9ctl NAME: message" and the usage line on standard error; returns 2.
+int UsageError(const Subcommand& command, std::string_view message);
+// The usage line alone on standard error; returns 2.
+int UsageLine(const Subcommand& command);
+
+// Exactly one FILE and no option (normalize, check).
+std::optional<int> TakeFileArgument(const Subcommand& command, Args args, std::string_view& file);
+
+// Standard output flushed without error: 0, else 1.
+int FinishOutput();

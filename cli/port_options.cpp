@@ -1,0 +1,82 @@
+#include "cli/port_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool AllDigits(std::string_view s)
+{
+    return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
+}  // namespace
+
+QString LinkOptions::PortParams(std::string_view port) const
+{
+    // The parity letter the window derives from its list: NONE N, ODD O, EVEN E.
+    const char* letter = parity == "ODD" ? "O" : parity == "EVEN" ? "E" : "N";
+    return QStringLiteral("%1,%2,%3,%4,%5")
+        .arg(QString::fromLocal8Bit(port.data(), qsizetype(port.size())), QString::fromStdString(baud),
+             QString::fromLatin1(letter), QString::fromStdString(data), QString::fromStdString(stop));
+}
+
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text, double max)
+{
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0 || value > max)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::llround(value * 1000));
+}
+
+std::optional<std::string> TakeLinkOptions(const ParsedArgs& args, LinkOptions& out)
+{
+    if (const auto v = args.Value("--baud")) {
+        if (!AllDigits(*v) || std::stol(std::string(*v)) <= 0)
+            return "--baud needs a baud rate such as 9600, not '" + std::string(*v) + "'";
+        out.baud = *v;
+    }
+    if (const auto v = args.Value("--data")) {
+        if (*v != "5" && *v != "6" && *v != "7" && *v != "8")
+            return "--data needs 5, 6, 7 or 8, not '" + std::string(*v) + "'";
+        out.data = *v;
+    }
+    if (const auto v = args.Value("--parity")) {
+        const std::string p = Upper(*v);
+        if (p != "NONE" && p != "ODD" && p != "EVEN")
+            return "--parity needs NONE, ODD or EVEN, not '" + std::string(*v) + "'";
+        out.parity = p;
+    }
+    if (const auto v = args.Value("--stop")) {
+        if (*v != "1" && *v != "1.5" && *v != "2")
+            return "--stop needs 1, 1.5 or 2, not '" + std::string(*v) + "'";
+        out.stop = *v;
+    }
+    if (const auto v = args.Value("--timeout")) {
+        const auto t = ParseSeconds(*v, 3600);
+        if (!t || t->count() == 0)
+            return "--timeout needs a number of seconds above 0, not '" + std::string(*v) + "'";
+        out.timeout = *t;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckPortName(std::string_view port)
+{
+    if (port.empty())
+        return "--port needs a port name";
+    if (port.find(',') != std::string_view::npos)
+        return "a port name cannot hold a comma: '" + std::string(port) + "'";
+    return std::nullopt;
+}

@@ -1,0 +1,38 @@
+// Options of every subcommand that opens a port: the line settings as the window's port bar
+// offers them, and the reply time-out.
+#pragma once
+
+#include "cli/options.h"
+
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+
+struct LinkOptions {
+    std::string baud = "9600";
+    std::string data = "8";
+    std::string parity = "NONE";  // NONE, ODD or EVEN
+    std::string stop = "1";
+    std::chrono::milliseconds timeout{5000};
+
+    // The serial component's parameter text for port: "port,baud,parity letter,data,stop".
+    QString PortParams(std::string_view port) const;
+};
+
+inline constexpr std::array kLinkOptionSpecs = {
+    OptionSpec{"--baud", true}, OptionSpec{"--data", true}, OptionSpec{"--parity", true},
+    OptionSpec{"--stop", true}, OptionSpec{"--timeout", true},
+};
+
+// Reads the options above; a bad value gives the usage message.
+std::optional<std::string> TakeLinkOptions(const ParsedArgs& args, LinkOptions& out);
+
+// A port name as given (COM12, /dev/ttyUSB0, a pseudo-terminal); the usage message when it cannot
+// be one (empty, or a comma, which would split the parameter text).
+std::optional<std::string> CheckPortName(std::string_view port);
+
+// A number of seconds, fractions allowed ("0.5"), from 0 to max; nullopt when it is none.
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text, double max);

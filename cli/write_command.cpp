@@ -1,0 +1,292 @@
+// write: one configuration file to one or more devices at once, each on its own port and serial
+// component, all driven by one event loop; optionally read back and compared.
+#include "cli/commands.h"
+#include "cli/config_file.h"
+#include "cli/device_link.h"
+#include "cli/field_diff.h"
+#include "cli/options.h"
+#include "cli/port_options.h"
+#include "cli/text.h"
+#include "document/document.h"
+#include "document/fields.h"
+#include "document/timeout_rules.h"
+
+#include <QEventLoop>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Plan {
+    Configuration config;  // what the document carries, time-out raised
+    QByteArray command;    // the write command, sent without a line end
+    bool verify = false;
+    milliseconds restartWait{35000};
+    milliseconds timeout{5000};
+};
+
+struct Device {
+    std::string port;
+    std::unique_ptr<DeviceLink> link;
+    bool finished = false;
+    bool ok = false;
+    std::string error;
+    std::vector<FieldDifference> differences;
+};
+
+void Progress(const Device& d, const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", d.port.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+// Provisions every device in parallel; returns when all of them are done or failed.
+class Provisioning {
+public:
+    Provisioning(const Plan& plan, std::vector<Device>& devices) : plan_(plan), devices_(devices) {}
+
+    void Run()
+    {
+        for (Device& d : devices_)
+            Start(d);
+        if (remaining_ > 0)
+            loop_.exec();
+    }
+
+private:
+    void Start(Device& d)
+    {
+        ++remaining_;
+        std::string error;
+        if (!d.link->Open(error))
+            return Fail(d, error);
+        Progress(d, "sending the configuration (" + std::to_string(plan_.command.size()) + " bytes)");
+        d.link->Exchange(plan_.command, DeviceLink::Expect::Ok, plan_.timeout, [this, &d](DeviceLink::Result r) {
+            if (!r.ok)
+                return Fail(d, r.error);
+            if (!plan_.verify)
+                return Succeed(d);
+            Progress(d, "OK; restarting, reading back in " + SecondsText(plan_.restartWait));
+            d.link->Pause(plan_.restartWait, [this, &d](DeviceLink::Result paused) {
+                if (!paused.ok)
+                    return Fail(d, paused.error);
+                Verify(d);
+            });
+        });
+        Progress(d, "waiting for OK");
+    }
+
+    void Verify(Device& d)
+    {
+        Progress(d, "verifying: reading the configuration back");
+        d.link->Exchange("config,readconfig\r\n", DeviceLink::Expect::Document, plan_.timeout,
+                         [this, &d](DeviceLink::Result r) {
+                             if (!r.ok)
+                                 return Fail(d, "reading back: " + r.error);
+                             Configuration back;
+                             ResetChannels(back);
+                             try {
+                                 ReadConfigDocument(r.bytes, back);
+                             } catch (const ReadError& e) {
+                                 return Fail(d, "reading back: " + ReadErrorText(e));
+                             }
+                             d.differences = DiffConfigurations(plan_.config, back);
+                             if (d.differences.empty())
+                                 return Succeed(d);
+                             for (const FieldDifference& diff : d.differences)
+                                 Progress(d, "differs (written -> read back): " + DifferenceText(diff));
+                             Fail(d, std::to_string(d.differences.size()) +
+                                         (d.differences.size() == 1 ? " field differs" : " fields differ") +
+                                         " from the file after the write");
+                         });
+    }
+
+    void Succeed(Device& d)
+    {
+        d.ok = true;
+        Progress(d, plan_.verify ? "done, verified" : "done");
+        End(d);
+    }
+
+    void Fail(Device& d, const std::string& error)
+    {
+        d.error = error;
+        Progress(d, "failed: " + error);
+        End(d);
+    }
+
+    void End(Device& d)
+    {
+        d.finished = true;
+        if (--remaining_ == 0)
+            loop_.quit();
+    }
+
+    const Plan& plan_;
+    std::vector<Device>& devices_;
+    QEventLoop loop_;
+    int remaining_ = 0;
+};
+
+// The frame time-out rules of a write, on the file's own settings: the slow-baud rule over both
+// ports, then the minimum for port 1's baud. A raise never lowers what an earlier rule raised.
+// Returns false (message printed) when a baud text does not convert.
+bool ApplyTimeoutRules(Configuration& config, std::vector<std::string>& notices)
+{
+    const int before = ScanDecimal(config.BasicPar.ComTimeout);
+    const WriteTimeoutResult rules = ApplyWriteTimeoutRules(config, BaudItemIndex(config.ComPar[0].Port), before);
+    if (rules.error) {
+        std::fprintf(stderr, "kx9ctl write: device port baud rate: %s\n",
+                     ("'" + GbkToUtf8(rules.error->value) + "' is not a valid integer value").c_str());
+        return false;
+    }
+    int value = before;
+    for (const TimeoutStep& step : rules.steps) {
+        if (step.newValue <= value)
+            continue;
+        notices.push_back(step.message + ": 串口分帧超时 raised from " + std::to_string(value) + " to " +
+                          std::to_string(step.newValue));
+        value = step.newValue;
+    }
+    if (value != before)
+        config.BasicPar.ComTimeout = std::to_string(value);
+    return true;
+}
+
+}  // namespace
+
+int RunWrite(Args args)
+{
+    const Subcommand& command = *FindSubcommand("write");
+    std::vector<OptionSpec> specs(kLinkOptionSpecs.begin(), kLinkOptionSpecs.end());
+    specs.insert(specs.end(), {{"--port", true, true}, {"--verify"}, {"--restart-wait", true},
+                               {"--allow-port1-off"}, {"--json"}});
+    ParsedArgs parsed;
+    if (const auto status = ParseArguments(command, args, specs, parsed))
+        return *status;
+    LinkOptions link;
+    if (const auto problem = TakeLinkOptions(parsed, link))
+        return UsageError(command, *problem);
+    if (parsed.positional.size() != 1)
+        return UsageLine(command);
+    const std::string_view file = parsed.positional[0];
+    const std::vector<std::string_view> ports = parsed.Values("--port");
+    if (ports.empty())
+        return UsageError(command, "--port P is needed, once per device (kx9ctl ports lists the ports)");
+    std::set<std::string_view> seen;
+    for (std::string_view p : ports) {
+        if (const auto problem = CheckPortName(p))
+            return UsageError(command, *problem);
+        if (!seen.insert(p).second)
+            return UsageError(command, "port " + std::string(p) + " given twice");
+    }
+    Plan plan;
+    plan.verify = parsed.Has("--verify");
+    plan.timeout = link.timeout;
+    if (const auto wait = parsed.Value("--restart-wait")) {
+        if (!plan.verify)
+            return UsageError(command, "--restart-wait goes with --verify");
+        const auto seconds = ParseSeconds(*wait, 600);
+        if (!seconds)
+            return UsageError(command, "--restart-wait needs a number of seconds (0 to 600), not '" +
+                                           std::string(*wait) + "'");
+        plan.restartWait = *seconds;
+    }
+    const bool json = parsed.Has("--json");
+    Json result = {{"file", file}};
+    const auto refuse = [&](const std::string& error, Json extra = Json::object()) {
+        if (json) {
+            result["ok"] = false;
+            result["error"] = error;
+            result.update(extra);
+            PrintJson(result);
+        }
+        return 1;
+    };
+
+    std::string error;
+    std::optional<Configuration> config = ReadConfigFile(file, error);
+    if (!config) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return refuse(error);
+    }
+    std::vector<std::string> notices;
+    if (!ApplyTimeoutRules(*config, notices))
+        return refuse("a device port's baud rate is not a number");
+    for (const std::string& n : notices)
+        std::fprintf(stderr, "kx9ctl: notice: %s\n", n.c_str());
+    result["notices"] = notices;
+
+    if (config->ComPar[0].Enable == 0 && !parsed.Has("--allow-port1-off")) {
+        const std::string why = "device port 1 is disabled in this file: the device may no longer be "
+                                "configurable afterwards; nothing sent (--allow-port1-off writes it anyway)";
+        std::fprintf(stderr, "kx9ctl write: %s\n", why.c_str());
+        return refuse(why);
+    }
+    const std::vector<Problem> problems = CheckConfiguration(*config);
+    if (!problems.empty()) {
+        std::fprintf(stderr, "kx9ctl write: the file would give a corrupt document; nothing sent:\n");
+        Json list = Json::array();
+        for (const Problem& p : problems) {
+            std::fprintf(stderr, "  %s\n", p.Text().c_str());
+            list.push_back({{"page", p.location.page}, {"tab", p.location.tab}, {"label", p.location.label},
+                            {"field", p.id}, {"problem", p.what}});
+        }
+        return refuse("the file would give a corrupt document", {{"problems", list}});
+    }
+
+    const std::string text = ComposeWriteConfigCommand(*config);
+    plan.command = QByteArray(text.data(), qsizetype(text.size()));
+    plan.config = std::move(*config);
+
+    std::vector<Device> devices(ports.size());
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        devices[i].port = std::string(ports[i]);
+        devices[i].link = std::make_unique<DeviceLink>(
+            QString::fromLocal8Bit(ports[i].data(), qsizetype(ports[i].size())), link.PortParams(ports[i]));
+    }
+    Provisioning(plan, devices).Run();
+
+    std::size_t succeeded = 0;
+    for (const Device& d : devices)
+        succeeded += d.ok ? 1 : 0;
+    const bool allOk = succeeded == devices.size();
+    int status = 0;
+    if (json) {
+        Json list = Json::array();
+        for (const Device& d : devices) {
+            Json entry = {{"port", d.port}, {"ok", d.ok}};
+            if (plan.verify)
+                entry["verified"] = d.ok;
+            if (!d.ok)
+                entry["error"] = d.error;
+            if (!d.differences.empty()) {
+                Json diffs = Json::array();
+                for (const FieldDifference& diff : d.differences)
+                    diffs.push_back(DifferenceJson(diff));
+                entry["differences"] = diffs;
+            }
+            list.push_back(entry);
+        }
+        result["ok"] = allOk;
+        result["devices"] = list;
+        status = PrintJson(result);
+    } else {
+        std::printf("summary: %zu of %zu device%s written%s\n", succeeded, devices.size(),
+                    devices.size() == 1 ? "" : "s", plan.verify ? " and verified" : "");
+        for (const Device& d : devices) {
+            if (d.ok)
+                std::printf("  done    %s\n", d.port.c_str());
+            else
+                std::printf("  FAILED  %s: %s\n", d.port.c_str(), d.error.c_str());
+        }
+        status = FinishOutput();
+    }
+    return allOk && status == 0 ? 0 : 1;
+}
