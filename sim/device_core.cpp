@@ -307,7 +307,8 @@ void DeviceCore::FinishWrite(Time now)
         RejectAndDrain({}, now);
         return;
     }
-    document_ = std::string(document);
+    if (!options_.storeOther)
+        document_ = std::string(document);
     Send("OK\r\n", now);
     restartUntil_ = now + options_.restartTime;
 }

@@ -37,6 +37,7 @@ struct DeviceOptions {
     Time unsolicitedEvery{0};                      // 0: never speaks unasked
     std::string unsolicitedText = "+CSQ: 23,0";
     bool silent = false;                           // answers nothing (unsolicited lines still go)
+    bool storeOther = false;                       // "OK" to a valid write, but the old document stays
     Time writeIdleLimit = std::chrono::seconds(3); // a write document that stops arriving
     std::size_t commandSizeLimit = 64 * 1024;      // a line or write command longer than this
 };

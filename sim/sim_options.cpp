@@ -62,6 +62,8 @@ Options:
   --pace BAUD             send replies no faster than BAUD allows (10 bits per byte)
   --unsolicited-ms T      send "+CSQ: 23,0" CR LF every T ms, unasked (not while restarting)
   --silent                answer nothing at all (unsolicited lines still go)
+  --store-other           answer "OK" to a valid write but keep the document held before, like a
+                          unit whose store failed (to test read-back checks)
   --imei DIGITS           the IMEI to report (15 digits)
   --transcript FILE       append every command received to FILE, one per line, flushed at once:
                           a line without its line end, a write command whole (raw line breaks
@@ -92,10 +94,11 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     const QCommandLineOption pace("pace", "", "BAUD");
     const QCommandLineOption unsolicited("unsolicited-ms", "", "T");
     const QCommandLineOption silent("silent", "");
+    const QCommandLineOption storeOther("store-other", "");
     const QCommandLineOption imei("imei", "", "DIGITS");
     const QCommandLineOption transcript("transcript", "", "FILE");
     parser.addOptions({help, link, port, baud, config, restart, splitAfter, splitPause, pace,
-                       unsolicited, silent, imei, transcript});
+                       unsolicited, silent, imei, transcript, storeOther});
 
     // The program name is not ours to see; the parser expects one.
     if (!parser.parse(QStringList{QStringLiteral("kx9sim")} + args)) {
@@ -197,6 +200,7 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
         device.unsolicitedEvery = std::chrono::milliseconds(*n);
     }
     device.silent = parser.isSet(silent);
+    device.storeOther = parser.isSet(storeOther);
     if (parser.isSet(imei)) {
         const QString digits = value(imei);
         const bool allDigits = std::all_of(digits.begin(), digits.end(),
