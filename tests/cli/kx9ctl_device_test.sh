@@ -1,0 +1,309 @@
+#!/usr/bin/env bash
+# kx9ctl against simulated devices (kx9sim on pseudo-terminals).
+# usage: kx9ctl_device_test.sh KX9CTL KX9SIM DATA_DIR GROUP
+# GROUP: query, read, write, verify, parallel, failures, diff, usage
+set -u
+ctl=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+sim=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+data=$(cd "$3" && pwd)
+shared=$(cd "$data/../../data" && pwd)  # the document fixtures of every layer
+group=$4
+tmp=$(mktemp -d)
+sims=()
+cleanup() {
+    [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+failures=0
+rc=0
+
+# Polls until the command succeeds; the 20 s limit only guards against a hang.
+wait_until() {
+    local what=$1 deadline=$((SECONDS + 20))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || { echo "FAIL waiting for $what"; return 1; }
+        sleep 0.05
+    done
+}
+
+has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
+
+# start_sim NAME KX9SIM-ARGS... : a simulated device with a transcript in $tmp/NAME.tr; sets $port.
+start_sim() {
+    local name=$1
+    shift
+    "$sim" --transcript "$tmp/$name.tr" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+    sims+=($!)
+    sim_pid=$!
+    wait_until "kx9sim $name" has_line "$tmp/$name.out" || exit 1
+    port=$(head -n 1 "$tmp/$name.out")
+}
+
+run() {
+    "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+    rc=$?
+}
+
+# t NAME CONDITION : CONDITION is evaluated after a run; on failure the run's output is shown.
+t() {
+    if eval "$2"; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1 (exit $rc)"
+        head -c 1500 "$tmp/out" | sed 's/^/  out: /'
+        echo
+        head -n 30 "$tmp/err" | sed 's/^/  err: /'
+        failures=$((failures + 1))
+    fi
+}
+
+out() { cat "$tmp/out"; }
+err() { cat "$tmp/err"; }
+# transcript_is TRANSCRIPT COMMAND... : the commands the device received, one per line; @FILE
+# stands for a write command held in FILE (its bytes, then the transcript's line end).
+transcript_is() {
+    local transcript=$1
+    shift
+    cmp -s "$transcript" <(for c in "$@"; do
+        if [ "${c#@}" != "$c" ]; then cat "${c#@}"; printf '\n'; else printf '%s\n' "$c"; fi
+    done)
+}
+
+# Every query word and the sim's answer to it.
+group_query() {
+    start_sim dev
+    local what reply
+    while read -r what reply; do
+        run query "$what" --port "$port"
+        t "query $what" '[ $rc -eq 0 ] && [ "$(out)" = "$reply" ]'
+    done <<'EOF'
+imei +IMEI: 861234567890123
+csq +CSQ: 23,0
+ver +VER: KX9-LA V1.2.7
+iccid +ICCID: 89860123456789012345
+project +PROJECT: KX9_DEMO
+location +LOCATION: 121.473701,31.230416
+vbatt +VBATT: 4012mV
+EOF
+    t "each query is one command line" 'transcript_is "$tmp/dev.tr" rrpc,get{imei,csq,ver,iccid,project,location,vbatt}'
+
+    run query imei --port "$port" --json --baud 115200 --parity even
+    t "query --json" '[ $rc -eq 0 ] && [ "$(out)" = "{
+  \"port\": \"$port\",
+  \"query\": \"imei\",
+  \"command\": \"rrpc,getimei\",
+  \"ok\": true,
+  \"reply\": \"+IMEI: 861234567890123\"
+}" ]'
+}
+
+group_read() {
+    # A document of over 1000 bytes with GBK texts and credentials, in one package.
+    start_sim whole --config "$data/device-a.txt"
+    run read --port "$port"
+    t "read prints exactly the file an export saves" '[ $rc -eq 0 ] && [ $(wc -c <"$data/device-a.txt") -gt 1000 ] && cmp -s "$tmp/out" "$data/device-a.txt"'
+    t "read sends one read command" 'transcript_is "$tmp/whole.tr" config,readconfig'
+
+    run read --port "$port" -o "$tmp/saved.txt"
+    t "read -o saves the file, owner only" '[ $rc -eq 0 ] && cmp -s "$tmp/saved.txt" "$data/device-a.txt" && [ "$(stat -c %a "$tmp/saved.txt")" = 600 ] && [ "$(out)" = "saved the configuration of $port to $tmp/saved.txt (1163 bytes)" ]'
+
+    # The same document with a pause inside: two packages, joined.
+    start_sim split --config "$data/device-a.txt" --split-after 400 --split-pause-ms 300
+    run read --port "$port"
+    t "read joins a document split by a pause" '[ $rc -eq 0 ] && cmp -s "$tmp/out" "$data/device-a.txt"'
+
+    # A pause longer than the 2 s the rest may take: nothing is read.
+    start_sim stalled --config "$data/device-a.txt" --split-after 400 --split-pause-ms 2600
+    run read --port "$port" -o "$tmp/stalled.txt"
+    t "read of a document whose rest never comes fails" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: 配置数据接收不完整，未读取任何参数！" ] && [ ! -e "$tmp/stalled.txt" ]'
+}
+
+group_write() {
+    start_sim plain --restart-s 0
+    run write "$data/device-a.txt" --port "$port"
+    t "write sends exactly the composed text, no line end" '[ $rc -eq 0 ] && transcript_is "$tmp/plain.tr" @"$data/device-a.txt"'
+    t "write reports progress and a summary" '[ "$(err)" = "$port: sending the configuration (1163 bytes)
+$port: waiting for OK
+$port: done" ] && [ "$(out)" = "summary: 1 of 1 device written
+  done    $port" ]'
+
+    # Frame time-out rules: port 1 baud | port 2 baud (- disabled) | time-out | sent | notices (;)
+    start_sim rules --restart-s 0
+    local p1 p2 timeout sent notices second
+    while IFS='|' read -r p1 p2 timeout sent notices; do
+        second='[]'
+        [ "$p2" = - ] || second="[2,\"$p2\",8,2,0,\"\"]"
+        LC_ALL=C sed "s/\"uartReadTime\":80/\"uartReadTime\":$timeout/; s/\[\[1,\"9600\",8,2,0,\"\"\],\[\]\]/[[1,\"$p1\",8,2,0,\"\"],$second]/" \
+            "$shared/doc-first-example.txt" >"$tmp/rules.txt"
+        LC_ALL=C sed "s/\"uartReadTime\":$timeout,/\"uartReadTime\":$sent,/" "$tmp/rules.txt" >"$tmp/rules-sent.txt"
+        : >"$tmp/rules.tr"
+        run write "$tmp/rules.txt" --port "$port"
+        t "time-out $timeout at $p1/$p2 is sent as $sent" '[ $rc -eq 0 ] && transcript_is "$tmp/rules.tr" @"$tmp/rules-sent.txt" && [ "$(grep "^kx9ctl: notice: " "$tmp/err" | sed "s/^kx9ctl: notice: //" | paste -sd ";")" = "$notices" ]'
+    done <<'EOF'
+4800|-|60|150|当前波特率串口分帧超时最小为80mS: 串口分帧超时 raised from 60 to 80;当前波特率串口分帧超时最小为150mS: 串口分帧超时 raised from 80 to 150
+19200|9600|30|80|当前波特率串口分帧超时最小为80mS: 串口分帧超时 raised from 30 to 80
+19200|-|30|50|当前波特率串口分帧超时最小为50mS: 串口分帧超时 raised from 30 to 50
+115200|-|2|3|当前波特率串口分帧超时最小为3mS: 串口分帧超时 raised from 2 to 3
+250000|-|0|3|当前波特率串口分帧超时最小为3mS: 串口分帧超时 raised from 0 to 3
+115200|-|80|80|
+EOF
+
+    # Port 1 disabled: refused unless allowed.
+    LC_ALL=C sed 's/"uconf":\[\[1,"9600",8,2,0,""\],\[\]\]/"uconf":[[],[2,"115200",8,2,0,""]]/' "$shared/doc-first-example.txt" >"$tmp/port1-off.txt"
+    start_sim port1 --restart-s 0
+    run write "$tmp/port1-off.txt" --port "$port"
+    t "write refuses a file with port 1 disabled" '[ $rc -eq 1 ] && grep -q "device port 1 is disabled" "$tmp/err" && [ ! -s "$tmp/port1.tr" ]'
+    run write "$tmp/port1-off.txt" --port "$port" --allow-port1-off
+    t "write --allow-port1-off writes it" '[ $rc -eq 0 ] && transcript_is "$tmp/port1.tr" @"$tmp/port1-off.txt"'
+
+    # A file that would give a corrupt document: nothing leaves.
+    run write "$shared/doc-problems.txt" --port "$port" --allow-port1-off
+    t "write refuses a corrupt document, naming the fields" '[ $rc -eq 1 ] && grep -qxF "kx9ctl write: the file would give a corrupt document; nothing sent:" "$tmp/err" && grep -q "网络通道参数 / 通道2 / 发布消息主题：含有未转义的双引号！" "$tmp/err" && [ $(wc -l <"$tmp/port1.tr") -eq 1 ]'
+
+    run write "$tmp/none.txt" --port "$port"
+    t "write of a missing file fails" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $tmp/none.txt: no such file" ]'
+
+    start_sim reset
+    run reset --port "$port" --yes
+    t "reset sends +++ and waits for OK" '[ $rc -eq 0 ] && transcript_is "$tmp/reset.tr" +++ && grep -q "factory settings restored" "$tmp/out"'
+}
+
+group_verify() {
+    # The device restarts for 1 s and ignores the line meanwhile: the read-back must wait.
+    start_sim good --restart-s 1
+    run write "$data/device-b.txt" --port "$port" --verify --restart-wait 1.2
+    t "write --verify reads back and finds the file" '[ $rc -eq 0 ] && transcript_is "$tmp/good.tr" @"$data/device-b.txt" config,readconfig && [ "$(tail -n 1 "$tmp/err")" = "$port: done, verified" ]'
+
+    # A device that answers OK but keeps its old document.
+    start_sim other --config "$data/device-a.txt" --store-other --restart-s 0
+    run write "$data/device-b.txt" --port "$port" --verify --restart-wait 0 --json
+    t "write --verify lists each difference by page, tab and label" '[ $rc -eq 1 ] && [ $(grep -c "^$port: mismatch: " "$tmp/err") -eq 15 ] && grep -qxF "$port: mismatch: 基本参数 / 串口分帧超时： written \"120\", read back \"100\"" "$tmp/err" && grep -qxF "$port: mismatch: 网络通道参数 / 通道6 / TCP协议： written \"udp\", read back (not carried)" "$tmp/err" && grep -qxF "$port: failed: 15 fields differ from the file after the write" "$tmp/err"'
+    t "a differing password is named, never shown" 'grep -qxF "$port: mismatch: 网络通道参数 / 通道2 / MQTT密码： differs (credential, values not shown)" "$tmp/err" && ! grep -q "Kx9#202" "$tmp/err" "$tmp/out"'
+    t "write --verify --json carries the differences" 'grep -q "\"verified\": false" "$tmp/out" && grep -q "\"credential\": true" "$tmp/out" && [ $(grep -c "\"field\": " "$tmp/out") -eq 15 ]'
+}
+
+group_parallel() {
+    # Read one device and write its file to three others at once; one of them answers nothing.
+    start_sim source --config "$data/device-b.txt"
+    local source=$port
+    start_sim b --restart-s 1
+    local pb=$port
+    start_sim c --restart-s 1
+    local pc=$port
+    start_sim d --silent
+    local pd=$port
+    run read --port "$source" -o "$tmp/copy.txt"
+    t "read the source device" '[ $rc -eq 0 ] && cmp -s "$tmp/copy.txt" "$data/device-b.txt"'
+    run write "$tmp/copy.txt" --port "$pb" --port "$pc" --port "$pd" --verify --restart-wait 1.2 --timeout 0.5
+    t "two devices succeed, the silent one fails" '[ $rc -eq 1 ] && [ "$(out)" = "summary: 2 of 3 devices written and verified
+  done    $pb
+  done    $pc
+  FAILED  $pd: no reply within 0.5 s" ]'
+    t "each device got the whole command and the read-back" 'transcript_is "$tmp/b.tr" @"$tmp/copy.txt" config,readconfig && transcript_is "$tmp/c.tr" @"$tmp/copy.txt" config,readconfig && transcript_is "$tmp/d.tr" @"$tmp/copy.txt"'
+    t "one progress line per device and step" '[ $(grep -c "^$pb: " "$tmp/err") -eq 5 ] && [ $(grep -c "^$pd: " "$tmp/err") -eq 3 ] && grep -qxF "$pd: failed: no reply within 0.5 s" "$tmp/err"'
+}
+
+group_failures() {
+    start_sim silent --silent
+    run query imei --port "$port" --timeout 0.3
+    t "no reply within the time-out" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: no reply within 0.3 s" ] && [ ! -s "$tmp/out" ]'
+    run read --port "$port" --timeout 0.3 --json
+    t "no reply, in JSON" '[ $rc -eq 1 ] && [ "$(out)" = "{
+  \"port\": \"$port\",
+  \"ok\": false,
+  \"error\": \"no reply within 0.3 s\"
+}" ]'
+
+    # A document past the device's 64 KiB limit: the device refuses it.
+    LC_ALL=C sed "s/\"upprot\":\[\"/\"upprot\":[\"$(head -c 70000 /dev/zero | tr '\0' A)/" "$data/device-a.txt" >"$tmp/huge.txt"
+    start_sim refusing --restart-s 0
+    run write "$tmp/huge.txt" --port "$port"
+    t "a device that answers ERROR" '[ $rc -eq 1 ] && grep -qxF "$port: failed: the device answered ERROR" "$tmp/err" && grep -qxF "  FAILED  $port: the device answered ERROR" "$tmp/out"'
+
+    # The device goes away while a command waits for its reply.
+    start_sim vanishing --silent
+    "$ctl" query imei --port "$port" --timeout 60 >"$tmp/out" 2>"$tmp/err" &
+    local pid=$!
+    wait_until "the query to arrive" grep -q "rrpc,getimei" "$tmp/vanishing.tr"
+    kill "$sim_pid"
+    wait "$pid"
+    rc=$?
+    t "a port that disappears fails with one line" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: the port disappeared (device unplugged or port removed)" ]'
+
+    run query imei --port "$tmp/no-such-port"
+    t "a port that does not open" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $tmp/no-such-port: 无法打开串口 $tmp/no-such-port：No such file or directory" ]'
+}
+
+group_diff() {
+    run diff "$data/device-a.txt" "$data/device-b.txt"
+    t "diff labels each field by page, tab and label" '[ $rc -eq 1 ] && cmp -s "$tmp/out" "$data/diff-a-b.expected"'
+    t "diff never shows a credential" '! grep -q "Kx9#202" "$tmp/out"'
+    "$ctl" diff "$data/device-a.txt" - <"$data/device-a.txt" >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    t "no difference: exit 0, no output" '[ $rc -eq 0 ] && [ ! -s "$tmp/out" ]'
+    LC_ALL=C sed 's/Kx9#2024/other/; s/dtu.example.net/dtu.example.org/' "$data/device-a.txt" >"$tmp/b.txt"
+    run diff --json "$data/device-a.txt" "$tmp/b.txt"
+    t "diff --json" '[ $rc -eq 1 ] && [ "$(out)" = "{
+  \"a\": \"$data/device-a.txt\",
+  \"b\": \"$tmp/b.txt\",
+  \"ok\": true,
+  \"equal\": false,
+  \"differences\": [
+    {
+      \"page\": \"网络通道参数\",
+      \"tab\": \"通道1\",
+      \"label\": \"Socket域名：\",
+      \"field\": \"NetPar[0].Socket.Addr\",
+      \"a\": \"dtu.example.net\",
+      \"b\": \"dtu.example.org\"
+    },
+    {
+      \"page\": \"网络通道参数\",
+      \"tab\": \"通道2\",
+      \"label\": \"MQTT密码：\",
+      \"field\": \"NetPar[1].Mqtt.Psw\",
+      \"credential\": true
+    }
+  ]
+}" ]'
+    run diff "$data/device-a.txt" "$tmp/none.txt"
+    t "diff of a missing file" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $tmp/none.txt: no such file" ]'
+}
+
+group_usage() {
+    local expected args
+    # exit status | first line of standard error | arguments
+    while IFS='|' read -r expected message args; do
+        eval "run $args"
+        t "usage: $args" '[ $rc -eq $expected ] && [ "$(head -n 1 "$tmp/err")" = "$message" ] && [ ! -s "$tmp/out" ]'
+    done <<'EOF'
+2|kx9ctl query: --port P is needed (kx9ctl ports lists the ports)|query imei
+2|kx9ctl query: cannot query 'imsi'; one of imei, csq, ver, iccid, project, location, vbatt|query imsi --port x
+2|kx9ctl query: name one thing to query: imei, csq, ver, iccid, project, location or vbatt|query --port x
+2|kx9ctl query: --parity needs NONE, ODD or EVEN, not 'MARK'|query imei --port x --parity MARK
+2|kx9ctl query: --timeout needs a number of seconds above 0, not '0'|query imei --port x --timeout 0
+2|kx9ctl read: --port needs a value|read --port
+2|kx9ctl read: a port name cannot hold a comma: 'a,b'|read --port a,b
+2|kx9ctl read: unknown option --verify|read --port x --verify
+2|kx9ctl write: --port P is needed, once per device (kx9ctl ports lists the ports)|write f.txt
+2|kx9ctl write: port x given twice|write f.txt --port x --port x
+2|kx9ctl write: --restart-wait goes with --verify|write f.txt --port x --restart-wait 3
+2|usage: kx9ctl write FILE --port P [--port P2 ...] [--verify] [--restart-wait S] [--allow-port1-off] [--json]|write --port x
+2|kx9ctl reset: this restores the factory settings and erases the device's configuration; add --yes to do it|reset --port x
+2|kx9ctl diff: only one of A and B can be standard input|diff - -
+2|usage: kx9ctl diff A B [--json]|diff a
+EOF
+    local c
+    for c in ports query read write reset diff; do
+        run "$c" --help
+        t "$c --help" '[ $rc -eq 0 ] && head -n 1 "$tmp/out" | grep -q "^usage: kx9ctl $c"'
+    done
+    run --help
+    t "program help names every command" '[ $rc -eq 0 ] && ! for c in ports query read write reset diff normalize check; do grep -q "^  $c" "$tmp/out" || echo missing; done | grep -q missing'
+}
+
+"group_$group"
+[ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
