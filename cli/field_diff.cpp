@@ -55,7 +55,7 @@ std::vector<FieldDifference> DiffConfigurations(const Configuration& a, const Co
     return out;
 }
 
-std::string DifferenceText(const FieldDifference& d)
+std::string DifferenceText(const FieldDifference& d, std::string_view aName, std::string_view bName)
 {
     std::string where = d.location.Text();
     if (!where.ends_with("："))
@@ -63,7 +63,9 @@ std::string DifferenceText(const FieldDifference& d)
     if (d.credential)
         return where + " differs (credential, values not shown)";
     const auto side = [](const std::optional<std::string>& v) { return v ? Quoted(*v) : "(not carried)"; };
-    return where + " " + side(d.a) + " -> " + side(d.b);
+    if (aName.empty())
+        return where + " " + side(d.a) + " -> " + side(d.b);
+    return where + " " + std::string(aName) + " " + side(d.a) + ", " + std::string(bName) + " " + side(d.b);
 }
 
 Json DifferenceJson(const FieldDifference& d)

@@ -20,8 +20,9 @@ struct FieldDifference {
 // is a difference too.
 std::vector<FieldDifference> DiffConfigurations(const Configuration& a, const Configuration& b);
 
-// One line: 'location： "a" -> "b"'; a credential only says that it differs.
-std::string DifferenceText(const FieldDifference& d);
+// One line: 'location： "a" -> "b"', or with names 'location： written "a", read back "b"'; a
+// credential only says that it differs.
+std::string DifferenceText(const FieldDifference& d, std::string_view aName = {}, std::string_view bName = {});
 
 // {"page", "tab", "label", "field", "a", "b"} in UTF-8; a credential has "credential": true and
 // no values; a side that does not carry the field is null.

@@ -100,7 +100,7 @@ private:
                              if (d.differences.empty())
                                  return Succeed(d);
                              for (const FieldDifference& diff : d.differences)
-                                 Progress(d, "differs (written -> read back): " + DifferenceText(diff));
+                                 Progress(d, "mismatch: " + DifferenceText(diff, "written", "read back"));
                              Fail(d, std::to_string(d.differences.size()) +
                                          (d.differences.size() == 1 ? " field differs" : " fields differ") +
                                          " from the file after the write");
