@@ -132,7 +132,7 @@ int RunQuery(Args args)
     const bool json = parsed.Has("--json");
     Json result = {{"port", port}, {"query", query->what}, {"command", query->line}};
 
-    DeviceLink device(QString::fromLocal8Bit(port.data(), qsizetype(port.size())), link.PortParams(port));
+    DeviceLink device(port, link);
     std::string error;
     if (!device.Open(error))
         return Fail(json, result, port, error);
@@ -168,7 +168,7 @@ int RunRead(Args args)
     const bool json = parsed.Has("--json");
     Json result = {{"port", port}};
 
-    DeviceLink device(QString::fromLocal8Bit(port.data(), qsizetype(port.size())), link.PortParams(port));
+    DeviceLink device(port, link);
     std::string error;
     if (!device.Open(error))
         return Fail(json, result, port, error);
@@ -227,7 +227,7 @@ int RunReset(Args args)
         return UsageError(command, "this restores the factory settings and erases the device's configuration; "
                                    "add --yes to do it");
 
-    DeviceLink device(QString::fromLocal8Bit(port.data(), qsizetype(port.size())), link.PortParams(port));
+    DeviceLink device(port, link);
     std::string error;
     if (!device.Open(error))
         return Fail(false, {}, port, error);

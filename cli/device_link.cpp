@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -20,9 +22,11 @@ std::string SecondsText(std::chrono::milliseconds ms)
     return text;
 }
 
-DeviceLink::DeviceLink(QString port, QString params, QObject* parent) : QObject(parent), port_(std::move(port))
+DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObject* parent)
+    : QObject(parent), port_(QString::fromLocal8Bit(port.data(), qsizetype(port.size()))),
+      byteTime_(options.ByteTime())
 {
-    device_.SetPortParams(params);
+    device_.SetPortParams(options.PortParams(port));
     waitTimer_.setSingleShot(true);
     routerTimer_.setSingleShot(true);
     connect(&device_, &TYbCommDevice::OnPackage, this, [this](QObject*, int notifyType) {
@@ -85,7 +89,12 @@ void DeviceLink::Exchange(const QByteArray& command, Expect expect, std::chrono:
         FailSoon("the port took no data");
         return;
     }
-    waitTimer_.start(int(timeout.count()));
+    // A package reaches us only when it is complete: a document may take up to a whole package
+    // of line time, a short reply a few hundred bytes.
+    const qsizetype replyBytes = expect == Expect::Document ? TYbCommDevice::PackageSize : 256;
+    const auto lineTime =
+        std::chrono::ceil<std::chrono::milliseconds>(byteTime_ * (command.size() + replyBytes));
+    waitTimer_.start(int(std::min<std::chrono::milliseconds::rep>(timeout.count() + lineTime.count(), INT_MAX)));
 }
 
 void DeviceLink::Pause(std::chrono::milliseconds wait, Done done)

@@ -3,6 +3,7 @@
 // Lives on the thread of the event loop; results come back through callbacks run by that loop.
 #pragma once
 
+#include "cli/port_options.h"
 #include "link/reply_router.h"
 #include "link/serial_component.h"
 
@@ -29,8 +30,8 @@ public:
     };
     using Done = std::function<void(Result)>;
 
-    // params: the serial component's "port,baud,parity,data,stop".
-    DeviceLink(QString port, QString params, QObject* parent = nullptr);
+    // port as given (a system name or a path), with the line settings of options.
+    DeviceLink(std::string_view port, const LinkOptions& options, QObject* parent = nullptr);
 
     const QString& Port() const { return port_; }
 
@@ -40,7 +41,8 @@ public:
     // Sends the bytes as they are and calls done once, from the event loop: with the reply, or
     // with a failure (no reply within timeout, "ERROR", a document that stayed incomplete, the
     // port lost). Packages that do not answer the wait (lines the device sends unasked) are passed
-    // over.
+    // over. The time the line takes to carry the command and the reply comes on top of timeout:
+    // at 9600 baud a document of 4 KB takes over 4 s each way.
     void Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done);
 
     // Lets time pass while the device restarts, dropping whatever it sends; done fails only when
@@ -55,6 +57,7 @@ private:
     void FailSoon(std::string error);
 
     QString port_;
+    std::chrono::microseconds byteTime_;
     TYbCommDevice device_;
     ReplyRouter router_;
     QTimer waitTimer_;    // the reply time-out, or the pause

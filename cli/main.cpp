@@ -31,7 +31,8 @@ namespace {
     "  --data N          data bits, 5 to 8 (default 8)\n"                                               \
     "  --parity P        NONE, ODD or EVEN (default NONE)\n"                                            \
     "  --stop N          stop bits, 1, 1.5 or 2 (default 1)\n"                                          \
-    "  --timeout S       seconds to wait for the device's reply (default 5; fractions allowed)\n"
+    "  --timeout S       seconds to wait for the device's reply, on top of the time the line\n"                \
+    "                    takes to carry the bytes at the baud rate (default 5; fractions allowed)\n"
 
 const std::array kSubcommands = {
     Subcommand{"ports", "ports", "list the serial ports present",

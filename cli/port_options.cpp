@@ -31,6 +31,12 @@ QString LinkOptions::PortParams(std::string_view port) const
              QString::fromLatin1(letter), QString::fromStdString(data), QString::fromStdString(stop));
 }
 
+std::chrono::microseconds LinkOptions::ByteTime() const
+{
+    const double bits = 1 + std::stod(data) + (parity == "NONE" ? 0 : 1) + std::stod(stop);
+    return std::chrono::microseconds(std::llround(bits * 1e6 / std::stod(baud)));
+}
+
 std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text, double max)
 {
     double value = 0;

@@ -20,6 +20,8 @@ struct LinkOptions {
 
     // The serial component's parameter text for port: "port,baud,parity letter,data,stop".
     QString PortParams(std::string_view port) const;
+    // How long one byte takes on the line: start bit, data bits, parity bit, stop bits.
+    std::chrono::microseconds ByteTime() const;
 };
 
 inline constexpr std::array kLinkOptionSpecs = {

@@ -248,8 +248,7 @@ int RunWrite(Args args)
     std::vector<Device> devices(ports.size());
     for (std::size_t i = 0; i < ports.size(); ++i) {
         devices[i].port = std::string(ports[i]);
-        devices[i].link = std::make_unique<DeviceLink>(
-            QString::fromLocal8Bit(ports[i].data(), qsizetype(ports[i].size())), link.PortParams(ports[i]));
+        devices[i].link = std::make_unique<DeviceLink>(ports[i], link);
     }
     Provisioning(plan, devices).Run();
 

@@ -210,7 +210,7 @@ group_failures() {
     start_sim silent --silent
     run query imei --port "$port" --timeout 0.3
     t "no reply within the time-out" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: no reply within 0.3 s" ] && [ ! -s "$tmp/out" ]'
-    run read --port "$port" --timeout 0.3 --json
+    run read --port "$port" --timeout 0.3 --baud 115200 --json
     t "no reply, in JSON" '[ $rc -eq 1 ] && [ "$(out)" = "{
   \"port\": \"$port\",
   \"ok\": false,
