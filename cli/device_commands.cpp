@@ -39,9 +39,9 @@ std::string Utf8(const QString& s) { return s.toStdString(); }
 
 // The options of a subcommand that talks to one device, plus its own.
 template <std::size_t N>
-std::vector<OptionSpec> WithLinkOptions(const std::array<OptionSpec, N>& own)
+std::vector<KnownOption> WithLinkOptions(const std::array<KnownOption, N>& own)
 {
-    std::vector<OptionSpec> all(kLinkOptionSpecs.begin(), kLinkOptionSpecs.end());
+    std::vector<KnownOption> all(kLinkKnownOptions.begin(), kLinkKnownOptions.end());
     all.insert(all.end(), own.begin(), own.end());
     all.push_back({"--port", true});
     return all;
@@ -114,9 +114,9 @@ int RunPorts(Args args)
 int RunQuery(Args args)
 {
     const Subcommand& command = *FindSubcommand("query");
-    const auto specs = WithLinkOptions(std::array{OptionSpec{"--json"}});
+    const auto known = WithLinkOptions(std::array{KnownOption{"--json"}});
     ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, specs, parsed))
+    if (const auto status = ParseArguments(command, args, known, parsed))
         return *status;
     std::string_view port;
     LinkOptions link;
@@ -152,9 +152,9 @@ int RunQuery(Args args)
 int RunRead(Args args)
 {
     const Subcommand& command = *FindSubcommand("read");
-    const auto specs = WithLinkOptions(std::array{OptionSpec{"--json"}, OptionSpec{"--output", true, false, "-o"}});
+    const auto known = WithLinkOptions(std::array{KnownOption{"--json"}, KnownOption{"--output", true, false, "-o"}});
     ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, specs, parsed))
+    if (const auto status = ParseArguments(command, args, known, parsed))
         return *status;
     std::string_view port;
     LinkOptions link;
@@ -213,9 +213,9 @@ int RunRead(Args args)
 int RunReset(Args args)
 {
     const Subcommand& command = *FindSubcommand("reset");
-    const auto specs = WithLinkOptions(std::array{OptionSpec{"--yes"}});
+    const auto known = WithLinkOptions(std::array{KnownOption{"--yes"}});
     ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, specs, parsed))
+    if (const auto status = ParseArguments(command, args, known, parsed))
         return *status;
     std::string_view port;
     LinkOptions link;

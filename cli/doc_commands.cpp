@@ -52,7 +52,7 @@ int RunCheck(Args args)
 int RunDiff(Args args)
 {
     const Subcommand& command = *FindSubcommand("diff");
-    static constexpr OptionSpec kOptions[] = {{"--json"}};
+    static constexpr KnownOption kOptions[] = {{"--json"}};
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, kOptions, parsed))
         return *status;

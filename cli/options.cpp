@@ -34,7 +34,7 @@ int FinishOutput()
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
-std::optional<int> ParseArguments(const Subcommand& command, Args args, std::span<const OptionSpec> specs,
+std::optional<int> ParseArguments(const Subcommand& command, Args args, std::span<const KnownOption> known,
                                   ParsedArgs& out)
 {
     out = {};
@@ -60,25 +60,25 @@ std::optional<int> ParseArguments(const Subcommand& command, Args args, std::spa
             name = a.substr(0, eq);
             inlineValue = a.substr(eq + 1);
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs)
+        const KnownOption* option = nullptr;
+        for (const KnownOption& s : known)
             if (s.name == name || (!s.alias.empty() && s.alias == name))
-                spec = &s;
-        if (!spec)
+                option = &s;
+        if (!option)
             return UsageError(command, "unknown option " + std::string(name));
-        std::vector<std::string_view>& values = out.options[spec->name];
-        if (!values.empty() && !spec->repeatable)
-            return UsageError(command, std::string(spec->name) + " given twice");
-        if (!spec->takesValue) {
+        std::vector<std::string_view>& values = out.options[option->name];
+        if (!values.empty() && !option->repeatable)
+            return UsageError(command, std::string(option->name) + " given twice");
+        if (!option->takesValue) {
             if (inlineValue)
-                return UsageError(command, std::string(spec->name) + " takes no value");
+                return UsageError(command, std::string(option->name) + " takes no value");
             values.push_back({});
         } else if (inlineValue) {
             values.push_back(*inlineValue);
         } else if (i + 1 < args.size()) {
             values.push_back(args[++i]);
         } else {
-            return UsageError(command, std::string(spec->name) + " needs a value");
+            return UsageError(command, std::string(option->name) + " needs a value");
         }
     }
     return std::nullopt;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct OptionSpec {
+struct KnownOption {
     std::string_view name;       // "--port"
     bool takesValue = false;     // "--port P" or "--port=P"
     bool repeatable = false;     // otherwise a second use is a usage error
@@ -21,7 +21,7 @@ struct OptionSpec {
 
 struct ParsedArgs {
     std::vector<std::string_view> positional;
-    std::map<std::string_view, std::vector<std::string_view>, std::less<>> options;  // by spec name
+    std::map<std::string_view, std::vector<std::string_view>, std::less<>> options;  // by option name
 
     bool Has(std::string_view name) const { return options.contains(name); }
     std::optional<std::string_view> Value(std::string_view name) const;
@@ -29,7 +29,7 @@ struct ParsedArgs {
 };
 
 // Empty with out filled, or the exit status to return at once (help printed: 0; usage: 2).
-std::optional<int> ParseArguments(const Subcommand& command, Args args, std::span<const OptionSpec> specs,
+std::optional<int> ParseArguments(const Subcommand& command, Args args, std::span<const KnownOption> known,
                                   ParsedArgs& out);
 
 // "kx9ctl NAME: message" and the usage line on standard error; returns 2.

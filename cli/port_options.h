@@ -24,9 +24,9 @@ struct LinkOptions {
     std::chrono::microseconds ByteTime() const;
 };
 
-inline constexpr std::array kLinkOptionSpecs = {
-    OptionSpec{"--baud", true}, OptionSpec{"--data", true}, OptionSpec{"--parity", true},
-    OptionSpec{"--stop", true}, OptionSpec{"--timeout", true},
+inline constexpr std::array kLinkKnownOptions = {
+    KnownOption{"--baud", true}, KnownOption{"--data", true}, KnownOption{"--parity", true},
+    KnownOption{"--stop", true}, KnownOption{"--timeout", true},
 };
 
 // Reads the options above; a bad value gives the usage message.

@@ -164,11 +164,11 @@ bool ApplyTimeoutRules(Configuration& config, std::vector<std::string>& notices)
 int RunWrite(Args args)
 {
     const Subcommand& command = *FindSubcommand("write");
-    std::vector<OptionSpec> specs(kLinkOptionSpecs.begin(), kLinkOptionSpecs.end());
-    specs.insert(specs.end(), {{"--port", true, true}, {"--verify"}, {"--restart-wait", true},
+    std::vector<KnownOption> known(kLinkKnownOptions.begin(), kLinkKnownOptions.end());
+    known.insert(known.end(), {{"--port", true, true}, {"--verify"}, {"--restart-wait", true},
                                {"--allow-port1-off"}, {"--json"}});
     ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, specs, parsed))
+    if (const auto status = ParseArguments(command, args, known, parsed))
         return *status;
     LinkOptions link;
     if (const auto problem = TakeLinkOptions(parsed, link))
