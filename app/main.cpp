@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "editor/main_window.h"
 #include "editor/prompter.h"
+#include "sim/virtual_device.h"
 
 #include <QCommandLineParser>
 #include <QStyleFactory>
@@ -20,7 +21,8 @@ int main(int argc, char** argv)
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Offer the built-in simulated device."));
     parser.addOption(demo);
     parser.process(app);
-    [[maybe_unused]] const bool withDemoDevice = parser.isSet(demo);
+    if (parser.isSet(demo))
+        RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list
 
     // A failure while the window is made, or one that escapes the event loop, is shown; the
     // program then ends normally.

@@ -1,38 +1,508 @@
 // Handlers of the PC port bar, the command group and the traffic group, the write, import and
-// export commands. Not built yet: each does nothing for now.
+// export commands. Each reads its controls, calls a rule of link/ or document/ and shows the
+// result; the rules themselves know no widget.
 #include "editor/main_window.h"
 
-void TMainForm::ComboBoxPortChange() {}
-void TMainForm::ComboBoxPortDropDown() {}
-void TMainForm::ComboBoxBaudChange() {}
-void TMainForm::ComboBoxDataChange() {}
-void TMainForm::ComboBoxCheckChange() {}
-void TMainForm::ComboBoxStopChange() {}
-void TMainForm::ButtonOpenClick() {}
+#include "document/document.h"
+#include "document/fields.h"
+#include "document/file_io.h"
+#include "document/timeout_rules.h"
+#include "editor/codec.h"
+#include "editor/edit_list.h"
+#include "editor/file_dialogs.h"
+#include "editor/prompter.h"
+#include "editor/traffic_view.h"
+#include "link/busy_countdown.h"
+#include "link/hex_rules.h"
+#include "link/link_state.h"
+#include "link/reply_router.h"
+#include "link/serial_component.h"
+#include "link/traffic_log.h"
+#include "model/model.h"
 
-void TMainForm::SendDeviceCommand(const QByteArray&) {}
-void TMainForm::ButtonAqImeiClick() {}
-void TMainForm::ButtonReadStrongClick() {}
-void TMainForm::ButtonReadVerClick() {}
-void TMainForm::ButtonReadICCIDClick() {}
-void TMainForm::ButtonReadProjnameClick() {}
-void TMainForm::ButtonReadPositionClick() {}
-void TMainForm::ButtonReadVoltageClick() {}
-void TMainForm::ButtonReadConfigClick() {}
-void TMainForm::ButtonResetClick() {}
-void TMainForm::Timer2Timer() {}
-void TMainForm::YbCommDevice1Package(QObject*, int) {}
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTime>
+#include <QTimer>
 
-void TMainForm::ButtonWriteConfigClick() {}
-void TMainForm::ComboBoxSetComPortChange() {}
-void TMainForm::CheckFrameTimeoutMinimum(int, int) {}
-void TMainForm::ButtonExportClick() {}
-void TMainForm::ButtonImportClick() {}
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 
-void TMainForm::LogTransmit(const QByteArray&) {}
-void TMainForm::LogReceive(const QByteArray&) {}
-void TMainForm::ButtonClearClick() {}
-void TMainForm::ButtonResetCounterClick() {}
-void TMainForm::ButtonSendClick() {}
-void TMainForm::CheckBoxTxHexClick() {}
-void TMainForm::Button2Click() {}
+namespace {
+
+const QString kErrorCaption = QStringLiteral("错误");
+const QString kNoticeCaption = QStringLiteral("提示");
+const char* const kChoosePortText = "请先选择串口！";
+const char* const kCommaInPortText = "串口名称不能含有逗号！";
+const char* const kPort1OffWriteText =
+    "当前未启用串口1，写入配置可能会导致无法再次设置模块参数！！请务必确认！！，"
+    "按“确定”写入配置，按“取消”终止写入";
+const char* const kRefusedWriteText = "以下参数有误，未写入配置：";
+const char* const kRefusedExportText = "以下参数有误，未导出配置：";
+constexpr std::size_t kProblemsShown = 8;
+
+// The configuration file dialogs offer "*.txt" under this name.
+const char* const kFileFilter = "配置文件 (*.txt)";
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string_view Bytes(const QByteArray& data) { return {data.constData(), static_cast<std::size_t>(data.size())}; }
+
+QByteArray ToByteArray(const std::string& bytes) { return {bytes.data(), static_cast<qsizetype>(bytes.size())}; }
+
+void ErrorBox(const QString& text) { Prompt().Show(kErrorCaption, text, Prompter::Error, false); }
+
+// Counters stay signed 32-bit; a session long enough to pass their range stops at the top
+// instead of turning negative.
+void AddToCounter(std::int32_t& counter, std::size_t bytes)
+{
+    const auto room = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - std::max(counter, 0));
+    counter = static_cast<std::int32_t>(std::max(counter, 0) + static_cast<std::int32_t>(std::min(bytes, room)));
+}
+
+// The reader's own conversion message, with the value's bytes shown in the code page.
+QString ConversionMessage(const std::string& value)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(FromModelText(value));
+}
+
+QString ReadFailureText(const ReadError& error)
+{
+    return error.kind() == ReadError::Kind::BadInteger ? ConversionMessage(error.value())
+                                                       : QString::fromUtf8(error.what());
+}
+
+// The exchange state that lives as long as the window: the log view, the reply router and the
+// timer that gives up a document whose end never came.
+class DeviceSession : public QObject {
+public:
+    explicit DeviceSession(TMainForm* form) : QObject(form), view(form->redt1, this)
+    {
+        setObjectName(QStringLiteral("DeviceSession"));
+        giveUp.setSingleShot(true);
+    }
+
+    TTrafficView view;
+    ReplyRouter router;
+    QTimer giveUp;
+
+    // The port closed: a document held for joining will not complete.
+    void Forget()
+    {
+        router.Reset();
+        giveUp.stop();
+    }
+};
+
+void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& outcome);
+
+DeviceSession& Session(TMainForm* form)
+{
+    if (auto* found = form->findChild<QObject*>(QStringLiteral("DeviceSession"), Qt::FindDirectChildrenOnly))
+        return *static_cast<DeviceSession*>(found);
+    auto* session = new DeviceSession(form);
+    QObject::connect(&session->giveUp, &QTimer::timeout, session, [form, session] {
+        Guarded([&] { HandleOutcome(form, *session, session->router.OnTimer(ReplyRouter::Clock::now())); });
+    });
+    // The adapter went away: the component has closed the port; say so once.
+    QObject::connect(form->YbCommDevice1, &TYbCommDevice::PortLost, session, [session](const QString& text) {
+        session->Forget();
+        Guarded([&] { ErrorBox(text); });
+    });
+    return *session;
+}
+
+void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& outcome)
+{
+    AddToCounter(RxByteCount, outcome.countBytes);
+    for (const ReplyAction& action : outcome.actions) {
+        switch (action.kind) {
+        case ReplyAction::Kind::Log:
+            form->LogReceive(ToByteArray(action.bytes));
+            break;
+        case ReplyAction::Kind::RestartCountdown:
+            StartRestartCountdown();
+            break;
+        case ReplyAction::Kind::ReadDocument:
+            // Long output that holds no document (a device log, binary data) can never be read;
+            // it stays in the traffic log only instead of raising a box per package.
+            if (!HoldsDocumentStart(action.bytes))
+                break;
+            try {
+                ReadConfigDocument(action.bytes);
+            } catch (const ReadError& error) {
+                ShowErrorBox(ReadFailureText(error));
+                break;
+            }
+            form->RefreshPages();
+            break;
+        case ReplyAction::Kind::DocumentIncomplete:
+            ErrorBox(Utf8(kDocumentIncompleteText));
+            break;
+        }
+    }
+    if (const auto deadline = session.router.Deadline()) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*deadline - ReplyRouter::Clock::now());
+        session.giveUp.start(static_cast<int>(std::clamp<long long>(wait.count(), 1, 60'000)));
+    } else {
+        session.giveUp.stop();
+    }
+}
+
+// The guard boxes shared by every send.
+SendGuardHooks GuardBoxes(TYbCommDevice* port, bool withWarning)
+{
+    SendGuardHooks hooks;
+    hooks.showBusy = [] { ErrorBox(Utf8(kBusyText)); };
+    if (withWarning) {
+        hooks.confirmWarning = [] {
+            return Prompt().Show(Utf8(kWarningCaption), Utf8(kWarningText), Prompter::Warning, true) == Prompter::Ok;
+        };
+    }
+    hooks.portActive = [port] { return port->Active(); };
+    hooks.showPortClosed = [] { ErrorBox(Utf8(kPortClosedText)); };
+    return hooks;
+}
+
+// The refusal of a configuration whose document would be corrupt; true when refused.
+bool RefuseCorruptConfiguration(const char* heading)
+{
+    const std::vector<Problem> problems = CheckConfiguration(Model);
+    if (problems.empty())
+        return false;
+    QString text = QString::fromUtf8(heading);
+    for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
+        text += QLatin1Char('\n') + QString::fromUtf8(problems[i].Text());
+    if (problems.size() > kProblemsShown)
+        text += QStringLiteral("\n……（共%1处）").arg(problems.size());
+    ErrorBox(text);
+    return true;
+}
+
+int TimeoutShown(const QLineEdit* edit) { return ScanDecimal(ToModelText(edit->text())); }
+
+QFileDialog* MakeConfigDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode)
+{
+    auto* dialog = new QFileDialog(parent, QString(), QString(), QString::fromUtf8(kFileFilter));
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave) {
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(QStringLiteral("txt"));  // overwrite is asked by the dialog itself
+    } else {
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    return dialog;
+}
+
+}  // namespace
+
+// ---- PC port bar --------------------------------------------------------------------------------
+
+void TMainForm::ComboBoxPortDropDown()
+{
+    const int remembered = ComboBoxPort->Position();
+    const QList<PortInfo> ports = TYbCommDevice::EnumeratePorts();
+    ComboBoxPort->clear();
+    PortNameTable.clear();
+    for (const PortInfo& port : ports) {
+        ComboBoxPort->addItem(port.displayName);
+        PortNameTable.push_back(port.systemName.toStdString());
+    }
+    // By position, not by name; selecting here is no user change and closes nothing.
+    ComboBoxPort->SetPosition(remembered >= 0 && remembered < ComboBoxPort->count() ? remembered : -1);
+}
+
+void TMainForm::ButtonOpenClick()
+{
+    DeviceSession& session = Session(this);
+    static const char* const kParity[] = {"N", "O", "E"};
+    const int check = ComboBoxCheck->Position();
+    const QString parity = check >= 0 && check < 3 ? QString::fromLatin1(kParity[check]) : QString();
+
+    if (YbCommDevice1->Active()) {
+        YbCommDevice1->SetActive(false);
+        session.Forget();
+        return;
+    }
+
+    QString port;
+    const int position = ComboBoxPort->Position();
+    if (position >= 0 && static_cast<std::size_t>(position) < PortNameTable.size()) {
+        port = QString::fromStdString(PortNameTable[static_cast<std::size_t>(position)]);
+    } else {
+        // Nothing picked: a typed name is the port's system name (COM12, /dev/ttyUSB0).
+        port = ComboBoxPort->Text().trimmed();
+        if (port.isEmpty()) {
+            ErrorBox(QString::fromUtf8(kChoosePortText));
+            return;
+        }
+        if (port.contains(QLatin1Char(','))) {
+            ErrorBox(QString::fromUtf8(kCommaInPortText));
+            return;
+        }
+    }
+    YbCommDevice1->SetPortParams(QStringLiteral("%1,%2,%3,%4,%5")
+                                     .arg(port, ComboBoxBaud->Text(), parity, ComboBoxData->Text(),
+                                          ComboBoxStop->Text()));
+    session.Forget();
+    try {
+        YbCommDevice1->SetActive(true);
+    } catch (const PortError& error) {
+        Prompt().Show(QString::fromUtf8(kApplicationTitle), QString::fromUtf8(error.what()), Prompter::None, false);
+    }
+}
+
+// Any change of a setting closes the port, so an open port always runs with what is shown.
+void TMainForm::ComboBoxPortChange()
+{
+    YbCommDevice1->SetActive(false);
+    Session(this).Forget();
+}
+void TMainForm::ComboBoxBaudChange() { ComboBoxPortChange(); }
+void TMainForm::ComboBoxDataChange() { ComboBoxPortChange(); }
+void TMainForm::ComboBoxCheckChange() { ComboBoxPortChange(); }
+void TMainForm::ComboBoxStopChange() { ComboBoxPortChange(); }
+
+// ---- Command group ------------------------------------------------------------------------------
+
+void TMainForm::SendDeviceCommand(const QByteArray& command)
+{
+    if (GuardSend(GuardBoxes(YbCommDevice1, true)) != SendGuardResult::Proceed)
+        return;
+    const QByteArray line = command + "\r\n";
+    YbCommDevice1->Write(line);
+    LogTransmit(line);
+}
+
+void TMainForm::ButtonAqImeiClick() { SendDeviceCommand("rrpc,getimei"); }
+void TMainForm::ButtonReadStrongClick() { SendDeviceCommand("rrpc,getcsq"); }
+void TMainForm::ButtonReadVerClick() { SendDeviceCommand("rrpc,getver"); }
+void TMainForm::ButtonReadICCIDClick() { SendDeviceCommand("rrpc,geticcid"); }
+void TMainForm::ButtonReadProjnameClick() { SendDeviceCommand("rrpc,getproject"); }
+void TMainForm::ButtonReadPositionClick() { SendDeviceCommand("rrpc,getlocation"); }
+void TMainForm::ButtonReadVoltageClick() { SendDeviceCommand("rrpc,getvbatt"); }
+void TMainForm::ButtonReadConfigClick() { SendDeviceCommand("config,readconfig"); }
+void TMainForm::ButtonResetClick() { SendDeviceCommand("+++"); }
+
+void TMainForm::Timer2Timer()
+{
+    const std::optional<std::string> label = BusyCountdownTick();
+    if (!label) {
+        LabelReaet->hide();
+        return;
+    }
+    LabelReaet->setText(QString::fromStdString(*label));
+    LabelReaet->show();
+}
+
+void TMainForm::YbCommDevice1Package(QObject*, int NotifyType)
+{
+    if (NotifyType != 1)
+        return;
+    // The whole package, however long.
+    const QByteArray package = YbCommDevice1->ReadPackage();
+    if (package.isEmpty())
+        return;
+    DeviceSession& session = Session(this);
+    HandleOutcome(this, session, session.router.OnPackage(Bytes(package), ReplyRouter::Clock::now()));
+}
+
+// ---- Write command and the frame time-out rule ---------------------------------------------------
+
+void TMainForm::CheckFrameTimeoutMinimum(int itemIndex, int timeout)
+{
+    const std::optional<TimeoutStep> step = ::CheckFrameTimeoutMinimum(itemIndex, timeout);
+    if (!step)
+        return;
+    EditComTimeout->setText(QString::number(step->newValue));
+    Prompt().Show(kNoticeCaption, QString::fromStdString(step->message), Prompter::Information, false);
+}
+
+void TMainForm::ComboBoxSetComPortChange()
+{
+    CheckFrameTimeoutMinimum(ComboBoxSetComPort->Position(), TimeoutShown(EditComTimeout));
+}
+
+void TMainForm::ButtonWriteConfigClick()
+{
+    if (GuardSend(GuardBoxes(YbCommDevice1, true)) != SendGuardResult::Proceed)
+        return;
+    BuildWriteConfigCommand();  // brings the model up to date with the pages
+    if (RefuseCorruptConfiguration(kRefusedWriteText)) {
+        BusyCountdown = 0;  // nothing went to the device: no reason to hold the user back
+        return;
+    }
+
+    // T is read once; both rules compare this value, also after the first one raised the edit.
+    const int T = TimeoutShown(EditComTimeout);
+    const WriteTimeoutResult rules = ApplyWriteTimeoutRules(Model, ComboBoxSetComPort->Position(), T);
+    for (const TimeoutStep& step : rules.steps) {
+        EditComTimeout->setText(QString::number(step.newValue));
+        Prompt().Show(kNoticeCaption, QString::fromStdString(step.message), Prompter::Information, false);
+    }
+    if (rules.error) {
+        ShowErrorBox(ConversionMessage(rules.error->value));
+        return;
+    }
+    if (rules.port1Disabled &&
+        Prompt().Show(Utf8(kWarningCaption), QString::fromUtf8(kPort1OffWriteText), Prompter::Warning, true) != Prompter::Ok)
+        return;
+
+    const std::string command = BuildWriteConfigCommand();
+    // A reply read while a box was open may have refreshed the pages just captured.
+    if (RefuseCorruptConfiguration(kRefusedWriteText)) {
+        BusyCountdown = 0;
+        return;
+    }
+    const QByteArray bytes = ToByteArray(command);
+    YbCommDevice1->Write(bytes);
+    LogTransmit(bytes);
+}
+
+// ---- Import and export --------------------------------------------------------------------------
+
+void TMainForm::ButtonExportClick()
+{
+    if (!SaveDialog1)
+        SaveDialog1 = MakeConfigDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
+    const QString fileName = RunFileDialog(*SaveDialog1);
+    if (fileName.isEmpty())
+        return;
+    const std::string command = BuildWriteConfigCommand();
+    if (RefuseCorruptConfiguration(kRefusedExportText))
+        return;
+    redt2->setPlainText(FromModelLines(command));
+    // The file gets the composed bytes themselves, not the box's text read back.
+    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), command);
+    if (!saved.ok())
+        ErrorBox(QString::fromStdString(saved.error));
+}
+
+void TMainForm::ButtonImportClick()
+{
+    if (!OpenDialog1)
+        OpenDialog1 = MakeConfigDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
+    const QString fileName = RunFileDialog(*OpenDialog1);
+    if (fileName.isEmpty())
+        return;
+    const ImportedFile file = ImportConfigFile(ToFilePath(fileName));
+    if (!file.ok()) {
+        ErrorBox(QString::fromStdString(file.error));
+        return;
+    }
+    redt2->setPlainText(FromModelLines(file.text));
+    try {
+        ReadConfigDocument(file.text);
+    } catch (const ReadError& error) {
+        ShowErrorBox(ReadFailureText(error));
+        return;
+    }
+    RefreshPages();
+}
+
+// ---- Traffic log --------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> TimeStamp(const QCheckBox* timeStep)
+{
+    if (!timeStep->isChecked())
+        return std::nullopt;
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
+}
+
+}  // namespace
+
+void TMainForm::LogTransmit(const QByteArray& data)
+{
+    const std::optional<std::string> time = TimeStamp(CheckBoxTimeStep);
+    Session(this).view.Append(FormatLogEntry(LogDirection::Transmit, Bytes(data), CheckBoxRxHex->isChecked(),
+                                             time ? std::optional<std::string_view>(*time) : std::nullopt));
+}
+
+void TMainForm::LogReceive(const QByteArray& data)
+{
+    const std::optional<std::string> time = TimeStamp(CheckBoxTimeStep);
+    Session(this).view.Append(FormatLogEntry(LogDirection::Receive, Bytes(data), CheckBoxRxHex->isChecked(),
+                                             time ? std::optional<std::string_view>(*time) : std::nullopt));
+}
+
+void TMainForm::ButtonClearClick() { Session(this).view.Clear(); }
+
+void TMainForm::ButtonResetCounterClick()
+{
+    RxByteCount = 0;
+    TxByteCount = 0;
+}
+
+// ---- Manual send --------------------------------------------------------------------------------
+
+namespace {
+
+void SetTextColour(QPlainTextEdit* edit, LogColour colour)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, QColor(colour.r, colour.g, colour.b));
+    edit->setPalette(palette);
+}
+
+}  // namespace
+
+void TMainForm::ButtonSendClick()
+{
+    std::string data;
+    SendGuardHooks hooks = GuardBoxes(YbCommDevice1, false);
+    hooks.prepare = [&] {
+        // The box's lines joined by CR LF; nothing appended.
+        data = ToModelLines(redt2->toPlainText());
+        if (!CheckBoxTxHex->isChecked())
+            return true;
+        HexPairResult hex = HexPairsToBytes(data);
+        if (!hex.ok()) {
+            ErrorBox(Utf8(HexPairErrorMessage(*hex.error)));
+            return false;
+        }
+        data = std::move(hex.bytes);
+        return true;
+    };
+    if (GuardSend(hooks) != SendGuardResult::Proceed)
+        return;
+    const QByteArray bytes = ToByteArray(data);
+    if (!bytes.isEmpty())
+        YbCommDevice1->Write(bytes);
+    AddToCounter(TxByteCount, data.size());
+    LogTransmit(bytes);
+}
+
+void TMainForm::CheckBoxTxHexClick()
+{
+    const std::string text = ToModelLines(redt2->toPlainText());
+    if (CheckBoxTxHex->isChecked()) {
+        SetTextColour(redt2, kLogHexColour);
+        redt2->setPlainText(QString::fromLatin1(BytesToHexDigits(text)));
+        return;
+    }
+    const HexPairResult hex = HexPairsToBytes(text);
+    if (!hex.ok()) {
+        // The digits stay as they are, and so does the mode.
+        {
+            const QSignalBlocker block(CheckBoxTxHex);
+            CheckBoxTxHex->setChecked(true);
+        }
+        ErrorBox(Utf8(HexPairErrorMessage(*hex.error)));
+        return;
+    }
+    SetTextColour(redt2, kLogTextColour);
+    redt2->setPlainText(FromModelLines(hex.bytes));
+}
+
+void TMainForm::Button2Click() { redt2->clear(); }
