@@ -1,0 +1,116 @@
+// The window (offscreen) against kx9sim on a pseudo-terminal: the simulator is started per test
+// with a transcript of every command it received, the window opens it by its typed path, and the
+// scripted prompter answers every box.
+#pragma once
+
+#include "window_fixture.h"
+
+#include "editor/file_dialogs.h"
+#include "link/link_state.h"
+#include "link/serial_component.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Failure guard only: every wait ends as soon as its condition holds.
+inline constexpr int kPatienceMs = 15000;
+
+#define EXPECT_SOON(cond) EXPECT_TRUE(QTest::qWaitFor([&] { return (cond); }, kPatienceMs)) << #cond
+#define ASSERT_SOON(cond) ASSERT_TRUE(QTest::qWaitFor([&] { return (cond); }, kPatienceMs)) << #cond
+
+class DeviceFixture : public WindowFixture {
+protected:
+    void TearDown() override
+    {
+        WindowFixture::TearDown();  // the window closes the port before the device goes
+        SetFileDialogRunner(nullptr);
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.terminate();
+            if (!sim_.waitForFinished(5000)) {
+                sim_.kill();
+                sim_.waitForFinished(5000);
+            }
+        }
+    }
+
+    // Starts kx9sim with these extra options; returns the pseudo-terminal's path.
+    QString StartSim(const QStringList& options = {})
+    {
+        transcriptPath_ = dir_.filePath(QStringLiteral("transcript.txt"));
+        sim_.setProgram(QStringLiteral(KX9SIM_PATH));
+        sim_.setArguments(QStringList{QStringLiteral("--transcript"), transcriptPath_} + options);
+        sim_.setReadChannel(QProcess::StandardOutput);
+        sim_.start();
+        if (!sim_.waitForStarted(kPatienceMs))
+            return {};
+        while (!sim_.canReadLine() && sim_.waitForReadyRead(kPatienceMs)) {
+        }
+        return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+    }
+
+    // The user types the port's path into the port box and presses the open button.
+    void OpenPort(const QString& path)
+    {
+        QTest::keyClicks(form->ComboBoxPort->lineEdit(), path);
+        QTest::mouseClick(form->ButtonOpen, Qt::LeftButton);
+        ASSERT_TRUE(form->YbCommDevice1->Active()) << "could not open " << path.toStdString();
+    }
+
+    // Starts the simulator and opens it; the boxes so far are forgotten.
+    void Connect(const QStringList& options = {})
+    {
+        const QString path = StartSim(options);
+        ASSERT_FALSE(path.isEmpty()) << "kx9sim did not start";
+        OpenPort(path);
+        prompter.boxes.clear();
+    }
+
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // The user waited for the busy label to go.
+    void WaitedOutTheCountdown() { BusyCountdown = 0; }
+
+    QString Log() const { return form->redt1->toPlainText(); }
+
+    // Every command the device received, one per line.
+    std::string Transcript() const
+    {
+        QFile file(transcriptPath_);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll().toStdString();
+    }
+
+    // Proves that nothing else went out before it: a query sent now is the next command the
+    // device sees, and its reply is in the log once the device handled it.
+    void SendSentinel()
+    {
+        WaitedOutTheCountdown();
+        Click(form->ButtonReadVer);
+        EXPECT_SOON(Log().contains(QStringLiteral("+VER:")));
+    }
+
+    // Texts of the boxes shown so far, in order.
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const auto& box : prompter.boxes)
+            texts << box.text;
+        return texts;
+    }
+
+    QTemporaryDir dir_;
+    QProcess sim_;
+    QString transcriptPath_;
+};

@@ -1,0 +1,134 @@
+// Configuration files through the window: the dialogs, export then import, refusals.
+#include "device_fixture.h"
+#include "page_driver.h"
+
+#include "editor/codec.h"
+#include "model/model.h"
+
+#include <QFileDialog>
+#include <QRadioButton>
+
+#include <filesystem>
+
+namespace {
+
+using ImportExportTest = DeviceFixture;
+
+std::string FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// The pages hold a little of everything: a channel with a password, a two-line template.
+void EditPages(TMainForm& form)
+{
+    form.pgc1->setCurrentWidget(form.ts1);
+    Type(form.EditVer, "3");
+    form.pgc1->setCurrentWidget(form.ts3);
+    ClickTab(form.tbcNet, 1);
+    form.rbNetChEnable->click();
+    Pick(form.ComboBoxNetChType, "MQTT");
+    Type(form.EditNetChMQTTAddr, "broker.example");
+    Type(form.EditNetChMQTTPsw, "pw-123");
+    form.pgc1->setCurrentWidget(form.ts4);
+    form.rbFlowChEnable->click();
+    form.MemoFlowUp->setPlainText(QStringLiteral("head\n{data}"));
+}
+
+TEST_F(ImportExportTest, ExportThenImportGivesBackTheSamePages)
+{
+    EditPages(*form);
+    const QString file = dir_.filePath(QStringLiteral("unit.txt"));
+    QFileDialog* shown = nullptr;
+    SetFileDialogRunner([&](QFileDialog& dialog) {
+        shown = &dialog;
+        return file;
+    });
+
+    Click(form->ButtonExport);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(shown->nameFilters(), QStringList{"配置文件 (*.txt)"});
+    EXPECT_EQ(shown->defaultSuffix(), "txt");
+    EXPECT_FALSE(shown->testOption(QFileDialog::DontConfirmOverwrite));
+
+    const std::string exported = form->BuildWriteConfigCommand();
+    EXPECT_EQ(FileBytes(file), exported);
+    EXPECT_NE(exported.find("head\r\n{data}"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(ToFilePath(file)).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(form->redt2->toPlainText(), FromModelLines(exported));
+
+    // The user changes the pages, then loads the file again.
+    form->MemoFlowUp->setPlainText(QStringLiteral("other"));
+    form->pgc1->setCurrentWidget(form->ts3);
+    Type(form->EditNetChMQTTAddr, "other.example");
+    form->redt2->clear();
+
+    shown = nullptr;
+    Click(form->ButtonImport);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(shown->nameFilters(), QStringList{"配置文件 (*.txt)"});
+    EXPECT_EQ(form->EditNetChMQTTAddr->text(), "broker.example");
+    EXPECT_EQ(form->MemoFlowUp->toPlainText(), "head\n{data}");
+    EXPECT_EQ(form->BuildWriteConfigCommand(), exported);
+    EXPECT_EQ(form->redt2->toPlainText(), FromModelLines(exported));
+    EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(ImportExportTest, CancelledDialogsChangeNothing)
+{
+    SetFileDialogRunner([](QFileDialog&) { return QString(); });
+    form->redt2->setPlainText(QStringLiteral("kept"));
+    const Configuration before = Model;
+    Click(form->ButtonExport);
+    Click(form->ButtonImport);
+    EXPECT_EQ(form->redt2->toPlainText(), "kept");
+    EXPECT_EQ(Model, before);
+    EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(ImportExportTest, ACorruptConfigurationIsNotExported)
+{
+    form->pgc1->setCurrentWidget(form->ts3);
+    form->rbNetChEnable->click();
+    Pick(form->ComboBoxNetChType, "MQTT");
+    Type(form->EditNetChMQTTGetTheme, "down\\q");  // a backslash that starts no escape
+    const QString file = dir_.filePath(QStringLiteral("bad.txt"));
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+    form->redt2->setPlainText(QStringLiteral("kept"));
+
+    Click(form->ButtonExport);
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].caption, "错误");
+    EXPECT_TRUE(prompter.boxes[0].text.contains("网络通道参数 / 通道1 / ")) << prompter.boxes[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(form->redt2->toPlainText(), "kept");
+}
+
+TEST_F(ImportExportTest, FilesThatCannotBeReadAreRefusedAndChangeNothing)
+{
+    const QString empty = dir_.filePath(QStringLiteral("empty.txt"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString notADocument = dir_.filePath(QStringLiteral("note.txt"));
+    {
+        QFile note(notADocument);
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("just a note, no configuration in here");
+    }
+    const QString files[] = {dir_.filePath(QStringLiteral("missing.txt")), empty, notADocument};
+    const std::string pages = form->BuildWriteConfigCommand();
+    const Configuration before = Model;
+    for (const QString& file : files) {
+        prompter.boxes.clear();
+        SetFileDialogRunner([&](QFileDialog&) { return file; });
+        Click(form->ButtonImport);
+        EXPECT_EQ(prompter.boxes.size(), 1u) << file.toStdString();
+        EXPECT_EQ(Model, before) << file.toStdString();
+        EXPECT_EQ(form->BuildWriteConfigCommand(), pages) << file.toStdString();
+    }
+}
+
+}  // namespace
