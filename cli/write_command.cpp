@@ -148,8 +148,8 @@ bool ApplyTimeoutRules(Configuration& config, std::vector<std::string>& notices)
     }
     int value = before;
     for (const TimeoutStep& step : rules.steps) {
-        if (step.newValue <= value)
-            continue;
+        if (step.newValue == value)
+            continue;  // the same minimum twice: one notice
         notices.push_back(step.message + ": 串口分帧超时 raised from " + std::to_string(value) + " to " +
                           std::to_string(step.newValue));
         value = step.newValue;

@@ -114,7 +114,11 @@ WriteTimeoutResult ApplyWriteTimeoutRules(const Configuration& config, int itemI
     }
     if (slow.step) result.steps.push_back(std::move(*slow.step));
     if (config.ComPar[0].Enable != 0) {
-        if (auto step = CheckFrameTimeoutMinimum(itemIndex, T)) result.steps.push_back(std::move(*step));
+        // Both rules compare T as read, but a per-baud minimum below the slow-baud raise would
+        // undo it and leave the slower port under its minimum: such a step is dropped.
+        auto step = CheckFrameTimeoutMinimum(itemIndex, T);
+        if (step && (result.steps.empty() || step->newValue >= result.steps.back().newValue))
+            result.steps.push_back(std::move(*step));
     } else {
         result.port1Disabled = true;
     }

@@ -60,5 +60,6 @@ struct WriteTimeoutResult {
 
 // The whole write-time sequence on a time-out T read once: the slow-baud rule, then, when port 1
 // is enabled, the per-baud rule for itemIndex (the baud list of the port tab being shown; callers
-// that only have texts use BaudItemIndex(config.ComPar[0].Port)). Both rules compare the same T.
+// that only have texts use BaudItemIndex(config.ComPar[0].Port)). Both rules compare the same T;
+// a per-baud step below the slow-baud raise is left out, so a raise is never undone.
 WriteTimeoutResult ApplyWriteTimeoutRules(const Configuration& config, int itemIndex, int T);

@@ -89,6 +89,7 @@ TEST(WriteTimeoutRules, SequenceOfRaisesComparesTheTimeoutReadOnce) {
         {"no number counts as 0", {true, "115200"}, {false, ""}, 9, "abc", {3}, false},
         {"empty counts as 0", {true, "9600"}, {false, ""}, 3, "", {80, 80}, false},
         {"negative baud is slow", {true, "-1"}, {false, ""}, -1, "10", {80}, false},
+        {"per-baud never lowers the slow raise", {true, "19200"}, {true, "9600"}, 5, "30", {80}, false},
         {"both ports off", {false, "1200"}, {false, "1200"}, 0, "1", {}, true},
     };
     for (const auto& c : cases) {
