@@ -260,7 +260,7 @@ bool IsGbkPair(std::string_view s, std::size_t i)
     if (lead < 0x81 || lead > 0xFE || i + 1 >= s.size())
         return false;
     const auto trail = static_cast<unsigned char>(s[i + 1]);
-    return trail >= 0x40 && trail <= 0xFE;
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
 
 bool IsHex(char ch)
@@ -296,6 +296,10 @@ std::optional<std::string> JsonTextProblem(std::string_view s)
         }
         if (ch < 0x20 && ch != '\r' && ch != '\n' && ch != '\t')
             return "含有不允许的控制字符！";
+        // The device reads GBK: a high byte that starts no GBK character (a four-byte GB18030
+        // sequence for a character outside GBK, or a stray byte) is refused there.
+        if (ch >= 0x80)
+            return "含有GBK无法表示的字符！";
         ++i;
     }
     return std::nullopt;

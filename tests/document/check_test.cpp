@@ -93,7 +93,10 @@ TEST(Check, InvalidJsonTextInAnyCarriedText)
                 {"se\\cret", "含有无效的反斜杠转义！"},
                 {"secret\\", "含有无效的反斜杠转义！"},
                 {"se\\u12G4", "含有无效的反斜杠转义！"},
-                {"se\x01t", "含有不允许的控制字符！"}};
+                {"se\x01t", "含有不允许的控制字符！"},
+                {"se\x81\x30\x81\x30t", "含有GBK无法表示的字符！"},  // outside GBK
+                {"se\xB0\x7F", "含有GBK无法表示的字符！"},
+                {"secret\xB0", "含有GBK无法表示的字符！"}};
     int checked = 0;
     for (const CarriedField& field : CarriedFields(base)) {
         if (field.form != FieldForm::QuotedText)

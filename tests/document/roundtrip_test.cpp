@@ -142,8 +142,9 @@ private:
         for (int i = 0; i < n; ++i) {
             const int kind = Int(0, 9);
             if (kind == 0) {
+                const int trail = Int(0x40, 0xFD);  // a GBK trail byte: 0x40..0xFE without 0x7F
                 text += char(Int(0x81, 0xFE));
-                text += char(Int(0x40, 0xFE));
+                text += char(trail < 0x7F ? trail : trail + 1);
             } else if (kind == 1 && i + 1 < n) {
                 text += ',';
             } else if (kind == 2 && multiline && !plain_) {
