@@ -18,11 +18,12 @@ class TTrafficView : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRepaintMs = 100;
-    // Paragraphs kept. Hexadecimal lines are cut into paragraphs of 512 bytes, so the log holds
-    // some 10 MB of text at most; a session of short replies keeps its last 20000 lines.
-    static constexpr std::size_t kMaxBlocks = 20000;
-    static constexpr std::size_t kTrimChunk = 2000;
-    static constexpr std::size_t kMaxBlockBytes = 1536;
+    // Paragraphs kept, and the longest one. A flood of hexadecimal data (256 bytes a paragraph)
+    // leaves at most some 8 million characters in the log, which keeps the widget's compaction
+    // of its text short; a session of short replies keeps its last 10000 lines.
+    static constexpr std::size_t kMaxBlocks = 10000;
+    static constexpr std::size_t kTrimChunk = 1000;
+    static constexpr std::size_t kMaxBlockBytes = 768;
 
     explicit TTrafficView(QPlainTextEdit* log, QObject* parent = nullptr);
 
