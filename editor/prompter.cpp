@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -16,8 +17,12 @@ public:
         QMessageBox box(icons[icon], caption, text,
                         okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                         QApplication::activeWindow());
-        if (okCancel)
+        // The warnings tell the user to press “确定” or “取消”: the buttons must carry those words.
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        if (okCancel) {
+            box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
             box.setEscapeButton(QMessageBox::Cancel);
+        }
         return box.exec() == QMessageBox::Ok ? Ok : Cancel;
     }
 };
