@@ -48,6 +48,7 @@ void TMainForm::BuildChannelPage(QWidget* page)
 
     pnlNetChEnable = MakePanel(content, "pnlNetChEnable");
     column->addWidget(pnlNetChEnable, 1);
+    column->addStretch();  // keeps the radio pair at the top while the panel is hidden
     auto* channel = new QVBoxLayout(pnlNetChEnable);
     channel->setContentsMargins(0, 0, 0, 0);
     channel->setSpacing(2);

@@ -127,6 +127,7 @@ void TMainForm::BuildTaskPage(QWidget* page)
 
     PanelAutoTask = MakePanel(content, "PanelAutoTask");
     column->addWidget(PanelAutoTask, 1);
+    column->addStretch();  // keeps the radio pair at the top while the panel is hidden
     auto* panel = new QVBoxLayout(PanelAutoTask);
     panel->setContentsMargins(6, 0, 6, 0);
 
