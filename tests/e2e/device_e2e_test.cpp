@@ -298,15 +298,16 @@ TEST_P(CredentialLogE2E, NoCredentialValueEverShowsInTheLog)
     EXPECT_SOON(RxByteCount == static_cast<std::int32_t>(4 + document + 2));
     // Long lines are cut into paragraphs; joined again, a value cannot hide across a cut.
     const auto flat = [&] { return Log().remove(QLatin1Char('\n')); };
-    EXPECT_SOON(flat().endsWith(hex ? QStringLiteral("7D 0D 0A ") : QStringLiteral("}")));
+    // Both directions carried the document, masked. The log is painted in batches, so wait for
+    // the received document to show (in text mode the sent one already ends with "}" too).
+    const QString mask = hex ? QString::fromStdString(HexDataLine("******")).trimmed() : QStringLiteral("******");
+    EXPECT_SOON(flat().count(mask) >= 4);
 
     const QString log = flat();
     for (const std::string& secret : {password, basic}) {
         EXPECT_FALSE(log.contains(QString::fromStdString(secret))) << secret;
         EXPECT_FALSE(log.contains(QString::fromStdString(HexDataLine(secret)).trimmed())) << secret;
     }
-    // Both directions carried the document, masked.
-    const QString mask = hex ? QString::fromStdString(HexDataLine("******")).trimmed() : QStringLiteral("******");
     EXPECT_EQ(log.count(mask), 4) << log.toStdString();
     // The device and the file format need the real values.
     EXPECT_NE(Transcript().find(password), std::string::npos);
