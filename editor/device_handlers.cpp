@@ -36,6 +36,27 @@
 #include <string>
 #include <string_view>
 
+// The exchange state that lives as long as the window: the log view, the reply router and the
+// timer that gives up a document whose end never came.
+class DeviceSession : public QObject {
+public:
+    explicit DeviceSession(TMainForm* form) : QObject(form), view(form->redt1, this)
+    {
+        giveUp.setSingleShot(true);
+    }
+
+    TTrafficView view;
+    ReplyRouter router;
+    QTimer giveUp;
+
+    // The port closed: a document held for joining will not complete.
+    void Forget()
+    {
+        router.Reset();
+        giveUp.stop();
+    }
+};
+
 namespace {
 
 const QString kErrorCaption = QStringLiteral("错误");
@@ -80,35 +101,13 @@ QString ReadFailureText(const ReadError& error)
                                                        : QString::fromUtf8(error.what());
 }
 
-// The exchange state that lives as long as the window: the log view, the reply router and the
-// timer that gives up a document whose end never came.
-class DeviceSession : public QObject {
-public:
-    explicit DeviceSession(TMainForm* form) : QObject(form), view(form->redt1, this)
-    {
-        setObjectName(QStringLiteral("DeviceSession"));
-        giveUp.setSingleShot(true);
-    }
-
-    TTrafficView view;
-    ReplyRouter router;
-    QTimer giveUp;
-
-    // The port closed: a document held for joining will not complete.
-    void Forget()
-    {
-        router.Reset();
-        giveUp.stop();
-    }
-};
-
 void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& outcome);
 
 DeviceSession& Session(TMainForm* form)
 {
-    if (auto* found = form->findChild<QObject*>(QStringLiteral("DeviceSession"), Qt::FindDirectChildrenOnly))
-        return *static_cast<DeviceSession*>(found);
-    auto* session = new DeviceSession(form);
+    if (form->deviceSession)
+        return *form->deviceSession;
+    auto* session = form->deviceSession = new DeviceSession(form);
     QObject::connect(&session->giveUp, &QTimer::timeout, session, [form, session] {
         Guarded([&] { HandleOutcome(form, *session, session->router.OnTimer(ReplyRouter::Clock::now())); });
     });

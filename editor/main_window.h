@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+class DeviceSession;
 class QAction;
 class QCheckBox;
 class QEvent;
@@ -108,6 +109,7 @@ public:
     QTimer* Timer2 = nullptr;          // 500 ms: busy countdown
     QFileDialog* OpenDialog1 = nullptr;  // created on first use
     QFileDialog* SaveDialog1 = nullptr;  // created on first use
+    DeviceSession* deviceSession = nullptr;  // exchange state of the port; created on first use
 
     // ---- Page 1 (ts1): basic page -------------------------------------------------------------
     TEditList* ComboBoxMode = nullptr;
