@@ -1,4 +1,4 @@
-// One table of the carried fields, used by the check, and later by diff and verify.
+// One table of the carried fields, used by the configuration check, kx9ctl diff and write --verify.
 #include "document/fields.h"
 
 #include "document/document.h"

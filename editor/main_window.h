@@ -134,7 +134,7 @@ public:
     TEditList* ComboBoxSetComStop = nullptr;
     TEditList* ComboBoxSetCom485D = nullptr;
 
-    // ---- Page 3 (ts3): network channels (engineer B) ------------------------------------------
+    // ---- Page 3 (ts3): network channels ---------------------------------------------------------
     TTabControl* tbcNet = nullptr;
     QRadioButton* rbNetChEnable = nullptr;
     QRadioButton* rbNetChDisable = nullptr;
@@ -261,18 +261,16 @@ public:
     QLineEdit* EditNetChTENGXSecretKey = nullptr;
     QLineEdit* EditNetChTENGXGetThem = nullptr;
     QLineEdit* EditNetChTENGXSendThem = nullptr;
-    // (end of page 3 controls)
 
-    // ---- Page 4 (ts4): data-flow templates (engineer B) ---------------------------------------
+    // ---- Page 4 (ts4): data-flow templates ------------------------------------------------------
     TTabControl* tbcFlow = nullptr;
     QRadioButton* rbFlowChEnable = nullptr;
     QRadioButton* rbFlowChDisable = nullptr;
     QWidget* pnlFlowEnable = nullptr;
     QPlainTextEdit* MemoFlowUp = nullptr;
     QPlainTextEdit* MemoFlowDown = nullptr;
-    // (end of page 4 controls)
 
-    // ---- Page 5 (TabSheet1): automatic task (engineer B) --------------------------------------
+    // ---- Page 5 (TabSheet1): automatic task -----------------------------------------------------
     TTabControl* tbcAutoTaskCom = nullptr;
     QRadioButton* RadioButtonAutoTaskComEnable = nullptr;
     QRadioButton* RadioButtonAutoTaskComDisable = nullptr;
@@ -305,7 +303,6 @@ public:
     QWidget* Panel23 = nullptr; QLineEdit* Edit23 = nullptr; QPushButton* Button24 = nullptr;  // CMD22
     QWidget* Panel24 = nullptr; QLineEdit* Edit24 = nullptr; QPushButton* Button25 = nullptr;  // CMD23
     QWidget* Panel25 = nullptr; QLineEdit* Edit25 = nullptr; QPushButton* Button26 = nullptr;  // CMD24
-    // (end of page 5 controls)
 
     // ---- Operations ---------------------------------------------------------------------------
     // Captures all five pages in order, then composes the write command (GBK bytes).
@@ -316,16 +313,15 @@ public:
     void CapturePortTab();
     void ShowPortTab();
 
-    // Page 3 (engineer B)
+    // Page 3
     void CaptureChannelTab();
     void ShowChannelTab();
     void ShowKindPanel();
     void ApplySocketProtocol();
     void ApplyAliRegKind();
     void ShowOnenetPanel();
-    // (end of page 3 operations)
 
-    // Pages 4 and 5 (engineer B)
+    // Pages 4 and 5
     void CaptureFlowTab();
     void ShowFlowTab();
     void CaptureTaskTab();
@@ -335,16 +331,15 @@ public:
     void LoadTaskRows();
     void DeleteTaskRow(int n);  // n = 1..24
     void RefreshPages();
-    // (end of pages 4-5 operations)
 
-    // Device link (filled by a later task)
+    // Device link: guarded sends, the traffic log, the frame time-out minimum
     void SendDeviceCommand(const QByteArray& command);  // command without its CR LF
     void LogTransmit(const QByteArray& data);
     void LogReceive(const QByteArray& data);
     // Raises EditComTimeout to the minimum for the baud list item, with a notice.
     void CheckFrameTimeoutMinimum(int itemIndex, int timeout);
 
-    // Page builders: each fills its page of pgc1 (engineer B).
+    // Page builders: each fills its page of pgc1.
     void BuildChannelPage(QWidget* page);
     void BuildFlowPage(QWidget* page);
     void BuildTaskPage(QWidget* page);
@@ -365,7 +360,7 @@ public slots:
     void rbSetComDisableClick();
     void ComboBoxSetComPortChange();
 
-    // Page 3 (engineer B)
+    // Page 3
     void tbcNetChanging();
     void tbcNetChange();
     void rbNetChEnableClick();
@@ -374,9 +369,8 @@ public slots:
     void ComboBoxNetChSOCKETProtChange();
     void ComboBoxNetChALIRegTypeChange();
     void ComboBoxNetChOneNETProtChange();
-    // (end of page 3 handlers)
 
-    // Pages 4 and 5 (engineer B)
+    // Pages 4 and 5
     void tbcFlowChanging();
     void tbcFlowChange();
     void rbFlowChEnableClick();
@@ -410,9 +404,8 @@ public slots:
     void Button24Click();  // deletes row 22
     void Button25Click();  // deletes row 23
     void Button26Click();  // deletes row 24
-    // (end of pages 4-5 handlers)
 
-    // PC port bar (device task)
+    // PC port bar
     void ComboBoxPortChange();
     void ComboBoxPortDropDown();
     void ComboBoxBaudChange();
@@ -421,7 +414,7 @@ public slots:
     void ComboBoxStopChange();
     void ButtonOpenClick();
 
-    // Command group (device task)
+    // Command group
     void ButtonAqImeiClick();
     void ButtonReadStrongClick();
     void ButtonReadVerClick();
@@ -435,7 +428,7 @@ public slots:
     void ButtonExportClick();
     void ButtonImportClick();
 
-    // Traffic group (device task)
+    // Traffic group
     void ButtonClearClick();
     void ButtonResetCounterClick();
     void ButtonSendClick();
