@@ -27,5 +27,9 @@ int RunRead(Args args);
 int RunReset(Args args);
 int RunWrite(Args args);
 
+// Provisioning with per-unit values, and its records (provision_command.cpp).
+int RunProvision(Args args);
+int RunRecords(Args args);
+
 // The table in main.cpp.
 const Subcommand* FindSubcommand(std::string_view name);

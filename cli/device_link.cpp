@@ -44,7 +44,9 @@ DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObjec
             Finish({true, {}, {}});
         else if (mode_ == Mode::Waiting && expect_ == Expect::Document && router_.Holding())
             ArmRouterTimer();  // a document is arriving: its own quiet rule decides
-        else if (mode_ == Mode::Waiting && expect_ == Expect::Reply && !reply_.empty())
+        else if (mode_ == Mode::Waiting && expect_ == Expect::Reply && accept_ && TakeAcceptedLine(true))
+            return;
+        else if (mode_ == Mode::Waiting && expect_ == Expect::Reply && !accept_ && !reply_.empty())
             Finish({true, reply_, {}});  // a reply without a line end is still the reply
         else if (mode_ == Mode::Waiting)
             Finish({false, {}, timeoutText_});
@@ -78,6 +80,7 @@ void DeviceLink::Exchange(const QByteArray& command, Expect expect, std::chrono:
     mode_ = Mode::Waiting;
     expect_ = expect;
     done_ = std::move(done);
+    accept_ = nullptr;
     reply_.clear();
     timeoutText_ = "no reply within " + SecondsText(timeout);
     router_.Reset();  // a piece of an earlier document is no start for this one
@@ -95,6 +98,38 @@ void DeviceLink::Exchange(const QByteArray& command, Expect expect, std::chrono:
     const auto lineTime =
         std::chrono::ceil<std::chrono::milliseconds>(byteTime_ * (command.size() + replyBytes));
     waitTimer_.start(int(std::min<std::chrono::milliseconds::rep>(timeout.count() + lineTime.count(), INT_MAX)));
+}
+
+void DeviceLink::Ask(const QByteArray& command, std::function<bool(std::string_view line)> accept,
+                     std::chrono::milliseconds timeout, Done done)
+{
+    Exchange(command, Expect::Reply, timeout, std::move(done));
+    accept_ = std::move(accept);
+}
+
+bool DeviceLink::TakeAcceptedLine(bool atEnd)
+{
+    // Whole lines, and at the end of the wait the unfinished one too.
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = reply_.find('\n', start);
+        if (end == std::string::npos && !atEnd)
+            break;
+        std::string_view line = std::string_view(reply_).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (accept_(line)) {
+            Finish({true, std::string(line), {}});
+            return true;
+        }
+        if (end == std::string::npos) {
+            start = reply_.size();
+            break;
+        }
+        start = end + 1;
+    }
+    reply_.erase(0, start);
+    return false;
 }
 
 void DeviceLink::Pause(std::chrono::milliseconds wait, Done done)
@@ -146,7 +181,9 @@ void DeviceLink::Route(const ReplyOutcome& outcome, unsigned generation)
                 Finish({false, {}, "the device answered ERROR"});
             } else if (expect_ == Expect::Reply) {
                 reply_ += action.bytes;
-                if (reply_.ends_with('\n'))
+                if (accept_)
+                    TakeAcceptedLine(false);
+                else if (reply_.ends_with('\n'))
                     Finish({true, reply_, {}});
             }
             break;

@@ -45,6 +45,11 @@ public:
     // at 9600 baud a document of 4 KB takes over 4 s each way.
     void Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done);
 
+    // As Exchange with Expect::Reply, but done gets the first whole line that accept takes (without
+    // its line end); lines it does not take (sent unasked, an echo) are passed over.
+    void Ask(const QByteArray& command, std::function<bool(std::string_view line)> accept,
+             std::chrono::milliseconds timeout, Done done);
+
     // Lets time pass while the device restarts, dropping whatever it sends; done fails only when
     // the port is lost meanwhile.
     void Pause(std::chrono::milliseconds wait, Done done);
@@ -54,6 +59,7 @@ private:
     void Route(const ReplyOutcome& outcome, unsigned generation);
     void ArmRouterTimer();
     void Finish(Result result);
+    bool TakeAcceptedLine(bool atEnd);
     void FailSoon(std::string error);
 
     QString port_;
@@ -65,6 +71,7 @@ private:
     enum class Mode { Idle, Waiting, Pausing } mode_ = Mode::Idle;
     Expect expect_ = Expect::Reply;
     Done done_;
+    std::function<bool(std::string_view)> accept_;  // Ask: the line that answers
     std::string reply_;
     std::string timeoutText_;
     unsigned generation_ = 0;  // bumped by every Finish: actions of an older wait are dropped

@@ -84,6 +84,60 @@ const std::array kSubcommands = {
                "Exit status: 0 every device succeeded, 1 the file was refused or a device failed,\n"
                "2 usage error.\n",
                RunWrite},
+    Subcommand{"provision",
+               "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
+               "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--json]",
+               "provision units with per-unit values, verify and record each",
+               "Writes the configuration file TEMPLATE to the unit on each --port, with values of its\n"
+               "own, reads it back after the restart, compares every field, and records the attempt.\n\n"
+               "Placeholders, in any text field of TEMPLATE:\n"
+               "  ${imei} ${iccid} ${ver}  the unit's own answers (IMEI, SIM ICCID, firmware version)\n"
+               "  ${NAME}                  column NAME of VALUES.csv, in the unit's row\n"
+               "  $$                       a literal $ (any other $, such as $IMEI of the device's\n"
+               "                           data-flow templates, stays as it is)\n"
+               "VALUES.csv: UTF-8 (a BOM is accepted), a header row, comma-separated, quoted as\n"
+               "spreadsheets save CSV. The column imei is the key (iccid when there is no imei\n"
+               "column). Columns iccid and ver, when not the key, must match what the unit reports.\n"
+               "A placeholder that is neither a unit answer nor a column refuses the whole run.\n\n"
+               "Each unit, in stages (each names a failure): query (IMEI, ICCID, firmware), lookup\n"
+               "(its row), check (placeholders filled in as GBK, the configuration check and the\n"
+               "frame time-out rules; nothing is sent when a field is refused), write (\"OK\"),\n"
+               "restart (reads back from --restart-wait on, every second for up to 60 s more),\n"
+               "verify (every field compared). One progress line per stage goes to standard error,\n"
+               "a summary table (port, IMEI, result, stage, reason) to standard output.\n\n"
+               "Options:\n"
+               "  --port P          a unit's port; repeat for more (provisioned in parallel)\n"
+               "  --values FILE     the per-unit values (CSV)\n"
+               "  --records DB      where every attempt is recorded: a SQLite file (default\n"
+               "                    kx9-records.sqlite in the current folder) or a shared database,\n"
+               "                    postgresql://user@host:port/dbname; its password comes from\n"
+               "                    PGPASSWORD or ~/.pgpass and is never shown\n"
+               "  --restart-wait S  seconds before the first read-back (default 35)\n"
+               "  --no-verify       no restart wait and no read-back\n"
+               "  --station         keep running: each port waits for a unit (asking its IMEI every\n"
+               "                    second), provisions it, prints \"PORT: IMEI ... done — replace\n"
+               "                    the unit\" (or the failure) and waits for a unit with another\n"
+               "                    IMEI (or a failed one put back). Ctrl+C records the units at\n"
+               "                    hand as interrupted and ends with status 0\n"
+               "  --skip-done       leave a unit alone whose last record is \"done\" with the same\n"
+               "                    configuration\n"
+               "  --json            one JSON object per unit, one per line, instead of the table\n" KX9_LINK_HELP
+               "\n" KX9_PORT_NOTE
+               "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
+               "document with those values masked. `kx9ctl records` lists them.\n"
+               "Exit status: 0 every unit done (or skipped), 1 the template or values were refused\n"
+               "or a unit failed, 2 usage error.\n",
+               RunProvision},
+    Subcommand{"records", "records [--records DB] [--imei X] [--csv]", "list the provisioning records",
+               "Lists the records of provisioning runs, oldest first: start time (UTC), station,\n"
+               "port, IMEI, ICCID, firmware, result, failed stage, time taken and reason.\n\n"
+               "Options:\n"
+               "  --records DB      a SQLite file (default kx9-records.sqlite) or\n"
+               "                    postgresql://user@host:port/dbname\n"
+               "  --imei X          only the records of the unit with IMEI X\n"
+               "  --csv             every column as CSV (UTF-8, a header row) for spreadsheets\n\n"
+               "Exit status: 0 listed, 1 the records cannot be read, 2 usage error.\n",
+               RunRecords},
     Subcommand{"reset", "reset --port P --yes [line options]", "restore the device's factory settings",
                "Sends the factory reset command and waits for \"OK\". The device's configuration is\n"
                "lost, so the command needs --yes.\n\n"

@@ -1,0 +1,154 @@
+#include "cli/placeholders.h"
+
+#include "cli/text.h"
+
+#include <QString>
+#include <QTextCodec>
+
+#include <algorithm>
+
+namespace {
+
+bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+struct Piece {
+    bool placeholder = false;
+    std::string text;  // literal GBK bytes, or the placeholder's name in UTF-8
+};
+
+// Splits a GBK text into literal runs and placeholders; the problem text when it is malformed.
+// A character's trail byte may look like "{" or "}": characters are passed whole.
+std::optional<std::string> Split(std::string_view s, std::vector<Piece>& out)
+{
+    std::string literal;
+    const auto flush = [&] {
+        if (!literal.empty())
+            out.push_back({false, std::exchange(literal, {})});
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (IsGbkLead(c) && i + 1 < s.size()) {
+            literal.append(s.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (c == '$' && i + 1 < s.size() && s[i + 1] == '$') {
+            literal += '$';
+            i += 2;
+            continue;
+        }
+        if (c == '$' && i + 1 < s.size() && s[i + 1] == '{') {
+            std::size_t end = i + 2;
+            while (end < s.size() && s[end] != '}') {
+                if (IsGbkLead(static_cast<unsigned char>(s[end])) && end + 1 < s.size())
+                    ++end;
+                ++end;
+            }
+            if (end >= s.size())
+                return "placeholder \"${\" is not closed with \"}\"";
+            if (end == i + 2)
+                return "placeholder \"${}\" names nothing";
+            flush();
+            out.push_back({true, GbkToUtf8(s.substr(i + 2, end - i - 2))});
+            i = end + 1;
+            continue;
+        }
+        literal += char(c);
+        ++i;
+    }
+    flush();
+    return std::nullopt;
+}
+
+// The carried texts of config that may hold placeholders, with their fields.
+template <class Config>
+std::vector<CarriedField> TextFields(Config& config)
+{
+    std::vector<CarriedField> fields = CarriedFields(config);
+    std::erase_if(fields, [](const CarriedField& f) { return f.text == nullptr; });
+    return fields;
+}
+
+Problem FieldProblem(const CarriedField& f, std::string what) { return {f.location, f.id, std::move(what)}; }
+
+}  // namespace
+
+bool Utf8ToGbk(std::string_view utf8, std::string& gbk)
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("GB18030");
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (text.toUtf8() != QByteArrayView(utf8.data(), qsizetype(utf8.size())))
+        return false;  // not UTF-8: the replacement character stood in somewhere
+    const QByteArray bytes = codec->fromUnicode(text);
+    // GB18030 has a four-byte form for every character GBK lacks: those are refused.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80)
+            continue;
+        if (!IsGbkLead(c) || i + 1 >= bytes.size())
+            return false;
+        const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
+            return false;
+        ++i;
+    }
+    gbk.assign(bytes.constData(), std::size_t(bytes.size()));
+    return true;
+}
+
+PlaceholderScan ScanPlaceholders(const Configuration& config)
+{
+    PlaceholderScan scan;
+    for (const CarriedField& f : TextFields(config)) {
+        std::vector<Piece> pieces;
+        if (const auto problem = Split(*f.text, pieces)) {
+            scan.problems.push_back(FieldProblem(f, *problem));
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const Piece& p : pieces)
+            if (p.placeholder && std::find(names.begin(), names.end(), p.text) == names.end())
+                names.push_back(p.text);
+        for (std::string& name : names)
+            scan.uses.push_back({std::move(name), f.location, f.id});
+    }
+    return scan;
+}
+
+std::vector<Problem> ExpandPlaceholders(Configuration& config, const PlaceholderValues& values)
+{
+    std::vector<Problem> problems;
+    for (const CarriedField& f : TextFields(config)) {
+        std::vector<Piece> pieces;
+        if (const auto problem = Split(*f.text, pieces)) {
+            problems.push_back(FieldProblem(f, *problem));
+            continue;
+        }
+        std::string expanded;
+        std::optional<std::string> problem;
+        for (const Piece& p : pieces) {
+            if (!p.placeholder) {
+                expanded += p.text;
+                continue;
+            }
+            const std::optional<std::string> value = values(p.text);
+            std::string gbk;
+            if (!value) {
+                problem = "${" + p.text + "} has no value for this unit";
+                break;
+            }
+            if (!Utf8ToGbk(*value, gbk)) {
+                problem = "the value of ${" + p.text + "} holds a character that GBK cannot carry";
+                break;
+            }
+            expanded += gbk;
+        }
+        if (problem) {
+            problems.push_back(FieldProblem(f, *problem));
+            continue;
+        }
+        // The field lists config's own texts, and config is not const.
+        *const_cast<Text*>(f.text) = std::move(expanded);
+    }
+    return problems;
+}

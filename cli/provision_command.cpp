@@ -1,0 +1,383 @@
+// provision and records: a template with per-unit values onto units, each verified and recorded;
+// and the listing of those records.
+#include "cli/commands.h"
+#include "cli/device_link.h"
+#include "cli/input.h"
+#include "cli/options.h"
+#include "cli/placeholders.h"
+#include "cli/port_options.h"
+#include "cli/provision.h"
+#include "cli/records.h"
+#include "cli/text.h"
+#include "cli/values_file.h"
+#include "document/document.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uintmax_t kMaxValuesBytes = 64 * 1024 * 1024;  // some hundred thousand units
+
+volatile std::sig_atomic_t gStopRequested = 0;
+
+extern "C" void OnStopSignal(int signal)
+{
+    gStopRequested = 1;
+    // A second Ctrl+C ends the program at once.
+    std::signal(signal, SIG_DFL);
+}
+
+void PrintProgress(const std::string& port, const std::string& imei, std::string_view stage, const std::string& text)
+{
+    std::string line = port + ": ";
+    if (!imei.empty())
+        line += imei + ": ";
+    if (!stage.empty())
+        line += std::string(stage) + ": ";
+    line += text;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+Json ReportJson(const UnitReport& report)
+{
+    const UnitRecord& r = report.record;
+    const auto orNull = [](const std::string& s) { return s.empty() ? Json(nullptr) : Json(s); };
+    Json j = {{"port", r.port},
+              {"imei", orNull(r.imei)},
+              {"iccid", orNull(r.iccid)},
+              {"firmware", orNull(r.firmware)},
+              {"result", r.result},
+              {"stage", orNull(r.stage)},
+              {"reason", orNull(r.reason)},
+              {"started", r.started},
+              {"ended", r.ended},
+              {"duration_ms", r.durationMs},
+              {"attempt", r.attempt},
+              {"template_sha256", r.templateSha256},
+              {"document_sha256", orNull(r.documentSha256)},
+              {"record_stored", report.recordStored}};
+    if (!report.differences.empty()) {
+        Json diffs = Json::array();
+        for (const FieldDifference& d : report.differences)
+            diffs.push_back(DifferenceJson(d));
+        j["differences"] = diffs;
+    }
+    return j;
+}
+
+// Rows of texts as columns padded to their widest cell (counted in characters); the last column
+// is not padded.
+void PrintTable(const std::vector<std::vector<std::string>>& rows)
+{
+    const auto width = [](const std::string& s) {
+        // UTF-8: count the characters; a CJK character takes two columns on a terminal.
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < s.size();) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            w += n >= 3 ? 2 : 1;
+            i += n;
+        }
+        return w;
+    };
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths.resize(std::max(widths.size(), row.size()));
+            widths[c] = std::max(widths[c], width(row[c]));
+        }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size())
+                line += std::string(widths[c] - width(row[c]) + 2, ' ');
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+// One CSV cell (RFC 4180). A cell that a spreadsheet would take for a formula gets a leading
+// apostrophe: device answers are outside input.
+std::string CsvCell(const std::string& value)
+{
+    std::string v = value;
+    if (!v.empty() && std::string_view("=+-@\t\r").find(v.front()) != std::string_view::npos)
+        v.insert(v.begin(), '\'');
+    if (v.find_first_of(",\"\r\n") == std::string::npos)
+        return v;
+    std::string out = "\"";
+    for (const char c : v) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string StationLine(const UnitReport& report)
+{
+    const UnitRecord& r = report.record;
+    std::string line = r.port + ": IMEI " + (r.imei.empty() ? "unknown" : r.imei) + " ";
+    if (r.result == "done")
+        line += "done";
+    else if (r.result == "skipped")
+        line += "skipped (" + r.reason + ")";
+    else
+        line += r.result + " at " + r.stage + ": " + r.reason;
+    return line + " — replace the unit";
+}
+
+}  // namespace
+
+int RunProvision(Args args)
+{
+    const Subcommand& command = *FindSubcommand("provision");
+    std::vector<KnownOption> known(kLinkKnownOptions.begin(), kLinkKnownOptions.end());
+    known.insert(known.end(), {{"--port", true, true},
+                               {"--values", true},
+                               {"--records", true},
+                               {"--restart-wait", true},
+                               {"--no-verify"},
+                               {"--station"},
+                               {"--skip-done"},
+                               {"--json"}});
+    ParsedArgs parsed;
+    if (const auto status = ParseArguments(command, args, known, parsed))
+        return *status;
+    ProvisionPlan plan;
+    if (const auto problem = TakeLinkOptions(parsed, plan.link))
+        return UsageError(command, *problem);
+    if (parsed.positional.size() != 1)
+        return UsageLine(command);
+    const std::string templateName(parsed.positional[0]);
+    const std::vector<std::string_view> portArgs = parsed.Values("--port");
+    if (portArgs.empty())
+        return UsageError(command, "--port P is needed, once per station port (kx9ctl ports lists the ports)");
+    std::vector<std::string> ports;
+    std::set<std::string_view> seen;
+    for (std::string_view p : portArgs) {
+        if (const auto problem = CheckPortName(p))
+            return UsageError(command, *problem);
+        if (!seen.insert(p).second)
+            return UsageError(command, "port " + std::string(p) + " given twice");
+        ports.emplace_back(p);
+    }
+    plan.verify = !parsed.Has("--no-verify");
+    plan.station = parsed.Has("--station");
+    plan.skipDone = parsed.Has("--skip-done");
+    if (const auto wait = parsed.Value("--restart-wait")) {
+        if (!plan.verify)
+            return UsageError(command, "--restart-wait goes with the read-back, which --no-verify leaves out");
+        const auto seconds = ParseSeconds(*wait, 600);
+        if (!seconds)
+            return UsageError(command,
+                              "--restart-wait needs a number of seconds (0 to 600), not '" + std::string(*wait) + "'");
+        plan.restartWait = *seconds;
+    }
+    std::string error;
+    const auto where = ParseRecordsLocation(parsed.Value("--records").value_or(kDefaultRecordsFile), error);
+    if (!where)
+        return UsageError(command, error);
+    const bool json = parsed.Has("--json");
+
+    // Everything that can be checked before a port opens is checked now.
+    const InputText templ = ReadInput(templateName);
+    if (!templ.ok()) {
+        std::fprintf(stderr, "kx9ctl provision: %s\n", templ.error.c_str());
+        return 1;
+    }
+    plan.templateSha256 = Sha256Hex(templ.bytes);
+    ResetChannels(plan.templ);
+    try {
+        ReadConfigDocument(templ.bytes, plan.templ);
+    } catch (const ReadError& e) {
+        std::fprintf(stderr, "kx9ctl provision: %s: %s\n", templateName.c_str(),
+                     e.kind() == ReadError::Kind::BadInteger ? "a number member holds no number"
+                                                             : std::string(e.what()).c_str());
+        return 1;
+    }
+    if (const auto values = parsed.Value("--values")) {
+        plan.valuesName = std::string(*values);
+        const InputText in = ReadInput(*values, kMaxValuesBytes);
+        if (!in.ok()) {
+            std::fprintf(stderr, "kx9ctl provision: %s\n", in.error.c_str());
+            return 1;
+        }
+        ValuesParse parse = ParseValues(in.bytes);
+        if (!parse.table) {
+            std::fprintf(stderr, "kx9ctl provision: %s: %s\n", plan.valuesName.c_str(), parse.error.c_str());
+            return 1;
+        }
+        plan.values = std::move(parse.table);
+    }
+    const PlaceholderScan scan = ScanPlaceholders(plan.templ);
+    std::vector<std::string> refusals;
+    for (const Problem& p : scan.problems)
+        refusals.push_back(p.Text());
+    for (const PlaceholderUse& use : scan.uses) {
+        if (use.name == "imei" || use.name == "iccid" || use.name == "ver")
+            continue;
+        if (plan.values && plan.values->Column(use.name))
+            continue;
+        std::string where = use.location.Text();
+        refusals.push_back(where + (where.ends_with("：") ? "" : "：") + "${" + use.name + "} is " +
+                           (plan.values ? "no column of " + plan.valuesName + " and not imei, iccid or ver"
+                                        : "not imei, iccid or ver, and no --values file gives it"));
+    }
+    if (plan.templ.ComPar[0].Enable == 0)
+        refusals.push_back("device port 1 is disabled in the template: the units may no longer be configurable");
+    if (!refusals.empty()) {
+        std::fprintf(stderr, "kx9ctl provision: %s cannot be provisioned; nothing sent:\n", templateName.c_str());
+        for (const std::string& r : refusals)
+            std::fprintf(stderr, "  %s\n", r.c_str());
+        return 1;
+    }
+    const auto uses = [&](const char* name) {
+        return std::any_of(scan.uses.begin(), scan.uses.end(), [&](const PlaceholderUse& u) { return u.name == name; });
+    };
+    plan.needIccid = uses("iccid") || (plan.values && plan.values->Column("iccid"));
+    plan.needVersion = uses("ver") || (plan.values && plan.values->Column("ver"));
+
+    if (where->postgres && !where->password.empty())
+        std::fprintf(stderr, "kx9ctl provision: notice: a password on the command line can be seen by other users "
+                             "of this computer; PGPASSWORD or ~/.pgpass keep it out of sight\n");
+    std::unique_ptr<RecordStore> records = RecordStore::Open(*where, true, error);
+    if (!records) {
+        std::fprintf(stderr, "kx9ctl provision: records: %s\n", error.c_str());
+        return 1;
+    }
+    plan.records = records.get();
+    plan.stationName = QSysInfo::machineHostName().toStdString();
+    std::fprintf(stderr, "kx9ctl provision: records go to %s\n", where->Display().c_str());
+
+    std::vector<UnitReport> reports;
+    ProvisionCallbacks callbacks;
+    callbacks.progress = PrintProgress;
+    callbacks.unitDone = [&](const UnitReport& report) {
+        reports.push_back(report);
+        if (json) {
+            const std::string line =
+                ReportJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            std::printf("%s\n", line.c_str());
+        } else if (plan.station) {
+            std::printf("%s\n", StationLine(report).c_str());
+        }
+        std::fflush(stdout);
+    };
+
+    ProvisionRun run(plan, ports, callbacks);
+    QEventLoop loop;
+    QObject::connect(&run, &ProvisionRun::finished, &loop, &QEventLoop::quit);
+    gStopRequested = 0;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    QTimer stopWatch;
+    bool interrupted = false;
+    QObject::connect(&stopWatch, &QTimer::timeout, &run, [&] {
+        if (gStopRequested && !interrupted) {
+            interrupted = true;
+            std::fprintf(stderr, "kx9ctl provision: stopping: the units at hand are recorded as interrupted\n");
+            run.Interrupt();
+        }
+    });
+    stopWatch.start(100);
+    run.Start();
+    loop.exec();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+
+    std::size_t done = 0, failed = 0;
+    for (const UnitReport& r : reports) {
+        if (r.record.result == "done" || r.record.result == "skipped")
+            ++done;
+        else
+            ++failed;
+    }
+    if (!json) {
+        std::printf("summary: %zu unit%s, %zu done or skipped, %zu not\n", reports.size(),
+                    reports.size() == 1 ? "" : "s", done, failed);
+        std::vector<std::vector<std::string>> rows = {{"PORT", "IMEI", "RESULT", "STAGE", "REASON"}};
+        for (const UnitReport& r : reports)
+            rows.push_back({r.record.port, r.record.imei.empty() ? "-" : r.record.imei, r.record.result,
+                            r.record.stage.empty() ? "-" : r.record.stage, r.record.reason});
+        PrintTable(rows);
+    }
+    const int output = FinishOutput();
+    if (plan.station && interrupted)
+        return output;
+    return failed == 0 && output == 0 ? 0 : 1;
+}
+
+int RunRecords(Args args)
+{
+    const Subcommand& command = *FindSubcommand("records");
+    const std::array<KnownOption, 3> known = {KnownOption{"--records", true}, KnownOption{"--imei", true},
+                                              KnownOption{"--csv"}};
+    ParsedArgs parsed;
+    if (const auto status = ParseArguments(command, args, known, parsed))
+        return *status;
+    if (!parsed.positional.empty())
+        return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
+    std::string error;
+    const auto where = ParseRecordsLocation(parsed.Value("--records").value_or(kDefaultRecordsFile), error);
+    if (!where)
+        return UsageError(command, error);
+    const auto imei = parsed.Value("--imei");
+    if (imei && !IsImei(*imei))
+        return UsageError(command, "--imei needs the 15 digits of an IMEI, not '" + std::string(*imei) + "'");
+
+    std::unique_ptr<RecordStore> store = RecordStore::Open(*where, false, error);
+    if (!store) {
+        std::fprintf(stderr, "kx9ctl records: %s\n", error.c_str());
+        return 1;
+    }
+    const auto list = store->List(imei, error);
+    if (!list) {
+        std::fprintf(stderr, "kx9ctl records: %s\n", error.c_str());
+        return 1;
+    }
+    if (parsed.Has("--csv")) {
+        std::string text;
+        for (std::size_t i = 0; i < RecordColumns().size(); ++i)
+            text += (i ? "," : "") + std::string(RecordColumns()[i]);
+        text += "\r\n";
+        for (const UnitRecord& r : *list) {
+            const std::vector<std::string> values = RecordValues(r);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                text += (i ? "," : "") + CsvCell(values[i]);
+            text += "\r\n";
+        }
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return FinishOutput();
+    }
+    if (list->empty()) {
+        std::fprintf(stderr, "kx9ctl records: no record%s in %s\n",
+                     imei ? (" of IMEI " + std::string(*imei)).c_str() : "", where->Display().c_str());
+        return FinishOutput();
+    }
+    std::vector<std::vector<std::string>> rows = {
+        {"STARTED (UTC)", "STATION", "PORT", "IMEI", "ICCID", "FIRMWARE", "RESULT", "STAGE", "TIME", "REASON"}};
+    for (const UnitRecord& r : *list) {
+        const auto dash = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
+        rows.push_back({r.started, dash(r.station), dash(r.port), dash(r.imei), dash(r.iccid), dash(r.firmware),
+                        r.result, dash(r.stage), SecondsText(std::chrono::milliseconds(r.durationMs)), dash(r.reason)});
+    }
+    PrintTable(rows);
+    return FinishOutput();
+}

@@ -1,0 +1,86 @@
+// The record of every unit a provisioning run attempts: an embedded SQLite file by default, or a
+// shared PostgreSQL database for a line of stations (both through Qt SQL; the drivers are run-time
+// plugins, so neither is needed to build). All SQL takes its values as bound parameters. A record
+// never holds a credential value: the configuration is kept as the SHA-256 of its document with
+// the credential values masked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Where the records live: a SQLite file, or postgresql://[user[:password]@]host[:port]/dbname
+// [?param=value&...]. A PostgreSQL password comes from PGPASSWORD or the password file
+// (~/.pgpass, PGPASSFILE) as libpq finds it; one given in the URL is used but never shown.
+struct RecordsLocation {
+    bool postgres = false;
+    std::string path;  // SQLite
+    std::string user, password, host, database;
+    int port = -1;     // -1: libpq's default
+    std::vector<std::pair<std::string, std::string>> params;  // connection parameters (sslmode...)
+
+    // For messages: the path, or the URL without a password.
+    std::string Display() const;
+};
+
+inline constexpr std::string_view kDefaultRecordsFile = "kx9-records.sqlite";
+
+// nullopt with error set (a usage message that never holds the password) when text is no location.
+std::optional<RecordsLocation> ParseRecordsLocation(std::string_view text, std::string& error);
+
+// One unit attempt. Empty texts are stored as NULL.
+struct UnitRecord {
+    std::string attempt;  // a UUID, the row's key
+    std::string started, ended;  // UTC, ISO 8601 with milliseconds ("2025-01-31T08:15:02.125Z")
+    std::string station, port, imei, iccid, firmware;
+    std::string templateSha256, documentSha256;  // lower-case hexadecimal
+    std::string result;  // "done", "failed" or "interrupted"
+    std::string stage;   // of a failure: query, lookup, check, write, restart, verify (or record)
+    std::string reason;
+    std::int64_t durationMs = 0;
+};
+
+// The columns in table order, as the CSV listing names them.
+const std::vector<std::string_view>& RecordColumns();
+// A record's values in that order.
+std::vector<std::string> RecordValues(const UnitRecord& r);
+
+class RecordStore {
+public:
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    // Opens (a SQLite file is created) and creates the table when it is missing. create false:
+    // only an existing store is opened (for listing).
+    static std::unique_ptr<RecordStore> Open(const RecordsLocation& where, bool create, std::string& error);
+
+    // Writes r whole: a new row, or the row of r.attempt replaced. A lost connection is opened
+    // again once before the write counts as failed.
+    bool Store(const UnitRecord& r, std::string& error);
+
+    // The most recent record of the IMEI (by start time), if any.
+    std::optional<UnitRecord> Last(std::string_view imei, std::string& error);
+
+    // Every record, oldest first; only those of imei when it is given.
+    std::optional<std::vector<UnitRecord>> List(std::optional<std::string_view> imei, std::string& error);
+
+    const RecordsLocation& Where() const { return where_; }
+
+private:
+    explicit RecordStore(RecordsLocation where);
+    bool Connect(std::string& error);
+    bool CreateTable(std::string& error);
+
+    RecordsLocation where_;
+    std::string connection_;  // the Qt SQL connection name
+};
+
+// A new attempt key.
+std::string NewAttemptId();
+// Now, UTC, ISO 8601 with milliseconds.
+std::string UtcNow();

@@ -1,0 +1,270 @@
+#include "cli/values_file.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the UTF-8 sequence at text[i], 0 when none starts there (overlong forms, surrogates
+// and values past U+10FFFF included).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i)
+{
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80)
+        return 1;
+    std::size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        if (c == 0xED)
+            high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        if (c == 0xF4)
+            high = 0x8F;
+    } else
+        return 0;
+    if (i + n > text.size() || b(i + 1) < low || b(i + 1) > high)
+        return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF)
+            return 0;
+    return n;
+}
+
+// Line number of the first byte that is not UTF-8, or 0.
+std::size_t FirstNonUtf8Line(std::string_view text)
+{
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8SequenceAt(text, i);
+        if (n == 0)
+            return line;
+        if (text[i] == '\n')
+            ++line;
+        i += n;
+    }
+    return 0;
+}
+
+std::string Trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
+
+struct Record {
+    std::size_t line = 0;
+    std::vector<std::string> cells;
+};
+
+// RFC 4180 records; CR LF, LF or CR end a record; line breaks inside quotes belong to the value.
+bool SplitRecords(std::string_view text, std::vector<Record>& out, std::string& error)
+{
+    std::size_t line = 1;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        Record record;
+        record.line = line;
+        for (;;) {
+            std::string cell;
+            if (i < text.size() && text[i] == '"') {
+                const std::size_t opened = line;
+                ++i;
+                for (;;) {
+                    if (i >= text.size()) {
+                        error = LineText(opened) + ": a quoted value is not closed";
+                        return false;
+                    }
+                    const char c = text[i++];
+                    if (c == '"') {
+                        if (i < text.size() && text[i] == '"') {
+                            cell += '"';
+                            ++i;
+                            continue;
+                        }
+                        break;
+                    }
+                    if (c == '\n' || (c == '\r' && !(i < text.size() && text[i] == '\n')))
+                        ++line;
+                    cell += c;
+                }
+                if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                    error = LineText(line) + ": text after the closing quote of a value";
+                    return false;
+                }
+            } else {
+                while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                    if (text[i] == '"') {
+                        error = LineText(line) + ": a double quote inside a value that is not quoted";
+                        return false;
+                    }
+                    cell += text[i++];
+                }
+            }
+            record.cells.push_back(std::move(cell));
+            if (i < text.size() && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        // The record's line end.
+        if (i < text.size() && text[i] == '\r')
+            ++i;
+        if (i < text.size() && text[i] == '\n')
+            ++i;
+        ++line;
+        out.push_back(std::move(record));
+    }
+    return true;
+}
+
+bool AllEmpty(const std::vector<std::string>& cells)
+{
+    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+}
+
+}  // namespace
+
+bool IsImei(std::string_view text)
+{
+    return text.size() == 15 && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+bool IsIccid(std::string_view text)
+{
+    // 19 or 20 characters in all, a final F among them.
+    if (text.size() < 19 || text.size() > 20)
+        return false;
+    if (text.back() == 'F' || text.back() == 'f')
+        text.remove_suffix(1);
+    return std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+std::string CanonicalIccid(std::string_view text)
+{
+    std::string out(text);
+    if (!out.empty() && out.back() == 'f')
+        out.back() = 'F';
+    return out;
+}
+
+std::optional<std::size_t> ValuesTable::Column(std::string_view name) const
+{
+    const auto it = std::find(columns.begin(), columns.end(), name);
+    if (it == columns.end())
+        return std::nullopt;
+    return std::size_t(it - columns.begin());
+}
+
+const ValuesRow* ValuesTable::Find(std::string_view key) const
+{
+    const bool iccid = KeyName() == "iccid";
+    const std::string wanted = iccid ? CanonicalIccid(key) : std::string(key);
+    for (const ValuesRow& row : rows) {
+        const std::string& cell = row.cells[keyColumn];
+        if ((iccid ? CanonicalIccid(cell) : cell) == wanted)
+            return &row;
+    }
+    return nullptr;
+}
+
+ValuesParse ParseValues(std::string_view bytes)
+{
+    ValuesParse out;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    if (const std::size_t line = FirstNonUtf8Line(bytes)) {
+        out.error = LineText(line) + ": the text is not UTF-8 (save the file as CSV UTF-8)";
+        return out;
+    }
+    std::vector<Record> records;
+    if (!SplitRecords(bytes, records, out.error))
+        return out;
+    // Blank lines before the header are no header.
+    std::size_t first = 0;
+    while (first < records.size() && AllEmpty(records[first].cells))
+        ++first;
+    if (first == records.size()) {
+        out.error = "the file holds no header row";
+        return out;
+    }
+
+    ValuesTable table;
+    const Record& header = records[first];
+    std::map<std::string, std::size_t> seen;
+    for (const std::string& cell : header.cells) {
+        std::string name = Trimmed(cell);
+        if (name.empty()) {
+            out.error = LineText(header.line) + ": column " + std::to_string(table.columns.size() + 1) +
+                        " of the header has no name";
+            return out;
+        }
+        if (name.find_first_of("{}$") != std::string::npos) {
+            out.error = LineText(header.line) + ": the column name '" + name +
+                        "' holds {, } or $ and cannot be named in a placeholder";
+            return out;
+        }
+        if (!seen.emplace(name, table.columns.size()).second) {
+            out.error = LineText(header.line) + ": the column '" + name + "' is named twice";
+            return out;
+        }
+        table.columns.push_back(std::move(name));
+    }
+    const auto key = table.Column("imei") ? table.Column("imei") : table.Column("iccid");
+    if (!key) {
+        out.error = LineText(header.line) + ": the header has neither an imei nor an iccid column";
+        return out;
+    }
+    table.keyColumn = *key;
+    const bool byImei = table.KeyName() == "imei";
+
+    std::map<std::string, std::size_t> keys;  // key -> line
+    for (std::size_t r = first + 1; r < records.size(); ++r) {
+        Record& record = records[r];
+        if (AllEmpty(record.cells))
+            continue;
+        if (record.cells.size() > table.columns.size()) {
+            out.error = LineText(record.line) + ": " + std::to_string(record.cells.size()) +
+                        " values, but the header names " + std::to_string(table.columns.size()) + " columns";
+            return out;
+        }
+        record.cells.resize(table.columns.size());
+        std::string& cell = record.cells[table.keyColumn];
+        cell = Trimmed(cell);
+        if (cell.empty()) {
+            out.error = LineText(record.line) + ": the " + table.KeyName() + " is empty";
+            return out;
+        }
+        // A key is no secret: it is shown so that the row can be found.
+        if (byImei ? !IsImei(cell) : !IsIccid(cell)) {
+            out.error = LineText(record.line) + ": '" + cell + "' is not " +
+                        (byImei ? "an IMEI (15 digits)" : "an ICCID (19 or 20 digits, a final F allowed)");
+            return out;
+        }
+        const std::string canonical = byImei ? cell : CanonicalIccid(cell);
+        if (const auto [it, inserted] = keys.emplace(canonical, record.line); !inserted) {
+            out.error = LineText(record.line) + ": the " + table.KeyName() + " " + cell + " is on " +
+                        LineText(it->second) + " already";
+            return out;
+        }
+        table.rows.push_back({record.line, std::move(record.cells)});
+    }
+    out.table = std::move(table);
+    return out;
+}
