@@ -75,6 +75,8 @@ std::optional<std::string> VersionInAnswer(std::string_view line)
         text.remove_prefix(11);
         while (!text.empty() && (text.front() == ',' || text.front() == ':' || text.front() == ' '))
             text.remove_prefix(1);
+    } else if (StartsWithNoCase(text, "rrpc,")) {
+        return std::nullopt;  // the echo of another command
     }
     // "+KEY: value" or "KEY: value": only the version's own keys answer.
     const std::size_t colon = text.find(':');

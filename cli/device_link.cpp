@@ -51,6 +51,10 @@ DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObjec
         else if (mode_ == Mode::Waiting)
             Finish({false, {}, timeoutText_});
     });
+    connect(&repeatTimer_, &QTimer::timeout, this, [this] {
+        if (mode_ == Mode::Waiting && !router_.Holding() && !lost_)
+            device_.Write(repeated_);
+    });
     connect(&routerTimer_, &QTimer::timeout, this, [this] {
         Route(router_.OnTimer(ReplyRouter::Clock::now()), generation_);
         ArmRouterTimer();
@@ -98,6 +102,16 @@ void DeviceLink::Exchange(const QByteArray& command, Expect expect, std::chrono:
     const auto lineTime =
         std::chrono::ceil<std::chrono::milliseconds>(byteTime_ * (command.size() + replyBytes));
     waitTimer_.start(int(std::min<std::chrono::milliseconds::rep>(timeout.count() + lineTime.count(), INT_MAX)));
+}
+
+void DeviceLink::ExchangeRepeating(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout,
+                                   std::chrono::milliseconds every, Done done)
+{
+    Exchange(command, expect, timeout, std::move(done));
+    if (mode_ != Mode::Waiting)
+        return;
+    repeated_ = command;
+    repeatTimer_.start(int(every.count()));
 }
 
 void DeviceLink::Ask(const QByteArray& command, std::function<bool(std::string_view line)> accept,
@@ -210,6 +224,7 @@ void DeviceLink::Finish(Result result)
     mode_ = Mode::Idle;
     ++generation_;
     waitTimer_.stop();
+    repeatTimer_.stop();
     Done done = std::move(done_);
     done_ = nullptr;
     if (done)

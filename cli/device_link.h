@@ -45,6 +45,11 @@ public:
     // at 9600 baud a document of 4 KB takes over 4 s each way.
     void Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done);
 
+    // As Exchange, but the command goes again every `every` while no document is arriving: for a
+    // device that ignores its line until it has restarted.
+    void ExchangeRepeating(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout,
+                           std::chrono::milliseconds every, Done done);
+
     // As Exchange with Expect::Reply, but done gets the first whole line that accept takes (without
     // its line end); lines it does not take (sent unasked, an echo) are passed over.
     void Ask(const QByteArray& command, std::function<bool(std::string_view line)> accept,
@@ -68,6 +73,8 @@ private:
     ReplyRouter router_;
     QTimer waitTimer_;    // the reply time-out, or the pause
     QTimer routerTimer_;  // gives up a document that stopped arriving
+    QTimer repeatTimer_;  // ExchangeRepeating: sends the command again
+    QByteArray repeated_;
     enum class Mode { Idle, Waiting, Pausing } mode_ = Mode::Idle;
     Expect expect_ = Expect::Reply;
     Done done_;

@@ -362,7 +362,6 @@ private:
                             if (!plan_.verify)
                                 return EndUnit("done", {}, "written, not verified (--no-verify)");
                             stage_ = kStageRestart;
-                            restartDeadline_ = Clock::now() + plan_.restartWait + plan_.restartPollLimit;
                             Progress(kStageRestart, "OK; the unit restarts: reading back in " +
                                                         Seconds(plan_.restartWait) +
                                                         ", then every second for up to " +
@@ -375,22 +374,20 @@ private:
                         }));
     }
 
+    // The unit ignores its line until it has restarted: the read command goes every second until
+    // the configuration comes back.
     void PollRestart()
     {
-        const auto started = Clock::now();
-        link_->Exchange(CommandLine("config,readconfig"), DeviceLink::Expect::Document, kPollEvery,
-                        Guarded([this, started](DeviceLink::Result r) {
-                            if (r.ok)
-                                return Verify(r.bytes);
-                            if (r.error.find("disappeared") != std::string::npos)
-                                return Fail(kStageRestart, r.error);
-                            if (Clock::now() >= restartDeadline_)
-                                return Fail(kStageRestart, "no configuration read back within " +
-                                                               Seconds(plan_.restartPollLimit) +
-                                                               " after the restart wait (" + r.error + ")");
-                            After(std::chrono::duration_cast<milliseconds>(started + kPollEvery - Clock::now()),
-                                  [this] { PollRestart(); });
-                        }));
+        link_->ExchangeRepeating(CommandLine("config,readconfig"), DeviceLink::Expect::Document,
+                                 plan_.restartPollLimit, kPollEvery, Guarded([this](DeviceLink::Result r) {
+                                     if (r.ok)
+                                         return Verify(r.bytes);
+                                     if (r.error.find("disappeared") != std::string::npos)
+                                         return Fail(kStageRestart, r.error);
+                                     Fail(kStageRestart, "no configuration read back within " +
+                                                             Seconds(plan_.restartPollLimit) +
+                                                             " after the restart wait (" + r.error + ")");
+                                 }));
     }
 
     void Verify(const std::string& document)
@@ -447,8 +444,9 @@ private:
         report.record = record_;
         report.differences = std::move(differences_);
         std::string error;
-        report.recordStored = plan_.records->Store(record_, error);
-        if (!report.recordStored) {
+        // A unit that failed for its record is not written again: its failure says so already.
+        report.recordStored = stage != kStageRecord && plan_.records->Store(record_, error);
+        if (!report.recordStored && stage != kStageRecord) {
             // The unit is not done until its record is: the station says so.
             const std::string what =
                 result == "done" ? "the unit itself is done" : "the unit " + result + (stage.empty() ? "" : " at " + stage);
@@ -505,7 +503,6 @@ private:
     QByteArray command_;
     std::vector<FieldDifference> differences_;
     Clock::time_point started_;
-    Clock::time_point restartDeadline_;
 
     // Station: the unit seen last on this port.
     std::string lastImei_;

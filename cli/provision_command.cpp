@@ -302,6 +302,11 @@ int RunProvision(Args args)
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
+    if (!plan.station)
+        std::stable_sort(reports.begin(), reports.end(), [&](const UnitReport& a, const UnitReport& b) {
+            const auto at = [&](const UnitReport& r) { return std::find(ports.begin(), ports.end(), r.record.port); };
+            return at(a) < at(b);
+        });
     std::size_t done = 0, failed = 0;
     for (const UnitReport& r : reports) {
         if (r.record.result == "done" || r.record.result == "skipped")

@@ -335,12 +335,17 @@ bool RecordStore::Connect(std::string& error)
         error = where_.Display() + ": " + ErrorText(db.lastError());
         return false;
     }
+    // The server's notices ("already exists, skipping") are no news for the station's terminal.
+    if (where_.postgres)
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     return true;
 }
 
 bool RecordStore::CreateTable(std::string& error)
 {
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+    if (db.tables().contains(QLatin1String(kTable), Qt::CaseInsensitive))
+        return true;
     const QString create = QStringLiteral(
                                "CREATE TABLE IF NOT EXISTS %1 ("
                                "attempt TEXT PRIMARY KEY, started_at TEXT NOT NULL, ended_at TEXT, "
@@ -372,12 +377,11 @@ bool RecordStore::Store(const UnitRecord& r, std::string& error)
                                .arg(QLatin1String(kTable), ColumnList());
     const std::vector<std::string> values = RecordValues(r);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt > 0) {
-            // The connection may have gone (a database restart): open it once more.
+        // The connection may have gone (a database restart): open it once more.
+        if (attempt > 0)
             QSqlDatabase::database(Q(connection_), false).close();
-            if (!Connect(error))
-                return false;
-        }
+        if (!Connect(error))
+            continue;
         QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
         QSqlQuery q(db);
         q.prepare(update);
@@ -403,8 +407,13 @@ bool RecordStore::Store(const UnitRecord& r, std::string& error)
 std::optional<UnitRecord> RecordStore::Last(std::string_view imei, std::string& error)
 {
     error.clear();
-    if (!Connect(error))
-        return std::nullopt;
+    if (!Connect(error)) {
+        // Once more after a lost connection.
+        QSqlDatabase::database(Q(connection_), false).close();
+        if (!Connect(error))
+            return std::nullopt;
+        error.clear();
+    }
     QSqlQuery q(QSqlDatabase::database(Q(connection_), false));
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE imei = ? ORDER BY started_at DESC, attempt DESC LIMIT 1")
                   .arg(ColumnList(), QLatin1String(kTable)));

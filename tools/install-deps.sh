@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
       libgtest-dev libgmock-dev nlohmann-json3-dev
+      libqt6sql6-sqlite libqt6sql6-psql postgresql
       fonts-noto-cjk)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,354 @@
+#!/usr/bin/env bash
+# kx9ctl provision and records against simulated units (kx9sim on pseudo-terminals), with the
+# records in SQLite or in a throwaway PostgreSQL server.
+# usage: kx9ctl_provision_test.sh KX9CTL KX9SIM DATA_DIR GROUP
+# GROUP: values, failures, restart, station, skipdone, postgres
+set -u
+ctl=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+sim=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+data=$(cd "$3" && pwd)
+group=$4
+tmp=$(mktemp -d)
+sims=()
+pg_stop=""
+cleanup() {
+    [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null
+    [ -z "$pg_stop" ] || eval "$pg_stop" >/dev/null 2>&1
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+cd "$tmp" || exit 1
+failures=0
+rc=0
+template=$data/provision-template.txt
+values=$data/provision-values.csv
+# Every credential value of the template and the values file: none may show anywhere.
+secrets=(pw-one pw,two pw-three aliSecret kx9AccessId Kx9ApiKeyDemo)
+
+wait_until() {
+    local what=$1 deadline=$((SECONDS + 30))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || { echo "FAIL waiting for $what"; return 1; }
+        sleep 0.05
+    done
+}
+
+has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
+
+# start_sim NAME KX9SIM-ARGS... : a simulated unit with a transcript in $tmp/NAME.tr; sets $port.
+start_sim() {
+    local name=$1
+    shift
+    "$sim" --transcript "$tmp/$name.tr" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+    sims+=($!)
+    sim_pid=$!
+    wait_until "kx9sim $name" has_line "$tmp/$name.out" || exit 1
+    port=$(head -n 1 "$tmp/$name.out")
+}
+
+run() {
+    "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+    rc=$?
+}
+
+t() {
+    if eval "$2"; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1 (exit $rc)"
+        head -c 2000 "$tmp/out" | sed 's/^/  out: /'
+        echo
+        head -n 40 "$tmp/err" | sed 's/^/  err: /'
+        failures=$((failures + 1))
+    fi
+}
+
+out() { cat "$tmp/out"; }
+err() { cat "$tmp/err"; }
+
+transcript_is() {
+    local transcript=$1
+    shift
+    cmp -s "$transcript" <(for c in "$@"; do
+        if [ "${c#@}" != "$c" ]; then cat "${c#@}"; printf '\n'; else printf '%s\n' "$c"; fi
+    done)
+}
+
+# expected NAME IMEI PASSWORD SECRET SERVER SITE: the template as the unit must receive it, in
+# $tmp/NAME.expected (the site name turned into GBK; the simulated unit's ICCID and firmware).
+expected() {
+    local gbk_site
+    gbk_site=$(printf '%s' "$6" | iconv -f utf-8 -t gbk)
+    LC_ALL=C sed -e "s|\${imei}|$2|g; s|\${mqtt_password}|$3|; s|\${ali_secret}|$4|; s|\${server}|$5|" \
+        -e "s|\${site}|$gbk_site|; s|\${iccid}|89860123456789012345|; s|\${ver}|KX9-LA V1.2.7|" -e 's|\$\$5|$5|' \
+        "$template" >"$tmp/$1.expected"
+}
+
+# No credential value in the files given.
+no_secret_in() {
+    local s
+    for s in "${secrets[@]}"; do
+        if grep -aqF -- "$s" "$@"; then
+            echo "  credential '$s' found in: $(grep -alF -- "$s" "$@" | tr '\n' ' ')"
+            return 1
+        fi
+    done
+    return 0
+}
+
+queries=(rrpc,getimei rrpc,geticcid rrpc,getver)
+
+# Four units at once: two get their values, one has a row that leaves ${server} empty, one has no row.
+group_values() {
+    start_sim u1 --imei 861234567890001 --restart-s 1
+    local p1=$port
+    start_sim u2 --imei 861234567890002 --restart-s 1
+    local p2=$port
+    start_sim u3 --imei 861234567890003 --restart-s 1
+    local p3=$port
+    start_sim u4 --imei 861234567890004 --restart-s 1
+    local p4=$port
+    expected u1 861234567890001 'pw-one#1' aliSecretOne0001 dtu1.example.net 北京一号线
+    expected u2 861234567890002 'pw,two2' aliSecretTwo0002 dtu2.example.net 上海,二
+    run provision "$template" --values "$values" --port "$p1" --port "$p2" --port "$p3" --port "$p4" --restart-wait 1.1
+    t "per-unit values reach each unit exactly, then the read-back" '[ $rc -eq 1 ] && transcript_is u1.tr "${queries[@]}" @u1.expected config,readconfig && transcript_is u2.tr "${queries[@]}" @u2.expected config,readconfig'
+    t "a row that leaves a placeholder empty fails at check, nothing sent" 'transcript_is u3.tr "${queries[@]}" && grep -qxF "$p3: 861234567890003: check: failed: 网络通道参数 / 通道1 / Socket域名：\${server} has no value for this unit" err'
+    t "a unit without a row fails at lookup, nothing sent" 'transcript_is u4.tr "${queries[@]}" && grep -qxF "$p4: 861234567890004: lookup: failed: no row for imei 861234567890004 in $values" err'
+    t "the summary table lists every unit in port order" '[ "$(out)" = "summary: 4 units, 2 done or skipped, 2 not
+PORT$(printf "%*s" $((${#p1} - 2)) "")IMEI             RESULT  STAGE   REASON
+$p1  861234567890001  done    -       verified
+$p2  861234567890002  done    -       verified
+$p3  861234567890003  failed  check   网络通道参数 / 通道1 / Socket域名：\${server} has no value for this unit
+$p4  861234567890004  failed  lookup  no row for imei 861234567890004 in $values" ]'
+    t "one progress line per stage of a done unit" '[ "$(grep "^$p1: " err | sed "s|^$p1: 861234567890001: ||; s/:.*//; s/^done in .*/done/" | paste -sd " ")" = "query lookup check write restart verify done" ]'
+
+    run records --csv
+    t "records --csv: a header and one row per unit, with its facts" '[ $rc -eq 0 ] && [ "$(head -n 1 out)" = "attempt,started_at,ended_at,station,port,imei,iccid,firmware,template_sha256,document_sha256,result,stage,reason,duration_ms$(printf "\r")" ] && [ $(grep -c "^" out) -eq 5 ] && grep -q ",$p1,861234567890001,89860123456789012345,KX9-LA V1.2.7,$(sha256sum "$template" | cut -c1-64),[0-9a-f]\{64\},done,,verified,[0-9]*.$" out && grep -q ",$p4,861234567890004,.*,failed,lookup,no row for imei 861234567890004 in $values,[0-9]*.$" out'
+    t "no credential in any output or record" 'no_secret_in out err kx9-records.sqlite'
+    run records --imei 861234567890002
+    t "records --imei lists one unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 2 ] && grep -q "861234567890002.*done" out && head -n 1 out | grep -q "^STARTED (UTC) .*REASON$"'
+
+    # The same values again, as JSON: one object per unit and line.
+    : >u1.tr
+    run provision "$template" --values "$values" --port "$p1" --restart-wait 1.1 --json --records other.sqlite
+    t "--json: one object per unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 1 ] && grep -q "^{\"port\":\"$p1\",\"imei\":\"861234567890001\",\"iccid\":\"89860123456789012345\",\"firmware\":\"KX9-LA V1.2.7\",\"result\":\"done\",\"stage\":null,\"reason\":\"verified\"," out && grep -q "\"record_stored\":true}$" out && [ -s other.sqlite ]'
+}
+
+group_failures() {
+    # A unit that answers OK but keeps its old document.
+    start_sim other --imei 861234567890001 --store-other --restart-s 0
+    local po=$port
+    run provision "$template" --values "$values" --port "$po" --restart-wait 0
+    t "a unit that stores something else fails at verify" '[ $rc -eq 1 ] && grep -q "^$po  861234567890001  failed  verify  [0-9]* fields differ from the configuration written$" out'
+    t "its differences name fields, and credentials only as differing" 'grep -qxF "$po: 861234567890001: verify: mismatch: 网络通道参数 / 通道2 / MQTT密码： differs (credential, values not shown)" err && grep -qxF "$po: 861234567890001: verify: mismatch: 网络通道参数 / 通道1 / Socket域名： written \"dtu1.example.net\", read back \"dtu.example.net\"" err && no_secret_in out err kx9-records.sqlite'
+
+    # Placeholders that no unit can fill refuse the run before any port opens.
+    start_sim quiet --imei 861234567890001
+    LC_ALL=C sed 's/"kx9dev"/"${user_name}"/' "$template" >typo.txt
+    run provision typo.txt --values "$values" --port "$port"
+    t "an unknown placeholder refuses the whole run, naming its field" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl provision: typo.txt cannot be provisioned; nothing sent:
+  网络通道参数 / 通道2 / MQTT账号：\${user_name} is no column of $values and not imei, iccid or ver" ] && [ ! -s quiet.tr ]'
+    run provision "$template" --port "$port"
+    t "without a values file only the unit's answers are known" '[ $rc -eq 1 ] && grep -qF "\${server} is not imei, iccid or ver, and no --values file gives it" err && [ ! -s quiet.tr ]'
+    printf 'imei,server\n861234567890001,a\n8.61235E+14,b\n' >bad.csv
+    run provision "$template" --values bad.csv --port "$port"
+    t "a values file with a fault is refused whole" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl provision: bad.csv: line 3: '"'"'8.61235E+14'"'"' is not an IMEI (15 digits)" ] && [ ! -s quiet.tr ]'
+
+    # A value that would shift the document's separators, and one GBK cannot carry.
+    printf 'imei,mqtt_password,ali_secret,server,site\n861234567890001,"a"",""b",s,d,x\n' >shift.csv
+    run provision "$template" --values shift.csv --port "$port"
+    t "a value with a quote is refused at its field, not shown" '[ $rc -eq 1 ] && grep -qxF "$port: 861234567890001: check: failed: 网络通道参数 / 通道2 / MQTT密码：含有未转义的双引号！" err && ! grep -qF "a\",\"b" err out && [ "$(cat quiet.tr)" = "$(printf "%s\n" "${queries[@]}")" ]'
+    printf 'imei,mqtt_password,ali_secret,server,site\n861234567890001,p,s,d,\xf0\x9f\x98\x80\n' >emoji.csv
+    : >quiet.tr
+    run provision "$template" --values emoji.csv --port "$port"
+    t "a value GBK cannot carry is refused at its field" '[ $rc -eq 1 ] && grep -qxF "$port: 861234567890001: check: failed: 数据流 / 通道1 / 发送数据流模板：the value of \${site} holds a character that GBK cannot carry" err && [ $(wc -l <quiet.tr) -eq 3 ]'
+
+    local args
+    while IFS='|' read -r message args; do
+        eval "run $args"
+        t "usage: $args" '[ $rc -eq 2 ] && [ "$(head -n 1 err)" = "$message" ]'
+    done <<'EOF'
+kx9ctl provision: --port P is needed, once per station port (kx9ctl ports lists the ports)|provision t.txt
+kx9ctl provision: --restart-wait goes with the read-back, which --no-verify leaves out|provision t.txt --port x --no-verify --restart-wait 3
+kx9ctl provision: --records: a password does not go into the URL's parameters; set PGPASSWORD or use ~/.pgpass (postgresql://user@host:port/dbname)|provision t.txt --port x --records 'postgresql://h/db?password=x'
+kx9ctl records: --imei needs the 15 digits of an IMEI, not '12'|records --imei 12
+EOF
+    run records --records none.sqlite
+    t "records of a file that does not exist" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl records: none.sqlite: no such records file" ] && [ ! -e none.sqlite ]'
+}
+
+group_restart() {
+    # The unit restarts for 3 s; the first read-back comes after 1 s: polling finds it.
+    start_sim slow --imei 861234567890001 --restart-s 3
+    expected slow 861234567890001 'pw-one#1' aliSecretOne0001 dtu1.example.net 北京一号线
+    run provision "$template" --values "$values" --port "$port" --restart-wait 1
+    t "a unit that restarts slower than --restart-wait is verified by polling" '[ $rc -eq 0 ] && transcript_is slow.tr "${queries[@]}" @slow.expected config,readconfig && grep -q "^$port: 861234567890001: verify: every field reads back as written$" err'
+
+    # --no-verify: written, no read-back.
+    start_sim nv --imei 861234567890002 --restart-s 3
+    expected nv 861234567890002 'pw,two2' aliSecretTwo0002 dtu2.example.net 上海,二
+    run provision "$template" --values "$values" --port "$port" --no-verify
+    t "--no-verify writes and reads nothing back" '[ $rc -eq 0 ] && transcript_is nv.tr "${queries[@]}" @nv.expected && grep -q "  done  *-  *written, not verified (--no-verify)$" out'
+
+}
+
+group_station() {
+    start_sim first --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
+    local first_pid=$sim_pid
+    "$ctl" provision "$template" --values "$values" --port "$tmp/station-port" --station --restart-wait 1.1 \
+        >out 2>err </dev/null &
+    local station=$!
+    wait_until "the first unit" grep -q "done — replace the unit" out
+    t "the station provisions the unit in place" '[ "$(out)" = "$tmp/station-port: IMEI 861234567890001 done — replace the unit" ]'
+    sleep 1.5
+    t "and leaves it alone while it stays" '[ $(grep -c "^rrpc,getimei$" first.tr) -ge 2 ] && [ $(grep -c "^config,writeconfig" first.tr) -eq 1 ]'
+
+    # The replacement: another unit on the same line.
+    kill "$first_pid"
+    start_sim second --imei 861234567890002 --restart-s 1 --link "$tmp/station-port"
+    expected second 861234567890002 'pw,two2' aliSecretTwo0002 dtu2.example.net 上海,二
+    wait_until "the second unit" grep -q "861234567890002 done" out
+    t "then the replacement unit with its own values" 'grep -qxF "$tmp/station-port: IMEI 861234567890002 done — replace the unit" out && LC_ALL=C grep -qxF -f second.expected second.tr'
+
+    # A unit that is in its restart when the station is stopped.
+    kill "$sim_pid"
+    start_sim third --imei 861234567890001 --restart-s 600 --link "$tmp/station-port"
+    restarts_twice() { [ "$(grep -c "861234567890001: restart: " err)" -eq 2 ]; }
+    wait_until "the third unit's restart stage" restarts_twice
+    kill -INT "$station"
+    wait "$station"
+    rc=$?
+    t "Ctrl+C records the unit at hand as interrupted and ends with 0" '[ $rc -eq 0 ] && grep -q "^$tmp/station-port  861234567890001  interrupted  restart  interrupted (Ctrl+C) during the restart stage$" out'
+    run records --csv
+    t "the station's records: two done, one interrupted" '[ $(grep -c ",done,,verified," out) -eq 2 ] && [ $(grep -c ",861234567890001,.*,interrupted,restart,interrupted (Ctrl+C) during the restart stage," out) -eq 1 ] && [ $(grep -c "^" out) -eq 4 ]'
+}
+
+# A unit whose last record is done with the same configuration is left alone.
+group_skipdone() {
+    start_sim unit --imei 861234567890001 --restart-s 1
+    run provision "$template" --values "$values" --port "$port" --restart-wait 1.1 --skip-done
+    t "a unit without a record is provisioned" '[ $rc -eq 0 ] && grep -q "^config,writeconfig" unit.tr'
+    : >unit.tr
+    run provision "$template" --values "$values" --port "$port" --restart-wait 1.1 --skip-done
+    t "--skip-done skips a done unit: nothing written" '[ $rc -eq 0 ] && transcript_is unit.tr "${queries[@]}" && grep -q "^$port  861234567890001  skipped  -  *done already with this configuration (" out'
+    run provision "$template" --values "$values" --port "$port" --restart-wait 1.1
+    t "without --skip-done it is written again" '[ $rc -eq 0 ] && [ $(grep -c "^config,writeconfig" unit.tr) -eq 1 ]'
+    sed 's/dtu1.example.net/dtu9.example.net/' "$values" >changed.csv
+    : >unit.tr
+    run provision "$template" --values changed.csv --port "$port" --restart-wait 1.1 --skip-done
+    t "a changed configuration is written even with --skip-done" '[ $rc -eq 0 ] && grep -q "dtu9.example.net" unit.tr'
+    run records --csv
+    t "skips leave no record" '[ $(grep -c ",done,,verified," out) -eq 3 ] && [ $(grep -c "^" out) -eq 4 ]'
+}
+
+# Records in a real PostgreSQL server that the test starts itself: a throwaway cluster in the
+# temporary folder on a port of its own, run as an unprivileged user when the test runs as root.
+pg_bin=""
+pg_as=()
+pg_port=""
+pg_password="kx9-pg-$RANDOM$RANDOM"
+
+pg_start() {
+    "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$tmp/pg/data" -l "$tmp/pg/log" -w -t 30 \
+        -o "-p $pg_port -k $tmp/pg -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
+}
+
+start_postgres() {
+    pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+    if [ -z "$pg_bin" ] || [ ! -x "$pg_bin/initdb" ]; then
+        pg_bin=$(dirname "$(command -v initdb 2>/dev/null || echo /none/initdb)")
+    fi
+    if [ ! -x "$pg_bin/initdb" ] || [ ! -x "$pg_bin/pg_ctl" ] || [ ! -x "$pg_bin/createdb" ]; then
+        echo "SKIP: the PostgreSQL server programs (initdb, pg_ctl, createdb) are not installed"
+        exit 77
+    fi
+    mkdir -p "$tmp/pg"
+    printf '%s\n' "$pg_password" >"$tmp/pg/pwfile"
+    if [ "$(id -u)" -eq 0 ]; then
+        # The server refuses to run as root.
+        pg_as=(runuser -u nobody --)
+        chmod 755 "$tmp"
+        chown -R nobody "$tmp/pg"
+    fi
+    "${pg_as[@]}" "$pg_bin/initdb" -D "$tmp/pg/data" -U kx9 --pwfile="$tmp/pg/pwfile" --no-sync \
+        --auth-host=scram-sha-256 --auth-local=trust >"$tmp/pg/initdb.log" 2>&1 ||
+        { echo "FAIL initdb"; cat "$tmp/pg/initdb.log"; exit 1; }
+    rm -f "$tmp/pg/pwfile"
+    local try
+    for try in 1 2 3 4 5; do
+        pg_port=$((20000 + RANDOM % 20000))
+        if pg_start; then
+            pg_stop="${pg_as[*]} $pg_bin/pg_ctl -D $tmp/pg/data -m immediate stop"
+            break
+        fi
+        pg_port=""
+    done
+    [ -n "$pg_port" ] || { echo "FAIL the PostgreSQL server does not start"; cat "$tmp/pg/log"; exit 1; }
+    # The clients find the password where libpq looks for it.
+    printf '127.0.0.1:%s:*:kx9:%s\n' "$pg_port" "$pg_password" >"$tmp/pgpass"
+    chmod 600 "$tmp/pgpass"
+    export PGPASSFILE=$tmp/pgpass
+    "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U kx9 line1 || { echo "FAIL createdb"; exit 1; }
+    url=postgresql://kx9@127.0.0.1:$pg_port/line1
+}
+
+group_postgres() {
+    start_postgres
+    secrets+=("$pg_password")
+    local a1 a2 b1 b2
+    start_sim a1 --imei 861234567890001 --restart-s 1; a1=$port
+    start_sim a2 --imei 861234567890002 --restart-s 1; a2=$port
+    start_sim b1 --imei 861234567890001 --restart-s 1; b1=$port
+    start_sim b2 --imei 861234567890002 --restart-s 1; b2=$port
+    # Two stations at once on a database without the table yet.
+    "$ctl" provision "$template" --values "$values" --port "$a1" --port "$a2" --restart-wait 1.1 --records "$url" \
+        >a.out 2>a.err </dev/null &
+    local pa=$!
+    "$ctl" provision "$template" --values "$values" --port "$b1" --port "$b2" --restart-wait 1.1 --records "$url" \
+        >b.out 2>b.err </dev/null &
+    local pb=$!
+    wait $pa; local ra=$?
+    wait $pb; local rb=$?
+    rc="$ra/$rb"
+    t "two stations provision at once into one database" '[ $ra -eq 0 ] && [ $rb -eq 0 ] && grep -qxF "kx9ctl provision: records go to $url" a.err'
+    run records --records "$url" --csv
+    t "every row present once" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 5 ] && [ $(grep -c ",done,,verified," out) -eq 4 ] && [ $(tail -n +2 out | cut -d, -f1 | sort -u | wc -l) -eq 4 ] && for p in "$a1" "$a2" "$b1" "$b2"; do [ $(grep -c ",$p,8612345678900" out) -eq 1 ] || exit 1; done'
+    t "no password or credential in any output" 'no_secret_in out a.out a.err b.out b.err'
+    run records --records "$url" --imei 861234567890002
+    t "records --imei from the shared database" '[ $rc -eq 0 ] && [ $(grep -c "861234567890002" out) -eq 2 ]'
+
+    # A password given in the URL is used, never shown; a wrong one is refused without showing it.
+    PGPASSFILE=/nonexistent run provision "$template" --values "$values" --port "$a1" --no-verify \
+        --records "postgresql://kx9:$pg_password@127.0.0.1:$pg_port/line1"
+    t "a password in the URL works and is never printed" '[ $rc -eq 0 ] && grep -q "notice: a password on the command line can be seen" err && grep -qxF "kx9ctl provision: records go to $url" err && no_secret_in out err'
+    PGPASSFILE=/nonexistent run records --records "postgresql://kx9:wrong-$pg_password@127.0.0.1:$pg_port/line1"
+    t "a wrong password fails without showing it" '[ $rc -eq 1 ] && grep -q "^kx9ctl records: $url: .*password authentication failed" err && ! grep -q "wrong-" err out'
+
+    # The database goes away under a station: the unit at hand fails as "record not stored" and
+    # nothing is written to it; once the database is back, the next unit is recorded again.
+    start_sim s1 --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
+    "$ctl" provision "$template" --values "$values" --port "$tmp/station-port" --station --restart-wait 1.1 \
+        --records "$url" >out 2>err </dev/null &
+    local station=$!
+    wait_until "the first unit" grep -q "861234567890001 done" out
+    "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$tmp/pg/data" -m fast stop >/dev/null
+    kill "$sim_pid"
+    start_sim s2 --imei 861234567890002 --restart-s 1 --link "$tmp/station-port"
+    wait_until "the second unit" grep -q "861234567890002" out
+    t "a lost database fails the unit at hand as record not stored" 'grep -q "^$tmp/station-port: IMEI 861234567890002 failed at record: record not stored (.*); nothing was written to the unit — replace the unit$" out && ! grep -q "^config,writeconfig" s2.tr'
+    pg_start
+    kill "$sim_pid"
+    start_sim s3 --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
+    third_done() { [ "$(grep -c "861234567890001 done" out)" -eq 2 ]; }
+    wait_until "the third unit" third_done
+    kill -INT $station
+    wait $station
+    rc=$?
+    run records --records "$url" --csv
+    t "with the database back the next unit is recorded" '[ $rc -eq 0 ] && [ $(grep -c ",$tmp/station-port,861234567890001,.*,done,,verified," out) -eq 2 ] && ! grep -q ",861234567890002,.*station-port" out'
+}
+
+"group_$group"
+[ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
