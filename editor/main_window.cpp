@@ -6,6 +6,7 @@
 #include "editor/contact_link.h"
 #include "editor/edit_list.h"
 #include "editor/layout_kit.h"
+#include "editor/page_focus.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
 #include "link/link_state.h"
@@ -109,6 +110,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     BuildFrame();
+    new PageFocusKeeper(pgc1);
     // Ctrl+A is the About shortcut everywhere in the window, edits included.
     qApp->installEventFilter(new AboutShortcutKeeper(this));
 
