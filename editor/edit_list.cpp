@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 TEditList::TEditList(QWidget* parent) : QComboBox(parent)
 {
@@ -9,6 +10,8 @@ TEditList::TEditList(QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(16);
+    // Clicks and the keyboard give focus, the wheel does not (see wheelEvent).
+    setFocusPolicy(Qt::StrongFocus);
     // QComboBox selects an entry matching the typed text when editing ends; a typed text
     // must stay a typed text (no entry selected), so that hook is dropped.
     disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
@@ -52,6 +55,15 @@ void TEditList::showPopup()
 {
     emit DropDown();
     QComboBox::showPopup();
+}
+
+void TEditList::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();  // goes on to the scroll area under the list
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void TEditList::UserTyped(const QString& text)

@@ -25,6 +25,11 @@ public:
 
     void showPopup() override;
 
+protected:
+    // The wheel edits the list only while it has keyboard focus; otherwise it scrolls the page
+    // under it, so scrolling past a list never changes it.
+    void wheelEvent(QWheelEvent* event) override;
+
 signals:
     // A pick or a keystroke of the user; programmatic changes never raise it.
     void UserChanged();

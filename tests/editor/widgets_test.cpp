@@ -3,8 +3,10 @@
 #include "editor/edit_list.h"
 #include "editor/tab_control.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -71,6 +73,35 @@ TEST_F(EditListTest, ProgrammaticChangesAreNotReported)
     EXPECT_TRUE(list.SelectText("ODD"));
     EXPECT_EQ(list.Position(), 1);
     EXPECT_EQ(changed.count(), 0);
+}
+
+// One notch of the wheel over the list; true when the list took it.
+bool Wheel(QWidget* target, int notches)
+{
+    const QPointF at = QPointF(target->rect().center());
+    QWheelEvent wheel(at, target->mapToGlobal(at), {}, {0, -120 * notches}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    return wheel.isAccepted();
+}
+
+TEST_F(EditListTest, TheWheelChangesTheEntryOnlyWithKeyboardFocus)
+{
+    QSignalSpy changed(&list, &TEditList::UserChanged);
+    list.clearFocus();
+    ASSERT_FALSE(list.hasFocus());
+    // The wheel gives the list no focus, so passing over it never edits it ...
+    EXPECT_NE(list.focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+    EXPECT_FALSE(Wheel(&list, 1));  // ... and the page under it scrolls instead
+    EXPECT_EQ(list.Position(), 0);
+    EXPECT_EQ(changed.count(), 0);
+
+    list.activateWindow();
+    list.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(list.hasFocus());
+    EXPECT_TRUE(Wheel(&list, 1));
+    EXPECT_EQ(list.Position(), 1);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(EditListTest, PositionsOutsideTheListLeaveNoSelectionAndNoText)
