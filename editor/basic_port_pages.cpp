@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace {
 
 std::string TextOf(const QLineEdit* edit) { return ToModelText(edit->text()); }
@@ -26,6 +28,12 @@ void ShowListText(TEditList* list, const std::string& text)
     if (!list->SelectText(shown))
         list->SetText(shown);
 }
+
+// The port page's initial values, as port 1 shows them at start.
+const char* const kInitialBaud = "9600";
+const char* const kInitialData = "8";
+const char* const kInitialParity = "NONE";
+const char* const kInitialStop = "1";
 
 const char* const kPort1OffWarning =
     "不启动该串口，可能会造成无法再次设置模块参数！！请务必确认！！点击“确定”按键可以切换，"
@@ -103,7 +111,20 @@ void TMainForm::tbcComChanging() { CapturePortTab(); }
 
 void TMainForm::tbcComChange() { ShowPortTab(); }
 
-void TMainForm::rbSetComEnableClick() { pnlComEnable->show(); }
+void TMainForm::rbSetComEnableClick()
+{
+    // A port switched on with empty lists would go out without a baud rate or data bits: its empty
+    // lists start from the page's initial values. A port with neither was never set up, and the
+    // parity it shows is only the model's zero (EVEN), so it starts from NONE as port 1 does. A show
+    // sets the lists from the model right after this, so a read document is shown as it is.
+    const bool neverSetUp = ComboBoxSetComPort->Text().isEmpty() && ComboBoxSetComData->Text().isEmpty();
+    for (auto [list, initial] : {std::pair{ComboBoxSetComPort, kInitialBaud}, {ComboBoxSetComData, kInitialData},
+                                 {ComboBoxSetComCheck, kInitialParity}, {ComboBoxSetComStop, kInitialStop}}) {
+        if (list->Text().isEmpty() || (neverSetUp && list == ComboBoxSetComCheck))
+            list->SelectText(QString::fromLatin1(initial));
+    }
+    pnlComEnable->show();
+}
 
 void TMainForm::rbSetComDisableClick()
 {

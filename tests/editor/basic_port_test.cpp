@@ -125,8 +125,8 @@ TEST_F(BasicPortTest, ADisabledPortKeepsItsSettings)
     EXPECT_FALSE(PortPanelShown());
 
     ClickTab(form->tbcCom, 0);
-    // Data bits were never chosen on port 2: its start-up (empty) value stays.
-    EXPECT_EQ(ComPar[1], (COMPAR{.Enable = 0, .Check = 0, .Stop = 0, .Port = "1000", .Data = "", .Com485D = "pio128"}));
+    // Data bits were never chosen on port 2: switching it on gave them the initial "8".
+    EXPECT_EQ(ComPar[1], (COMPAR{.Enable = 0, .Check = 0, .Stop = 0, .Port = "1000", .Data = "8", .Com485D = "pio128"}));
     ClickTab(form->tbcCom, 1);
     QTest::mouseClick(form->rbSetComEnable, Qt::LeftButton);
     EXPECT_TRUE(PortPanelShown());
@@ -134,6 +134,39 @@ TEST_F(BasicPortTest, ADisabledPortKeepsItsSettings)
     EXPECT_EQ(form->ComboBoxSetComPort->Position(), -1);
     EXPECT_EQ(form->ComboBoxSetComCheck->Text(), "EVEN");
     EXPECT_EQ(form->ComboBoxSetCom485D->Text(), "pio128");
+}
+
+TEST_F(BasicPortTest, SwitchingAnEmptyPortOnStartsItFromTheInitialValues)
+{
+    const auto shown = [this] {
+        return QStringList{form->ComboBoxSetComPort->Text(), form->ComboBoxSetComData->Text(),
+                           form->ComboBoxSetComCheck->Text(), form->ComboBoxSetComStop->Text()};
+    };
+    const QStringList initial = shown();  // port 1 at start
+    ASSERT_EQ(initial, (QStringList{"9600", "8", "NONE", "1"}));
+
+    ClickTab(form->tbcCom, 1);
+    QTest::mouseClick(form->rbSetComEnable, Qt::LeftButton);
+    EXPECT_EQ(shown(), initial);
+    EXPECT_EQ(form->ComboBoxSetComPort->Position(), 3);  // the entry, for the time-out rule
+    form->CapturePortTab();
+    EXPECT_EQ(ComPar[1], (COMPAR{.Enable = 1, .Check = 2, .Stop = 0, .Port = "9600", .Data = "8", .Com485D = ""}));
+
+    // Only an empty list is filled; chosen values stay.
+    Type(form->ComboBoxSetComPort->lineEdit(), "");
+    Pick(form->ComboBoxSetComData, "7");
+    Pick(form->ComboBoxSetComCheck, "ODD");
+    QTest::mouseClick(form->rbSetComDisable, Qt::LeftButton);
+    QTest::mouseClick(form->rbSetComEnable, Qt::LeftButton);
+    EXPECT_EQ(shown(), (QStringList{"9600", "7", "ODD", "1"}));
+
+    // A read document is shown as it is, even an enabled port without settings (the check
+    // refuses to write it).
+    QTest::mouseClick(form->rbSetComDisable, Qt::LeftButton);
+    ComPar[1] = COMPAR{.Enable = 1, .Check = 1, .Stop = 1, .Port = "", .Data = "", .Com485D = ""};
+    form->ShowPortTab();
+    EXPECT_EQ(shown(), (QStringList{"", "", "ODD", "2"}));
+    EXPECT_TRUE(prompter.boxes.empty());
 }
 
 TEST_F(BasicPortTest, ClearingRegistrationHidesTheEditAndKeepsItsText)
