@@ -5,6 +5,8 @@
 #include "document/redact.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -15,6 +17,17 @@ constexpr auto npos = std::string_view::npos;
 using Span = std::pair<std::size_t, std::size_t>;  // [first, second)
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Whether pattern starts at pos (pattern not empty).
+bool At(std::string_view t, std::size_t pos, std::string_view pattern)
+{
+    if (pattern.size() > t.size() - pos)
+        return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (t[pos + i] != pattern[i])
+            return false;
+    return true;
+}
 
 // One step of an entry's shape, matched forward.
 struct Token {
@@ -42,7 +55,7 @@ MatchResult MatchShape(std::string_view t, std::size_t pos, std::initializer_lis
         switch (tok.kind) {
         case Token::Lit: {
             const std::size_t n = std::min(tok.lit.size(), t.size() - pos);
-            if (t.substr(pos, n) != tok.lit.substr(0, n))
+            if (!At(t, pos, tok.lit.substr(0, n)))
                 return {};
             if (n < tok.lit.size())
                 return {Match::Prefix, 0, r.tokens};
@@ -109,6 +122,31 @@ std::size_t FindShape(std::string_view t, std::size_t from, std::initializer_lis
     return npos;
 }
 
+// A forward search asked again and again with growing starting points, as the entries of a text
+// are visited in order: the answer for from is also the answer for every later from up to it, so
+// each part of the text is searched once. Without this, a text of many entries whose search runs
+// to its end (a hostile reply) costs time quadratic in its length.
+class ForwardSearch {
+public:
+    explicit ForwardSearch(std::function<std::size_t(std::size_t)> search) : search_(std::move(search)) {}
+
+    std::size_t operator()(std::size_t from)
+    {
+        if (!(searched_ && from >= from_ && from <= found_)) {
+            from_ = from;
+            found_ = search_(from);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::function<std::size_t(std::size_t)> search_;
+    bool searched_ = false;
+    std::size_t from_ = 0;
+    std::size_t found_ = 0;  // npos is larger than any from
+};
+
 // Position after the k-th comma at or after from; npos when there are fewer. A value holding a
 // comma only moves the result earlier, towards replacing more.
 std::size_t AfterCommas(std::string_view t, std::size_t from, int k)
@@ -128,25 +166,87 @@ std::size_t ValueStart(std::string_view t, std::size_t afterComma)
     return afterComma < t.size() && t[afterComma] == '"' ? afterComma + 1 : afterComma;
 }
 
-bool EntryStart(std::string_view t, std::size_t p) { return p == 0 || t[p - 1] == '['; }
-
-struct Marker {
-    std::string_view text;
-    int commasToValue;
+// Everything the search starts from, found in one pass over the text. A text may be any piece
+// of a document, up to the 1 MiB the reply router holds, and made by a hostile device: every
+// further search runs forward from these places, so the cost stays linear in the length.
+struct Landmarks {
+    // For the entries of each kind of kTails, in text order: where their marker ends (the marker
+    // is the kind's name and the comma after it, for OneNET MODBUS also the protocol's).
+    std::array<std::vector<std::size_t>, 4> entries;
+    // Every "," (quote, comma, quote), in text order.
+    std::vector<std::size_t> separators;
+    // Where the first entry that shows its kind begins: its bracket, or 0 for one at the very
+    // start of the piece.
+    std::size_t firstEntry = npos;
+    std::size_t readerStart = npos;  // the first uartReadTime":
+    std::size_t confStart = npos;    // the first "conf":[[
+    std::size_t entryEnd = npos;     // the first ],[ or ]],
 };
 
-void RedactEntries(std::string_view t, std::vector<Span>& spans)
+Landmarks FindLandmarks(std::string_view t)
 {
-    // In the order of kTails.
-    const Marker markers[] = {
-        {"\"mqtt\",", 5}, {"\"http\",", 6}, {"\"aliyun\",", 5}, {"\"onenet\",\"MODBUS\",", 1}};
+    struct Kind {
+        std::string_view marker;
+        int tail;  // index into kTails; -1: an entry without a credential
+    };
+    static constexpr Kind kKinds[] = {{"\"mqtt\",", 0},  {"\"http\",", 1}, {"\"aliyun\",", 2},
+                                      {"\"onenet\",", -1}, {"\"tcp\",", -1}, {"\"udp\",", -1}};
+    constexpr std::string_view kModbus = "\"onenet\",\"MODBUS\",";
+    Landmarks m;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        switch (t[i]) {
+        case '"':
+            if (At(t, i, "\",\"")) {
+                m.separators.push_back(i);
+                break;
+            }
+            if (m.confStart == npos && At(t, i, "\"conf\":[["))
+                m.confStart = i;
+            if (i > 0 && t[i - 1] != '[')
+                break;
+            for (const Kind& kind : kKinds) {
+                if (!At(t, i, kind.marker))
+                    continue;
+                if (m.firstEntry == npos)
+                    m.firstEntry = i == 0 ? 0 : i - 1;
+                if (kind.tail >= 0)
+                    m.entries[kind.tail].push_back(i + kind.marker.size());
+                else if (At(t, i, kModbus))
+                    m.entries[3].push_back(i + kModbus.size());
+                break;
+            }
+            break;
+        case 'u':
+            if (m.readerStart == npos && At(t, i, "uartReadTime\":"))
+                m.readerStart = i;
+            break;
+        case ']':
+            if (m.entryEnd == npos && (At(t, i, "],[") || At(t, i, "]],")))
+                m.entryEnd = i;
+            break;
+        default:
+            break;
+        }
+    }
+    return m;
+}
+
+// The first element of sorted at or after from; npos if none.
+std::size_t FirstFrom(const std::vector<std::size_t>& sorted, std::size_t from)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), from);
+    return it == sorted.end() ? npos : *it;
+}
+
+void RedactEntries(std::string_view t, const Landmarks& landmarks, std::vector<Span>& spans)
+{
+    // The commas from the end of the marker to the value, in the order of kTails.
+    constexpr int kCommasToValue[] = {5, 6, 5, 1};
+    constexpr std::string_view kSeparator = "\",\"";
     for (int kind = 0; kind < 4; ++kind) {
-        const Marker& m = markers[kind];
-        for (std::size_t at = t.find(m.text); at != npos; at = t.find(m.text, at + 1)) {
-            if (!EntryStart(t, at))
-                continue;
-            const std::size_t afterMarker = at + m.text.size();
-            const std::size_t comma = AfterCommas(t, afterMarker, m.commasToValue);
+        ForwardSearch valueEnd([t, kind](std::size_t from) { return FindShape(t, from, kTails[kind].shape); });
+        for (const std::size_t afterMarker : landmarks.entries[kind]) {
+            const std::size_t comma = AfterCommas(t, afterMarker, kCommasToValue[kind]);
             if (comma == npos || comma >= t.size())
                 continue;  // the piece ends before the value
             const std::size_t start = ValueStart(t, comma);
@@ -154,17 +254,19 @@ void RedactEntries(std::string_view t, std::vector<Span>& spans)
                 continue;
             // The value ends where the rest of its entry follows in full; a piece that ends before
             // that is replaced to its end.
-            const std::size_t end = FindShape(t, start, kTails[kind].shape);
+            const std::size_t end = valueEnd(start);
             if (kind == 2 && end != npos) {
                 // AccessKey ID (not there for "otok") and secret, each replaced on its own when
                 // the one separator between them is certain.
                 const std::size_t q = t.find('"', afterMarker + 1);
                 const bool otok = q != npos && t.substr(afterMarker, q + 1 - afterMarker) == "\"otok\"";
-                const std::string_view both = t.substr(start, end - start);
-                const std::size_t sep = both.find("\",\"");
-                if (!otok && sep != npos && both.find("\",\"", sep + 1) == npos) {
-                    spans.push_back({start, start + sep});
-                    spans.push_back({start + sep + 3, end});
+                const std::size_t sep = FirstFrom(landmarks.separators, start);
+                const std::size_t next = sep == npos ? npos : FirstFrom(landmarks.separators, sep + 1);
+                const bool one = sep != npos && sep + kSeparator.size() <= end &&
+                                 (next == npos || next + kSeparator.size() > end);
+                if (!otok && one) {
+                    spans.push_back({start, sep});
+                    spans.push_back({sep + kSeparator.size(), end});
                     continue;
                 }
             }
@@ -175,15 +277,13 @@ void RedactEntries(std::string_view t, std::vector<Span>& spans)
 
 // A piece that begins inside a channel entry shows no marker for it. When what follows matches
 // the shape after a credential value, everything before that is taken as part of the value.
-void RedactLeadingPiece(std::string_view t, std::size_t firstMarker, std::vector<Span>& spans)
+void RedactLeadingPiece(std::string_view t, const Landmarks& landmarks, std::vector<Span>& spans)
 {
-    for (std::string_view start : {std::string_view("uartReadTime\":"), std::string_view("\"conf\":[[")}) {
-        const std::size_t p = t.find(start);
-        if (p != npos && p < firstMarker)
-            return;  // the piece starts before the channel entries
-    }
+    const std::size_t firstMarker = std::min(landmarks.firstEntry, t.size());
+    if (landmarks.readerStart < firstMarker || landmarks.confStart < firstMarker)
+        return;  // the piece starts before the channel entries
     // The entry the piece starts in ends at the first entry end.
-    std::size_t entryEnd = std::min(t.find("],["), t.find("]],"));
+    std::size_t entryEnd = landmarks.entryEnd;
     if (entryEnd == npos && t.ends_with(']'))
         entryEnd = t.size() - 1;
     const std::size_t limit = std::min({firstMarker, entryEnd, t.size()});
@@ -205,20 +305,20 @@ void RedactLeadingPiece(std::string_view t, std::size_t firstMarker, std::vector
 
 std::string RedactCredentials(std::string_view text)
 {
+    const Landmarks landmarks = FindLandmarks(text);
     std::vector<Span> spans;
-    RedactEntries(text, spans);
-    // Where the first entry that shows its kind begins (also one at the very start of the piece).
-    std::size_t firstMarker = text.size();
-    for (std::string_view m : {"\"mqtt\",", "\"http\",", "\"aliyun\",", "\"onenet\",", "\"tcp\",", "\"udp\","}) {
-        if (text.starts_with(m))
-            firstMarker = 0;
-        firstMarker = std::min(firstMarker, text.find("[" + std::string(m)));
-    }
-    RedactLeadingPiece(text, firstMarker, spans);
+    std::size_t most = 1;
+    for (const auto& entries : landmarks.entries)
+        most += 2 * entries.size();
+    spans.reserve(most);
+    RedactEntries(text, landmarks, spans);
+    RedactLeadingPiece(text, landmarks, spans);
     if (spans.empty())
         return std::string(text);
 
-    std::sort(spans.begin(), spans.end());
+    // Nearly in order already: each kind's entries come in text order.
+    if (!std::is_sorted(spans.begin(), spans.end()))
+        std::sort(spans.begin(), spans.end());
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;

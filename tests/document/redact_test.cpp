@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+#include <string_view>
+
 namespace {
 
 // Secrets whose every three-byte piece appears nowhere else in the document.
@@ -98,6 +102,77 @@ TEST(Redact, PiecesOfADocument)
             }
         }
     }
+}
+
+// Texts made so that a search for the end of each value runs to the end of the text: a reply
+// of this kind used to freeze the window for a minute at 1 MiB.
+std::string Hostile(std::string_view unit, std::size_t size, std::string_view tail = {})
+{
+    std::string text;
+    while (text.size() + tail.size() < size)
+        text += unit;
+    return text += tail;
+}
+
+const struct HostileText {
+    const char* name;
+    std::string_view unit;
+    std::string_view tail;
+} kHostile[] = {
+    {"OneNET MODBUS entries", R"(["onenet","MODBUS","")", {}},
+    {"MQTT entries", R"(["mqtt",",)", {}},
+    {"HTTP entries", R"(["http",1,)", {}},
+    {"Alibaba entries with one end", R"(["aliyun",,,,,x)", R"(","basic",0,0,0,"a","b"])"},
+    {"separators without entries", R"(",1,")", {}},
+};
+
+// Processor time of redacting size bytes of text in calls of pieceSize bytes each, the best of
+// a few tries so that a loaded machine does not decide the result. Tries stop early once one is
+// within bound times reference, or is so far beyond it that no disturbance explains it.
+double BestTime(const HostileText& h, std::size_t pieceSize, std::size_t size, double reference = 0,
+                double bound = 0)
+{
+    const std::string piece = Hostile(h.unit, pieceSize, h.tail);
+    double best = 1e300;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::clock_t start = std::clock();
+        std::size_t out = 0;
+        for (std::size_t done = 0; done < size; done += pieceSize)
+            out += RedactCredentials(piece).size();
+        const double took = std::max(double(std::clock() - start), 1.0);
+        best = std::min(best, took);
+        EXPECT_GT(out, 0u);
+        if (reference > 0 && (took < bound * reference || took > 2 * bound * reference))
+            break;
+    }
+    return best;
+}
+
+// The same number of bytes costs about as much in sixteen texts as in one sixteen times as long;
+// with a cost that grows with the square of the length, the long one costs sixteen times as
+// much. The bound leaves room for what makes short texts cheaper per byte even in linear time
+// (caches, the allocator's small blocks: up to three times here, on a loaded machine).
+TEST(Redact, CostGrowsLinearlyWithTheLength)
+{
+    constexpr std::size_t kShort = 16 * 1024, kLong = 256 * 1024;
+    constexpr double kBound = 8;
+    for (const HostileText& h : kHostile) {
+        SCOPED_TRACE(h.name);
+        const double shortTexts = BestTime(h, kShort, kLong);
+        const double longText = BestTime(h, kLong, kLong, shortTexts, kBound);
+        EXPECT_LT(longText / shortTexts, kBound) << longText << " against " << shortTexts << " clock ticks";
+    }
+}
+
+// What the cost is about: every value of those texts is still replaced.
+TEST(Redact, HostileTextsAreStillRedacted)
+{
+    const std::string modbus = RedactCredentials(Hostile(R"(["onenet","MODBUS","1","k3y","1",1])", 4096));
+    EXPECT_EQ(modbus.find("k3y"), std::string::npos);
+    const std::string ali = RedactCredentials(Hostile(R"(["aliyun","auto","1","1","cn","pk","I0","S0","basic",0,0,0,"a","b"],)", 4096));
+    EXPECT_EQ(ali.find("I0"), std::string::npos);
+    EXPECT_EQ(ali.find("S0"), std::string::npos);
+    EXPECT_NE(ali.find("pk"), std::string::npos);
 }
 
 }  // namespace
