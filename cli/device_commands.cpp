@@ -165,8 +165,16 @@ int RunRead(Args args)
     const auto output = parsed.Value("--output");
     if (output && output->empty())
         return UsageError(command, "-o needs a file name");
+    // Empty: standard output, without -o or with "-o -".
+    const std::string file = output && *output != "-" ? std::string(*output) : std::string();
     const bool json = parsed.Has("--json");
     Json result = {{"port", port}};
+    // A target that would be refused is refused before the device is asked.
+    if (!file.empty()) {
+        const std::string problem = ExportTargetProblem(std::filesystem::path(file));
+        if (!problem.empty())
+            return Fail(json, result, port, problem);
+    }
 
     DeviceLink device(port, link);
     std::string error;
@@ -187,18 +195,18 @@ int RunRead(Args args)
     // What an export from the window saves after this read: the writer's text, no line end.
     const std::string text = ComposeWriteConfigCommand(config);
 
-    if (output) {
-        const ExportResult saved = ExportConfigFile(std::filesystem::path(std::string(*output)), text);
+    if (!file.empty()) {
+        const ExportResult saved = ExportConfigFile(std::filesystem::path(file), text);
         if (!saved.ok())
             return Fail(json, result, port, saved.error);
         if (json) {
             result["ok"] = true;
-            result["file"] = *output;
+            result["file"] = file;
             result["bytes"] = text.size();
             return PrintJson(result);
         }
-        std::printf("saved the configuration of %.*s to %.*s (%zu bytes)\n", int(port.size()), port.data(),
-                    int(output->size()), output->data(), text.size());
+        std::printf("saved the configuration of %.*s to %s (%zu bytes)\n", int(port.size()), port.data(),
+                    file.c_str(), text.size());
         return FinishOutput();
     }
     if (json) {

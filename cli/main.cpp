@@ -55,7 +55,9 @@ const std::array kSubcommands = {
                "what an export from the window saves (the write command, no line end).\n\n"
                "Options:\n"
                "  --port P          the device's port\n"
-               "  -o, --output FILE save to FILE instead (replaced in one step, readable by you only)\n"
+               "  -o, --output FILE save to FILE instead (replaced in one step, readable by you\n"
+               "                    only); FILE must be a regular file or a new name, a link to\n"
+               "                    one is written through; - is standard output\n"
                "  --json            print {\"port\", \"ok\", \"command\"} (or \"file\" and \"bytes\" with -o)\n" KX9_LINK_HELP
                "\n" KX9_PORT_NOTE
                "The file holds the configuration's passwords and keys: keep it safe.\n"

@@ -1,6 +1,7 @@
 #include "document/file_io.h"
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -27,6 +28,89 @@ std::string CannotRead(const fs::path& path) {
 std::string CannotWrite(const fs::path& path) {
     return "无法写入文件“" + DisplayName(path) + "”！";
 }
+
+std::string Quoted(const fs::path& path) {
+    auto u8 = path.u8string();
+    return "“" + std::string(u8.begin(), u8.end()) + "”";
+}
+
+// The refusal for a target that exists but is no regular file: a directory, device, pipe, ...
+std::string NotARegularFile(const fs::path& given, bool throughLink, std::string_view kind) {
+    return Quoted(given) + (throughLink ? "指向" : "是") + std::string(kind) + "，不是普通文件，配置未保存！";
+}
+
+// Where an export writes: the regular file (existing or not) that the given name leads to.
+struct ExportTarget {
+    fs::path file;
+    std::string error;  // empty when file may be written
+};
+
+#ifdef _WIN32
+
+ExportTarget ResolveExportTarget(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found || fs::is_regular_file(st)) return {path, {}};
+    if (ec) return {{}, CannotWrite(path)};
+    return {{}, NotARegularFile(path, fs::is_symlink(fs::symlink_status(path, ec)),
+                                fs::is_directory(st) ? "目录" : "设备或其他特殊文件")};
+}
+
+#else
+
+std::string_view KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "目录";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "设备";
+    if (S_ISFIFO(mode)) return "管道";
+    if (S_ISSOCK(mode)) return "套接字";
+    return "特殊文件";
+}
+
+// The rule the kernel applies to links in shared directories (protected_symlinks): a link in a
+// world-writable sticky directory such as /tmp is followed only when it belongs to the caller or
+// to the directory's owner. Another user could otherwise aim a link there at any file of ours.
+bool MayFollow(const fs::path& link, const struct stat& linkStat) {
+    struct stat dir {};
+    const fs::path parent = link.has_parent_path() ? link.parent_path() : fs::path(".");
+    if (::stat(parent.c_str(), &dir) != 0) return false;
+    const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == dir.st_uid;
+}
+
+// Follows links one by one: a link to a regular file (or to a name where no file is yet) is
+// written through, so the link stays and the file it names gets the content; anything else at
+// the end of the chain is refused.
+ExportTarget ResolveExportTarget(const fs::path& path) {
+    fs::path current = path;
+    bool mustExist = false;  // a link was seen to lead to an existing file
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno == ENOENT && !mustExist) return {current, {}};
+            return {{}, CannotWrite(path)};
+        }
+        if (S_ISREG(st.st_mode)) return {current, {}};
+        if (!S_ISLNK(st.st_mode)) return {{}, NotARegularFile(path, hops > 0, KindOf(st.st_mode))};
+        if (!MayFollow(current, st))
+            return {{}, Quoted(path) + "是他人在公共目录中建立的链接，配置未保存！"};
+        // What the whole chain leads to first: a link of /proc/self/fd (/dev/stdout) names a
+        // pipe or terminal by a text that is no path.
+        struct stat end {};
+        if (::stat(current.c_str(), &end) == 0) {
+            if (!S_ISREG(end.st_mode)) return {{}, NotARegularFile(path, true, KindOf(end.st_mode))};
+            mustExist = true;
+        } else if (errno == ELOOP) {
+            break;
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) return {{}, CannotWrite(path)};
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return {{}, Quoted(path) + "的链接层数过多，配置未保存！"};
+}
+
+#endif
 
 fs::path TemporaryBeside(const fs::path& target) {
     static std::mt19937_64 engine{std::random_device{}()};
@@ -74,6 +158,45 @@ TempWrite WriteWhole(const fs::path& temp, std::string_view bytes) {
 
 #endif
 
+#ifdef _WIN32
+
+std::optional<std::size_t> ReadRegularFile(const fs::path& path, std::string& buffer) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.bad()) return std::nullopt;
+    return static_cast<std::size_t>(in.gcount());
+}
+
+#else
+
+std::optional<std::size_t> ReadRegularFile(const fs::path& path, std::string& buffer) {
+    // The type is checked on what was opened, not on the name beforehand: a pipe or device put
+    // there in between is refused, never read (O_NONBLOCK: opening a pipe does not wait).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::size_t> done;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::size_t n = 0;
+        bool failed = false;
+        while (n < buffer.size()) {
+            const ssize_t got = ::read(fd, buffer.data() + n, buffer.size() - n);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) failed = true;
+            if (got <= 0) break;
+            n += static_cast<std::size_t>(got);
+        }
+        if (!failed) done = n;
+    }
+    ::close(fd);
+    return done;
+}
+
+#endif
+
 }  // namespace
 
 std::string NormaliseLineBreaks(std::string_view text) {
@@ -95,24 +218,14 @@ std::string NormaliseLineBreaks(std::string_view text) {
 
 ImportedFile ImportConfigFile(const fs::path& path) {
     ImportedFile result;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        result.error = CannotRead(path);
-        return result;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = CannotRead(path);
-        return result;
-    }
     // Read one byte past the limit instead of trusting the size reported beforehand.
     std::string bytes(kMaxImportBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
+    const std::optional<std::size_t> got = ReadRegularFile(path, bytes);
+    if (!got) {
         result.error = CannotRead(path);
         return result;
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    bytes.resize(*got);
     if (bytes.size() > kMaxImportBytes) {
         result.error = "文件“" + DisplayName(path) + "”超过1MB，不是配置文件！";
         return result;
@@ -125,17 +238,27 @@ ImportedFile ImportConfigFile(const fs::path& path) {
     return result;
 }
 
+std::string ExportTargetProblem(const fs::path& path) {
+    if (path.empty()) return CannotWrite(path);
+    return ResolveExportTarget(path).error;
+}
+
 ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes) {
     ExportResult result;
-    std::error_code ec;
-    if (path.empty() || fs::is_directory(path, ec)) {
+    if (path.empty()) {
         result.error = CannotWrite(path);
         return result;
     }
+    const ExportTarget target = ResolveExportTarget(path);
+    if (!target.error.empty()) {
+        result.error = target.error;
+        return result;
+    }
+    std::error_code ec;
     fs::path temp;
     TempWrite outcome = TempWrite::NameTaken;
     for (int attempt = 0; attempt < 5 && outcome == TempWrite::NameTaken; ++attempt) {
-        temp = TemporaryBeside(path);
+        temp = TemporaryBeside(target.file);
         outcome = WriteWhole(temp, bytes);
     }
     if (outcome != TempWrite::Written) {
@@ -143,7 +266,9 @@ ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes) {
         result.error = CannotWrite(path);
         return result;
     }
-    fs::rename(temp, path, ec);
+    // Replaces the name only: whatever might have been put there since it was looked at is
+    // never written into.
+    fs::rename(temp, target.file, ec);
     if (ec) {
         fs::remove(temp, ec);
         result.error = CannotWrite(path);

@@ -30,4 +30,13 @@ struct ExportResult {
 // Writes bytes as the whole new content of path: a temporary file beside it is written, flushed
 // to disk and renamed over the target, so a reader never sees a half-written file and a failure
 // leaves any earlier file as it was. On POSIX the file gets mode 0600.
+//
+// Only a regular file is replaced, or a missing one created. A directory, device, pipe or socket
+// is refused with a message and left alone. A symbolic link is followed, so the link stays and
+// the regular file it names gets the content; a link that another user made in a shared sticky
+// directory (/tmp) is refused, as the kernel refuses to follow it.
 ExportResult ExportConfigFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Why ExportConfigFile would refuse path before writing anything (empty when it would not): for
+// checking a target before a long device exchange.
+std::string ExportTargetProblem(const std::filesystem::path& path);

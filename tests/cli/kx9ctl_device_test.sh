@@ -110,6 +110,26 @@ group_read() {
     run read --port "$port" -o "$tmp/saved.txt"
     t "read -o saves the file, owner only" '[ $rc -eq 0 ] && cmp -s "$tmp/saved.txt" "$data/device-a.txt" && [ "$(stat -c %a "$tmp/saved.txt")" = 600 ] && [ "$(out)" = "saved the configuration of $port to $tmp/saved.txt (1163 bytes)" ]'
 
+    # "-" is standard output; no file of that name appears.
+    (cd "$tmp" && "$ctl" read --port "$port" -o - >"$tmp/out" 2>"$tmp/err" </dev/null)
+    rc=$?
+    t "read -o - prints the file" '[ $rc -eq 0 ] && cmp -s "$tmp/out" "$data/device-a.txt" && [ ! -e "$tmp/-" ]'
+
+    # Only a regular file is replaced. A pipe is refused before the device is asked, and stays.
+    mkfifo "$tmp/fifo"
+    cp "$tmp/whole.tr" "$tmp/before.tr"
+    run read --port "$port" -o "$tmp/fifo"
+    t "read -o refuses a pipe and leaves it" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: “$tmp/fifo”是管道，不是普通文件，配置未保存！" ] && [ -p "$tmp/fifo" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
+    # What /dev/stdout leads to when the output goes into a pipe.
+    "$ctl" read --port "$port" -o /proc/self/fd/1 2>"$tmp/err" </dev/null | cat >"$tmp/out"
+    rc=${PIPESTATUS[0]}
+    t "read -o refuses a link to a pipe" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: “/proc/self/fd/1”指向管道，不是普通文件，配置未保存！" ] && [ ! -s "$tmp/out" ]'
+    # A link to a regular file is written through and stays a link.
+    echo old >"$tmp/unit.txt"
+    ln -s unit.txt "$tmp/current.txt"
+    run read --port "$port" -o "$tmp/current.txt"
+    t "read -o writes through a link to a file" '[ $rc -eq 0 ] && [ -L "$tmp/current.txt" ] && cmp -s "$tmp/unit.txt" "$data/device-a.txt"'
+
     # The same document with a pause inside: two packages, joined.
     start_sim split --config "$data/device-a.txt" --split-after 400 --split-pause-ms 300
     run read --port "$port"

@@ -7,6 +7,11 @@
 #include <iterator>
 #include <random>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -75,6 +80,10 @@ TEST_F(FileIoTest, ImportRefusesUnreadableEmptyAndOversizedFiles) {
         {"zero bytes", Write("empty.txt", ""), "空文件"},
         {"missing", dir_ / "missing.txt", "无法读取"},
         {"a directory", dir_, "无法读取"},
+#ifndef _WIN32
+        // Refused, not waited on: nothing writes into it.
+        {"a pipe", (::mkfifo((dir_ / "fifo").c_str(), 0600), dir_ / "fifo"), "无法读取"},
+#endif
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.name);
@@ -107,14 +116,89 @@ TEST_F(FileIoTest, ExportIsReadableByItsOwnerOnly) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(FileIoTest, ExportReplacesALinkInsteadOfWritingThroughIt) {
-    const fs::path elsewhere = Write("elsewhere.txt", "keep");
-    const fs::path link = dir_ / "link.txt";
-    fs::create_symlink(elsewhere, link);
-    ASSERT_TRUE(ExportConfigFile(link, "new").ok());
-    EXPECT_EQ(Read(elsewhere), "keep");
-    EXPECT_FALSE(fs::is_symlink(link));
-    EXPECT_EQ(Read(link), "new");
+// A link to a regular file is written through: the link stays and the file it names gets the
+// content, as an editor saves it. A link to a name where nothing is yet creates that file.
+TEST_F(FileIoTest, ExportWritesThroughALinkToARegularFile) {
+    fs::create_directory(dir_ / "units");
+    const fs::path unit = Write("units/unit-17.txt", "old");
+    fs::create_symlink("units/unit-17.txt", dir_ / "current.txt");  // relative
+    fs::create_symlink(dir_ / "current.txt", dir_ / "latest.txt");  // a chain of two
+    fs::create_symlink("units/unit-18.txt", dir_ / "next.txt");     // nothing there yet
+    for (const char* link : {"current.txt", "latest.txt", "next.txt"}) {
+        SCOPED_TRACE(link);
+        const fs::path target = fs::canonical(dir_ / "units") / (std::string(link) == "next.txt" ? "unit-18.txt" : "unit-17.txt");
+        const std::string bytes = std::string("new via ") + link;
+        EXPECT_EQ(ExportTargetProblem(dir_ / link), "");
+        ASSERT_TRUE(ExportConfigFile(dir_ / link, bytes).ok());
+        EXPECT_TRUE(fs::is_symlink(dir_ / link));
+        EXPECT_EQ(Read(target), bytes);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"current.txt", "latest.txt", "next.txt", "units"}));
+}
+
+// Nothing but a regular file is replaced: a pipe, device or directory, directly or at the end of
+// links, stays as it was, and the message says what is there. As root, /dev/stdout and /dev/full
+// used to be replaced by a file holding the configuration's passwords.
+TEST_F(FileIoTest, ExportRefusesWhatIsNoRegularFile) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "dir");
+    fs::create_symlink("/dev/null", dir_ / "to-device");
+    fs::create_symlink("fifo", dir_ / "to-fifo");
+    fs::create_symlink(dir_ / "dir", dir_ / "to-dir");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    // What /dev/stdout is while the output goes into a pipe.
+    fs::create_symlink("/proc/self/fd/" + std::to_string(pipeFds[1]), dir_ / "to-stdout");
+    fs::create_symlink("loop-b", dir_ / "loop-a");
+    fs::create_symlink("loop-a", dir_ / "loop-b");
+    const struct {
+        const char* name;
+        const char* says;
+    } refused[] = {
+        {"fifo", "是管道"},        {"dir", "是目录"},         {"to-device", "指向设备"},
+        {"to-fifo", "指向管道"},   {"to-dir", "指向目录"},    {"to-stdout", "指向管道"},
+        {"loop-a", "链接层数过多"},
+    };
+    const std::vector<std::string> before = Entries();
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const fs::path path = dir_ / r.name;
+        const fs::file_type type = fs::symlink_status(path).type();
+        const ExportResult result = ExportConfigFile(path, "secret");
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error.find(r.says), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(path.string()), std::string::npos) << result.error;
+        EXPECT_EQ(ExportTargetProblem(path), result.error);
+        EXPECT_EQ(fs::symlink_status(path).type(), type);
+    }
+    EXPECT_EQ(Entries(), before);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
+
+// The kernel's rule for links in shared directories: in a world-writable sticky directory a
+// link is followed only when it belongs to the caller or to the directory's owner, so another
+// user cannot aim a link in /tmp at a file of ours.
+TEST_F(FileIoTest, ExportFollowsNoLinkOfAnotherUserInASharedDirectory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path victim = Write("victim.txt", "keep");
+    fs::create_symlink(victim, shared / "theirs.txt");
+    ASSERT_EQ(::lchown((shared / "theirs.txt").c_str(), 65534, 65534), 0);
+    fs::create_symlink(victim, shared / "mine.txt");
+
+    const ExportResult refused = ExportConfigFile(shared / "theirs.txt", "secret");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.error.find("他人"), std::string::npos) << refused.error;
+    EXPECT_EQ(Read(victim), "keep");
+    EXPECT_TRUE(fs::is_symlink(shared / "theirs.txt"));
+
+    ASSERT_TRUE(ExportConfigFile(shared / "mine.txt", "new").ok());
+    EXPECT_EQ(Read(victim), "new");
 }
 #endif
 
