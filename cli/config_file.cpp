@@ -24,8 +24,5 @@ std::optional<Configuration> ReadConfigFile(std::string_view path, std::string& 
 
 std::string ReadErrorText(const ReadError& e)
 {
-    // what() carries the raw bytes of a bad number; show them as text.
-    if (e.kind() == ReadError::Kind::BadInteger)
-        return "'" + GbkToUtf8(e.value()) + "' is not a valid integer value";
-    return e.what();
+    return ReadFailureText(e).toStdString();
 }

@@ -2,17 +2,7 @@
 
 #include "cli/options.h"
 
-#include <QByteArray>
-#include <QTextCodec>
-
 #include <cstdio>
-
-std::string GbkToUtf8(std::string_view gbk)
-{
-    static QTextCodec* const codec = QTextCodec::codecForName("GB18030");
-    const QByteArray utf8 = codec->toUnicode(gbk.data(), int(gbk.size())).toUtf8();
-    return std::string(utf8.constData(), std::size_t(utf8.size()));
-}
 
 std::string Quoted(std::string_view gbk)
 {

@@ -2,15 +2,14 @@
 // get UTF-8.
 #pragma once
 
+#include "link/text_codec.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <string_view>
 
 using Json = nlohmann::ordered_json;
-
-// GBK (read as GB18030, a superset) to UTF-8; bytes that are no character become U+FFFD.
-std::string GbkToUtf8(std::string_view gbk);
 
 // A device text on one terminal line: UTF-8 between double quotes, with quotes, backslashes and
 // control characters escaped ("a\r\nb").

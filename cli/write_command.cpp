@@ -143,7 +143,7 @@ bool ApplyTimeoutRules(Configuration& config, std::vector<std::string>& notices)
     const WriteTimeoutResult rules = ApplyWriteTimeoutRules(config, BaudItemIndex(config.ComPar[0].Port), before);
     if (rules.error) {
         std::fprintf(stderr, "kx9ctl write: device port baud rate: %s\n",
-                     ("'" + GbkToUtf8(rules.error->value) + "' is not a valid integer value").c_str());
+                     NotAnIntegerText(rules.error->value).toStdString().c_str());
         return false;
     }
     int value = before;

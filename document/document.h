@@ -16,20 +16,31 @@ inline constexpr std::string_view kWriteCommandPrefix = "config,writeconfig,";
 std::string ComposeWriteConfigCommand(const Configuration& config);
 std::string ComposeWriteConfigCommand();  // from the process-wide model
 
-// A read that did not complete. what() is the message in UTF-8 (the raw value bytes of a bad
-// number are inserted as they are); value() holds those raw bytes for callers that re-encode.
+// A read that did not complete. Messages never carry a byte that may belong to a credential: a
+// number that did not convert is quoted ("'x1' is not a valid integer value") only when it stands
+// before the channel entries, where no credential is; else the message names where the read
+// stopped ("网络通道参数 / 通道2 / 会话类型：不是有效的整数，未读取任何参数！").
 class ReadError : public std::runtime_error {
 public:
     enum class Kind { BadInteger, Incomplete };
-    ReadError(Kind kind, std::string message, std::string value = {})
-        : std::runtime_error(std::move(message)), kind_(kind), value_(std::move(value)) {}
+    // what(): the message in UTF-8, with the raw bytes of a quoted number inserted as they are;
+    // value(): those raw bytes, for callers that re-encode them (empty when not quoted).
+    ReadError(Kind kind, std::string message, std::string value = {}, bool quotesValue = false)
+        : std::runtime_error(std::move(message)), kind_(kind), value_(std::move(value)), quotesValue_(quotesValue)
+    {
+    }
     Kind kind() const { return kind_; }
     const std::string& value() const { return value_; }
+    bool QuotesValue() const { return quotesValue_; }
 
 private:
     Kind kind_;
     std::string value_;
+    bool quotesValue_;
 };
+
+// The conversion message of a number text: "'<text>' is not a valid integer value".
+std::string NotAnIntegerMessage(std::string_view text);
 
 // Reads a document (with or without the command prefix; text ends at the first zero byte) into
 // config. All or nothing: on ReadError, config is left exactly as it was.
@@ -38,5 +49,5 @@ void ReadConfigDocument(std::string_view text);  // into the process-wide model
 
 // The reader's integer conversion: leading spaces, an optional sign, decimal digits to the end;
 // without a sign a leading "$", "x", "X", "0x" or "0X" starts hexadecimal digits. Signed 32-bit.
-// Anything else throws ReadError(BadInteger, "'<text>' is not a valid integer value").
+// Anything else throws ReadError(BadInteger, NotAnIntegerMessage(text), text, true).
 std::int32_t ToInteger(std::string_view text);

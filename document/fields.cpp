@@ -1,7 +1,10 @@
-// One table of the carried fields, used by the configuration check, kx9ctl diff and write --verify.
+// The carried fields of one configuration, from the field table: used by the configuration check,
+// kx9ctl diff and write --verify.
 #include "document/fields.h"
 
 #include "document/document.h"
+#include "document/field_table.h"
+#include "document/gbk.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,253 +18,117 @@ std::string Indexed(const char* name, int index)
     return std::string(name) + "[" + std::to_string(index) + "]";
 }
 
-// Appends the fields of one page tab.
+FieldForm FormOf(Carry carry)
+{
+    switch (carry) {
+    case Carry::Quoted: return FieldForm::QuotedText;
+    case Carry::Bare: return FieldForm::BareText;
+    case Carry::Name:
+    case Carry::BareName: return FieldForm::Table;
+    case Carry::Flag:
+    case Carry::Ssl: return FieldForm::Flag;
+    default: return FieldForm::Number;
+    }
+}
+
+// Appends the carried fields of one page tab, straight from the field table.
 class FieldList {
 public:
-    FieldList(std::vector<CarriedField>& out, std::string page, std::string tab, std::string idPrefix)
-        : out_(out), page_(std::move(page)), tab_(std::move(tab)), prefix_(std::move(idPrefix))
+    FieldList(std::vector<CarriedField>& out, Page page, int index, std::string idPrefix)
+        : out_(out), page_(PageCaption(page)), tab_(TabCaption(page, index)), prefix_(std::move(idPrefix))
     {
     }
 
-    void Value(std::string_view id, std::string label, FieldForm form, std::string value)
+    // The fields of r that its document carries, in table order; path: r's place in the tab's
+    // record ("Mqtt" in a NETPAR), empty for the record itself.
+    template <class R>
+    void AddAll(const R& r, std::span<const Field<R>> fields, std::string_view path = {})
     {
-        CarriedField f;
-        f.id = prefix_ + "." + std::string(id);
-        f.location = {page_, tab_, std::move(label)};
-        f.form = form;
-        f.value = std::move(value);
-        out_.push_back(std::move(f));
+        for (const Field<R>& f : fields)
+            if (f.IsCarriedIn(r))
+                Add(f, r, path, CarriedValue(f, r));
     }
-    void Flag(std::string_view id, std::string label, bool on) { Value(id, std::move(label), FieldForm::Flag, on ? "1" : "0"); }
-    void Number(std::string_view id, std::string label, unsigned n)
+
+    template <class R>
+    void Add(const Field<R>& f, const R& r, std::string_view path, std::string value)
     {
-        Value(id, std::move(label), FieldForm::Number, std::to_string(n));
+        CarriedField c;
+        c.id = prefix_ + "." + (path.empty() ? std::string() : std::string(path) + ".") + std::string(f.name);
+        c.location = {page_, tab_, f.FullLabelIn(r)};
+        c.form = FormOf(f.carry);
+        c.credential = f.credential;
+        c.required = f.required;
+        c.value = std::move(value);
+        c.text = f.text ? &(r.*f.text) : nullptr;
+        out_.push_back(std::move(c));
     }
-    void PlusOne(std::string_view id, std::string label, Byte b) { Number(id, std::move(label), unsigned(b) + 1); }
-    template <class Table>
-    void TableText(std::string_view id, std::string label, const Table& table, Byte index)
+
+    // A quoted text outside the table's records (a task's command slot).
+    void AddText(std::string id, std::string label, const Text& text)
     {
-        Value(id, std::move(label), FieldForm::Table, index < table.size() ? table[index] : "");
-    }
-    void Quoted(std::string_view id, std::string label, const Text& text, bool credential = false)
-    {
-        AddText(id, std::move(label), FieldForm::QuotedText, text, credential);
-    }
-    void Bare(std::string_view id, std::string label, const Text& text)
-    {
-        AddText(id, std::move(label), FieldForm::BareText, text, false);
+        CarriedField c;
+        c.id = prefix_ + "." + std::move(id);
+        c.location = {page_, tab_, std::move(label)};
+        c.value = text;
+        c.text = &text;
+        out_.push_back(std::move(c));
     }
 
 private:
-    void AddText(std::string_view id, std::string label, FieldForm form, const Text& text, bool credential)
-    {
-        Value(id, std::move(label), form, text);
-        out_.back().text = &text;
-        out_.back().credential = credential;
-    }
-
     std::vector<CarriedField>& out_;
     std::string page_, tab_, prefix_;
 };
 
-void AddBasic(std::vector<CarriedField>& out, const BASICPAR& b)
-{
-    FieldList f(out, "基本参数", "", "BasicPar");
-    f.Number("Mode", "模式：", b.Mode);
-    f.Number("Imei", "添加设备识别码IMEI：", b.Imei);
-    f.Number("convert", "报文转换（bin-hex）：", b.convert);
-    f.Flag("RegEnable", "注册包：允许", b.RegEnable);
-    if (b.RegEnable)
-        f.Quoted("Reg", "注册包：", b.Reg);
-    f.Quoted("Ver", "参数版本号：", b.Ver);
-    f.Quoted("Maxflow", "每分钟最大串口流量（Byte）：", b.Maxflow);
-    f.Bare("ComTimeout", "串口分帧超时：", b.ComTimeout);
-    f.Bare("NetTimeout", "网络分帧超时：", b.NetTimeout);
-    f.Number("Log", "日志输出：", b.Log);
-}
-
 void AddPort(std::vector<CarriedField>& out, const COMPAR& p, int k)
 {
-    FieldList f(out, "串口参数", "串口" + std::to_string(k + 1), Indexed("ComPar", k));
-    f.Flag("Enable", "启用", p.Enable);
-    if (!p.Enable)
-        return;
-    f.Quoted("Port", "波特率：", p.Port);
-    f.Bare("Data", "数据位：", p.Data);
-    f.Number("Check", "校验位：", p.Check);
-    f.Number("Stop", "停止位：", p.Stop ? 2 : 0);
-    f.Quoted("Com485D", "485DIR：", p.Com485D);
-}
-
-void AddSocket(FieldList& f, const SOCKET& s)
-{
-    f.Quoted("Socket.Prot", "TCP协议：", s.Prot);
-    f.Quoted("Socket.Hart", "心跳包：", s.Hart);
-    f.Quoted("Socket.HartStep", "心跳间隔：", s.HartStep);
-    f.Quoted("Socket.Addr", "Socket域名：", s.Addr);
-    f.Quoted("Socket.Port", "Socke端口号：", s.Port);
-    f.PlusOne("Socket.Com", "TCP通道串口：", s.Com);
-    f.Quoted("Socket.UpInterval", "被动上报间隔：", s.UpInterval);
-    f.Quoted("Socket.DownInterval", "被动采集间隔：", s.DownInterval);
-    f.Quoted("Socket.TaskInterval", "自动任务间隔：", s.TaskInterval);
-    if (s.Prot == "tcp")
-        f.Value("Socket.SSL", "SSL：", FieldForm::Flag, s.SSL ? "ssl" : "");
-}
-
-void AddMqtt(FieldList& f, const MQTT& q)
-{
-    f.Quoted("Mqtt.HartStep", "心跳间隔：", q.HartStep);
-    f.Quoted("Mqtt.TaskStep", "自动任务间隔：", q.TaskStep);
-    f.Quoted("Mqtt.Addr", "MQTT域名：", q.Addr);
-    f.Quoted("Mqtt.Port", "MQTT端口号：", q.Port);
-    f.Quoted("Mqtt.User", "MQTT账号：", q.User);
-    f.Quoted("Mqtt.Psw", "MQTT密码：", q.Psw, true);
-    f.Number("Mqtt.Type", "会话类型：", q.Type);
-    f.Quoted("Mqtt.GetTheme", "订阅消息主题：", q.GetTheme);
-    f.Quoted("Mqtt.SendTheme", "发布消息主题：", q.SendTheme);
-    f.Number("Mqtt.QOS", "QOS级别：", q.QOS);
-    f.Number("Mqtt.Publish", "publish参数retain：", q.Publish);
-    f.PlusOne("Mqtt.Com", "串口ID：", q.Com);
-    f.Quoted("Mqtt.UserID", "客户ID（空则为IMEI）：", q.UserID);
-    f.Value("Mqtt.AddIMEI", "主题添加IMEI：", FieldForm::Number, q.AddIMEI ? std::to_string(q.AddIMEI) : "");
-    f.Quoted("Mqtt.Trans", "Transport：", q.Trans);
-    f.Quoted("Mqtt.Will", "MQT遗嘱：", q.Will);
-}
-
-void AddHttp(FieldList& f, const HTTP& h)
-{
-    f.PlusOne("Http.Com", "HTTP绑定串口：", h.Com);
-    f.Quoted("Http.Method", "Method：", h.Method);
-    f.Quoted("Http.Url", "URL：", h.Url);
-    f.Quoted("Http.Timeout", "超时：", h.Timeout);
-    f.Number("Http.RqType", "请求类型：", h.RqType);
-    f.PlusOne("Http.Type", "Type：", h.Type);
-    f.Quoted("Http.Basic", "Basic：", h.Basic, true);
-    f.Quoted("Http.Head", "Head：", h.Head);
-    f.Flag("Http.FilterCode", "返回数据过滤：code", h.FilterCode);
-    f.Flag("Http.FilterHead", "返回数据过滤：head", h.FilterHead);
-    f.Flag("Http.FilterBody", "返回数据过滤：body", h.FilterBody);
-}
-
-void AddAli(FieldList& f, const ALI& a)
-{
-    // The two credential rows are captioned by the registration kind.
-    const char* idLabel = a.RegType == 2 ? "DeviceSecret：" : "AccessKey ID：";
-    const char* secretLabel = a.RegType == 1   ? "ProductSecret："
-                              : a.RegType == 2 ? "DeviceName："
-                                               : "AccessKey Secret：";
-    f.TableText("Ali.RegType", "注册类型：", AliRegTypeNames, a.RegType);
-    f.Quoted("Ali.Active", "链接保活：", a.Active);
-    f.Quoted("Ali.TaskStep", "自动任务间隔：", a.TaskStep);
-    f.Quoted("Ali.AddrCODE", "地域代码：", a.AddrCODE);
-    f.Quoted("Ali.ProductKey", "ProductKey：", a.ProductKey);
-    if (a.RegType != 1)
-        f.Quoted("Ali.AccessID", idLabel, a.AccessID, true);
-    f.Quoted("Ali.AccessSecr", secretLabel, a.AccessSecr, true);
-    f.TableText("Ali.Ver", "版本类型：", AliVerNames, a.Ver);
-    f.Number("Ali.KeepFlag", "MQTT保存会话标志：", a.KeepFlag);
-    f.Number("Ali.QOS", "MQTT的QOS级别：", a.QOS);
-    f.PlusOne("Ali.Com", "串口ID：", a.Com);
-    f.Quoted("Ali.GetThem", "订阅主题：", a.GetThem);
-    f.Quoted("Ali.SendThem", "发布主题：", a.SendThem);
-}
-
-void AddOneNet(FieldList& f, const OneNET& o)
-{
-    f.TableText("OneNet.Prot", "协议：", OneNetProtNames, o.Prot);
-    switch (o.Prot) {
-    case 0: {
-        const auto& d = o.Dtu;
-        f.Quoted("OneNet.Dtu.Hart", "心跳包：", d.Hart);
-        f.Quoted("OneNet.Dtu.EAlive", "链接保活时间：", d.EAlive);
-        f.Quoted("OneNet.Dtu.Addr", "域名：", d.Addr);
-        f.Quoted("OneNet.Dtu.Port", "端口号：", d.Port);
-        f.Quoted("OneNet.Dtu.SN", "注册码：", d.SN);
-        f.Quoted("OneNet.Dtu.ID", "产品ID：", d.ID);
-        f.Quoted("OneNet.Dtu.Scrip", "解析脚本：", d.Scrip);
-        f.PlusOne("OneNet.Dtu.Com", "串口通道：", d.Com);
-        break;
-    }
-    case 1: {
-        const auto& q = o.Mqtt;
-        f.Quoted("OneNet.Mqtt.Alive", "链接保活时间：", q.Alive);
-        f.Quoted("OneNet.Mqtt.Taskstep", "自动任务间隔：", q.Taskstep);
-        f.Quoted("OneNet.Mqtt.Addr", "域名：", q.Addr);
-        f.Quoted("OneNet.Mqtt.Port", "端口号：", q.Port);
-        f.Quoted("OneNet.Mqtt.SN", "注册码：", q.SN);
-        f.Quoted("OneNet.Mqtt.ID", "产品ID：", q.ID);
-        f.TableText("OneNet.Mqtt.Dataform", "数据格式：", OneNetDataformNames, q.Dataform);
-        f.Number("OneNet.Mqtt.Flag", "保持会话标志位：", q.Flag);
-        f.Number("OneNet.Mqtt.Qos", "QOS级别：", q.Qos);
-        f.Number("OneNet.Mqtt.Publish", "Publish参数：", q.Publish);
-        f.PlusOne("OneNet.Mqtt.Com", "串口通道：", q.Com);
-        break;
-    }
-    case 2: {
-        const auto& b = o.Modbus;
-        f.Quoted("OneNet.Modbus.Alive", "链接保活时间：", b.Alive);
-        f.Quoted("OneNet.Modbus.APIKey", "Master-APIkey：", b.APIKey, true);
-        f.Quoted("OneNet.Modbus.ID", "产品ID：", b.ID);
-        f.PlusOne("OneNet.Modbus.Com", "串口通道：", b.Com);
-        break;
-    }
-    default:
-        break;
-    }
+    FieldList f(out, Page::Ports, k, Indexed("ComPar", k));
+    if (p.Enable)
+        f.AddAll(p, FieldsOf<COMPAR>());
+    else
+        f.Add(FieldOf(&COMPAR::Enable), p, {}, "0");  // a disabled port carries nothing else
 }
 
 void AddChannel(std::vector<CarriedField>& out, const NETPAR& ch, int n)
 {
-    FieldList f(out, "网络通道参数", "通道" + std::to_string(n + 1), Indexed("NetPar", n));
+    FieldList f(out, Page::Channels, n, Indexed("NetPar", n));
     // A channel with no kind is written as an empty entry, like a disabled one; its kind is listed
     // all the same so that the check can name it.
-    f.Flag("Enable", "启用", ch.Enable && ch.Type < ChannelKindNames.size());
+    f.Add(FieldOf(&NETPAR::Enable), ch, {}, ch.Enable && IsChannelKind(ch.Type) ? "1" : "0");
     if (!ch.Enable)
         return;
-    f.TableText("Type", "通道类型：", ChannelKindNames, ch.Type);
-    switch (ch.Type) {
-    case 0: AddSocket(f, ch.Socket); break;
-    case 1: AddMqtt(f, ch.Mqtt); break;
-    case 2: AddHttp(f, ch.Http); break;
-    case 3: AddAli(f, ch.Ali); break;
-    case 4: AddOneNet(f, ch.OneNet); break;
-    default: break;
-    }
+    const Field<NETPAR>& type = FieldOf(&NETPAR::Type);
+    f.Add(type, ch, {}, CarriedValue(type, ch));
+    if (IsChannelKind(ch.Type))
+        ForEachRun(ch, ChannelKind(ch.Type), [&](const auto& r, auto fields, std::string_view path) {
+            f.AddAll(r, fields, path);
+        });
 }
 
 void AddFlow(std::vector<CarriedField>& out, const DATAFLOW& d, int n)
 {
-    FieldList f(out, "数据流", "通道" + std::to_string(n + 1), Indexed("DataFlow", n));
+    FieldList f(out, Page::Flows, n, Indexed("DataFlow", n));
     // The document has no enable of its own: templates that are both empty read as disabled.
-    f.Flag("Enable", "启用", d.Enable && !(d.Up.empty() && d.Down.empty()));
-    if (!d.Enable || (d.Up.empty() && d.Down.empty()))
-        return;
-    f.Quoted("Up", "发送数据流模板：", d.Up);
-    f.Quoted("Down", "接收数据流模板：", d.Down);
+    const bool carried = d.Enable && !(d.Up.empty() && d.Down.empty());
+    if (carried)
+        f.AddAll(d, FieldsOf<DATAFLOW>());
+    else
+        f.Add(FieldOf(&DATAFLOW::Enable), d, {}, "0");
 }
 
 void AddTask(std::vector<CarriedField>& out, const AUTOTASK& t, int k)
 {
-    FieldList f(out, "自动采集任务", "串口" + std::to_string(k + 1), Indexed("AutoTask", k));
-    f.Flag("Enable", "启用", t.Enable);
-    if (!t.Enable)
+    FieldList f(out, Page::Tasks, k, Indexed("AutoTask", k));
+    if (!t.Enable) {
+        f.Add(FieldOf(&AUTOTASK::Enable), t, {}, "0");
         return;
-    f.Quoted("Delay", "采集等待：", t.Delay);
+    }
+    f.AddAll(t, FieldsOf<AUTOTASK>());
     const int count = std::min<int>(t.CmdCount, kMaxTaskCmds);
     for (int i = 0; i < count; ++i)
-        f.Quoted(Indexed("Cmds", i), "CMD" + std::to_string(i + 1), t.Cmds[i]);
+        f.AddText(Indexed("Cmds", i), TaskCommandLabel(i), t.Cmds[i]);
 }
 
 // --- check ------------------------------------------------------------------------------------
-
-bool IsGbkPair(std::string_view s, std::size_t i)
-{
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x81 || lead > 0xFE || i + 1 >= s.size())
-        return false;
-    const auto trail = static_cast<unsigned char>(s[i + 1]);
-    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-}
 
 bool IsHex(char ch)
 {
@@ -370,15 +237,7 @@ std::vector<std::size_t> ReadBackCulprits(const Configuration& config, const std
 
 }  // namespace
 
-std::string FieldLocation::Text() const
-{
-    std::string text = page;
-    if (!tab.empty())
-        text += " / " + tab;
-    if (!label.empty())
-        text += " / " + label;
-    return text;
-}
+std::string FieldLocation::Text() const { return LocationText(page, tab, label); }
 
 std::string Problem::Text() const
 {
@@ -392,7 +251,7 @@ std::vector<CarriedField> CarriedFields(const Configuration& c)
 {
     std::vector<CarriedField> out;
     out.reserve(160);
-    AddBasic(out, c.BasicPar);
+    FieldList(out, Page::Basic, 0, "BasicPar").AddAll(c.BasicPar, FieldsOf<BASICPAR>());
     for (int k = 0; k < kPortCount; ++k)
         AddPort(out, c.ComPar[k], k);
     for (int n = 0; n < kChannelCount; ++n)
@@ -410,6 +269,10 @@ std::vector<Problem> CheckConfiguration(const Configuration& config)
     std::vector<std::optional<std::string>> found(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const CarriedField& f = fields[i];
+        if (f.required && f.value.empty()) {
+            found[i] = "不能为空！";
+            continue;
+        }
         switch (f.form) {
         case FieldForm::QuotedText: found[i] = JsonTextProblem(f.value); break;
         case FieldForm::BareText:

@@ -30,6 +30,7 @@ struct CarriedField {
     FieldLocation location;
     FieldForm form = FieldForm::QuotedText;
     bool credential = false;      // never show value
+    bool required = false;        // an empty value is refused
     std::string value;            // as the document carries it, without quotes
     const Text* text = nullptr;   // the model text behind a text field; null for bytes
 };
@@ -49,7 +50,7 @@ struct Problem {
 };
 
 // Everything that would make config's document corrupt, in page order, at most one problem per
-// field: quoted texts that are not valid JSON string content (raw CR, LF and TAB allowed; GBK
-// aware), bare texts that are not decimal numbers, table values with no valid entry in an enabled
+// field: an enabled port's empty baud rate or data bits, quoted texts that are not valid JSON
+// string content (raw CR, LF and TAB allowed; GBK aware), bare texts that are not decimal numbers, table values with no valid entry in an enabled
 // channel of that kind, and texts that the composed document does not give back when read.
 std::vector<Problem> CheckConfiguration(const Configuration& config);

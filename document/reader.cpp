@@ -7,11 +7,15 @@
 // separator is normal are handled on purpose: an entry whose end mark comes right at its start
 // is a disabled entry, and a task list ends where its end mark follows an item.
 #include "document/document.h"
+#include "document/field_table.h"
 #include "document/format.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -80,7 +84,7 @@ template <class Table>
 void StoreLookup(Byte& field, std::string_view v, const Table& table)
 {
     if (v.empty()) {
-        field = 255;
+        field = kNoSelection;
         return;
     }
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -93,9 +97,43 @@ void StoreLookup(Byte& field, std::string_view v, const Table& table)
 
 enum Form : bool { N = false, Qu = true };  // a member is a number or a quoted text
 
+std::int32_t ToIntegerOr(std::string_view v, std::int32_t otherwise)
+{
+    try {
+        return ToInteger(v);
+    } catch (const ReadError&) {
+        return otherwise;
+    }
+}
+
+// Stores a member's value into the field of the table, in the way its form asks.
+template <class R>
+void Store(const Field<R>& f, R& r, std::string_view v)
+{
+    if (f.text) {
+        StoreText(r.*f.text, v);
+        return;
+    }
+    Byte& b = r.*f.byte;
+    switch (f.carry) {
+    case Carry::PlusOne: StoreNumberMinusOne(b, v); break;
+    case Carry::Name: StoreLookup(b, v, f.names); break;
+    case Carry::BareName: StoreLookup(b, v == "\"\"" ? std::string_view() : v, f.names); break;  // "" past the list
+    case Carry::Ssl: StoreComparison(b, v, "ssl"); break;
+    // The writer puts the empty text for 0 and the number otherwise; reading the number back
+    // (rather than only testing for "1") keeps every stored value.
+    case Carry::QuotedNumber: b = v.empty() ? 0 : Byte(ToIntegerOr(v, 0)); break;
+    case Carry::StopBits: StoreComparison(b, v, "2"); break;
+    default: StoreNumber(b, v); break;
+    }
+}
+
 class DocumentReader {
 public:
-    DocumentReader(std::string_view text, Configuration& c) : cur_(text), c_(c) {}
+    DocumentReader(std::string_view text, Configuration& c)
+        : cur_(text), c_(c), text_(text), channelsStart_(text.find(T12))
+    {
+    }
 
     void Read()
     {
@@ -115,9 +153,9 @@ private:
         StoreText(b.Maxflow, Take(T3));
         StoreText(b.Ver, Take(T4));
         StoreText(b.NetTimeout, Take(T5));
-        StoreNumber(b.Mode, Take(T6));
-        StoreNumber(b.Log, Take(T7));
-        StoreNumber(b.Imei, Take(T8));
+        StoreNumberAt(&BASICPAR::Mode, b, Take(T6), Page::Basic);
+        StoreNumberAt(&BASICPAR::Log, b, Take(T7), Page::Basic);
+        StoreNumberAt(&BASICPAR::Imei, b, Take(T8), Page::Basic);
         const std::string_view reg = Take(T9);
         if (reg == "0") {
             b.RegEnable = 0;
@@ -125,7 +163,7 @@ private:
             b.RegEnable = 1;
             b.Reg.assign(reg.size() > 2 ? reg.substr(1, reg.size() - 2) : std::string_view());
         }
-        StoreNumber(b.convert, cur_.Need(T10));
+        StoreNumberAt(&BASICPAR::convert, b, cur_.Need(T10), Page::Basic);
     }
 
     // Value up to the separator, then past it.
@@ -149,7 +187,7 @@ private:
             cur_.Pass(CQ);  // past the port number, which is not read
             StoreText(p.Port, Take(QC));
             StoreText(p.Data, Take(C));
-            StoreNumber(p.Check, Take(C));
+            StoreNumberAt(&COMPAR::Check, p, Take(C), Page::Ports, k);
             StoreComparison(p.Stop, cur_.Need(C), "2");
             cur_.Pass(CQ);
             StoreText(p.Com485D, cur_.Need(Q));
@@ -192,164 +230,81 @@ private:
             cur_.Drop(1);
             const std::string_view k1 = cur_.TakeUntil(QCQ);
             const std::string_view k2 = cur_.TakeUntil(QC);
-            if (k1 == "tcp" || k1 == "udp") {
-                ch.Type = 0;
-                ReadSocket(ch.Socket);
-            } else if (k1 == ChannelKindNames[1]) {
-                ch.Type = 1;
-                ReadMqtt(ch.Mqtt);
-            } else if (k2 == ChannelKindNames[2]) {
-                ch.Type = 2;
-                ReadHttp(ch.Http);
-            } else if (k2 == ChannelKindNames[3]) {
-                ch.Type = 3;
-                ReadAli(ch.Ali);
-            } else if (k2 == ChannelKindNames[4]) {
-                ch.Type = 4;
-                ReadOneNet(ch.OneNet);
+            std::optional<ChannelKind> kind;
+            if (k1 == "tcp" || k1 == "udp")
+                kind = ChannelKind::Socket;
+            else if (k1 == ChannelKindNames[ToByte(ChannelKind::Mqtt)])
+                kind = ChannelKind::Mqtt;
+            else if (k2 == ChannelKindNames[ToByte(ChannelKind::Http)])
+                kind = ChannelKind::Http;
+            else if (k2 == ChannelKindNames[ToByte(ChannelKind::Ali)])
+                kind = ChannelKind::Ali;
+            else if (k2 == ChannelKindNames[ToByte(ChannelKind::OneNet)])
+                kind = ChannelKind::OneNet;
+            if (!kind)
+                continue;  // an unknown kind name: enabled, everything else kept
+            ch.Type = ToByte(*kind);
+            channel_ = n;
+            // A socket entry starts with its protocol, which was only looked at: it is read again as
+            // the first member. Every other entry starts with the kind's name, passed over here.
+            bool lead = StartsWithKindName(*kind);
+            ForEachRun(ch, *kind, [&](auto& r, auto fields, std::string_view) {
+                using R = std::remove_cvref_t<decltype(r)>;
+                if (lead) {
+                    Member(Qu, Form(IsQuoted(fields.front().carry)));
+                    lead = false;
+                }
+                // OneNET's protocol is followed by the members of the protocol it names, or by the
+                // entry's end when it names none.
+                ReadRun(r, fields, std::is_same_v<R, OneNET> ? After::Selection : After::End);
+            });
+        }
+        channel_ = -1;
+    }
+
+    enum class After { End, Selection };
+
+    // The members of one run, by the member rule. Which members follow is decided on the record as
+    // read so far (a socket's SSL member by the protocol, Alibaba's AccessKey ID by the
+    // registration kind).
+    template <class R>
+    void ReadRun(R& r, std::span<const Field<R>> fields, After after)
+    {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const Field<R>& f = fields[i];
+            if (!f.IsCarriedIn(r))
+                continue;
+            std::optional<Form> next;
+            for (std::size_t j = i + 1; j < fields.size() && !next; ++j)
+                if (fields[j].IsCarriedIn(r))
+                    next = Form(IsQuoted(fields[j].carry));
+            const Form self = Form(IsQuoted(f.carry));
+            if (next) {
+                StoreAt(f, r, Member(self, *next));
+            } else if (after == After::End) {
+                StoreAt(f, r, LastMember(self));
+            } else {
+                // Every protocol's first member is quoted. The selector is the last member when the
+                // entry ends before the next separator of that kind.
+                const std::string_view beforeEnd = cur_.Need(end_);
+                const bool last = !cur_.Contains(QCQ) || beforeEnd.size() < cur_.TakeUntil(QCQ).size();
+                StoreAt(f, r, last ? LastMember(self) : Member(self, Qu));
+                if (last && IsOneNetProt(r.*f.byte))
+                    FailIncomplete();  // a protocol whose members are missing
             }
-            // An unknown kind name: enabled, everything else kept.
         }
     }
 
-    void ReadSocket(SOCKET& s)
-    {
-        StoreText(s.Prot, Member(Qu, Qu));
-        StoreText(s.Hart, Member(Qu, Qu));
-        StoreText(s.HartStep, Member(Qu, Qu));
-        StoreText(s.Addr, Member(Qu, Qu));
-        StoreText(s.Port, Member(Qu, N));
-        StoreNumberMinusOne(s.Com, Member(N, Qu));
-        StoreText(s.UpInterval, Member(Qu, Qu));
-        StoreText(s.DownInterval, Member(Qu, Qu));
-        if (s.Prot == "tcp") {
-            StoreText(s.TaskInterval, Member(Qu, Qu));
-            StoreComparison(s.SSL, LastMember(Qu), "ssl");
-        } else {
-            StoreText(s.TaskInterval, LastMember(Qu));
-        }
-    }
-
-    void ReadMqtt(MQTT& q)
-    {
-        Member(Qu, Qu);  // the kind name
-        StoreText(q.HartStep, Member(Qu, Qu));
-        StoreText(q.TaskStep, Member(Qu, Qu));
-        StoreText(q.Addr, Member(Qu, Qu));
-        StoreText(q.Port, Member(Qu, Qu));
-        StoreText(q.User, Member(Qu, Qu));
-        StoreText(q.Psw, Member(Qu, N));
-        StoreNumber(q.Type, Member(N, Qu));
-        StoreText(q.GetTheme, Member(Qu, Qu));
-        StoreText(q.SendTheme, Member(Qu, N));
-        StoreNumber(q.QOS, Member(N, N));
-        StoreNumber(q.Publish, Member(N, N));
-        StoreNumberMinusOne(q.Com, Member(N, Qu));
-        StoreText(q.UserID, Member(Qu, Qu));
-        // The writer puts the empty text for 0 and the number otherwise; reading the number
-        // back (rather than only testing for "1") keeps every stored value.
-        const std::string_view addImei = Member(Qu, Qu);
-        q.AddIMEI = addImei.empty() ? 0 : Byte(ToIntegerOr(addImei, 0));
-        StoreText(q.Trans, Member(Qu, Qu));
-        StoreText(q.Will, LastMember(Qu));
-    }
-
-    static std::int32_t ToIntegerOr(std::string_view v, std::int32_t otherwise)
+    // Store, naming the field where a number does not convert.
+    template <class R>
+    void StoreAt(const Field<R>& f, R& r, std::string_view v)
     {
         try {
-            return ToInteger(v);
-        } catch (const ReadError&) {
-            return otherwise;
-        }
-    }
-
-    void ReadHttp(HTTP& h)
-    {
-        Member(Qu, N);  // the kind name
-        StoreNumberMinusOne(h.Com, Member(N, Qu));
-        StoreText(h.Method, Member(Qu, Qu));
-        StoreText(h.Url, Member(Qu, Qu));
-        StoreText(h.Timeout, Member(Qu, N));
-        StoreNumber(h.RqType, Member(N, N));
-        StoreNumberMinusOne(h.Type, Member(N, Qu));
-        StoreText(h.Basic, Member(Qu, Qu));
-        StoreText(h.Head, Member(Qu, N));
-        StoreNumber(h.FilterCode, Member(N, N));
-        StoreNumber(h.FilterHead, Member(N, N));
-        StoreNumber(h.FilterBody, LastMember(N));
-    }
-
-    void ReadAli(ALI& a)
-    {
-        Member(Qu, Qu);  // the kind name
-        StoreLookup(a.RegType, Member(Qu, Qu), AliRegTypeNames);
-        StoreText(a.Active, Member(Qu, Qu));
-        StoreText(a.TaskStep, Member(Qu, Qu));
-        StoreText(a.AddrCODE, Member(Qu, Qu));
-        StoreText(a.ProductKey, Member(Qu, Qu));
-        if (a.RegType != 1)
-            StoreText(a.AccessID, Member(Qu, Qu));
-        StoreText(a.AccessSecr, Member(Qu, Qu));
-        StoreLookup(a.Ver, Member(Qu, N), AliVerNames);
-        StoreNumber(a.KeepFlag, Member(N, N));
-        StoreNumber(a.QOS, Member(N, N));
-        StoreNumberMinusOne(a.Com, Member(N, Qu));
-        StoreText(a.GetThem, Member(Qu, Qu));
-        StoreText(a.SendThem, LastMember(Qu));
-    }
-
-    void ReadOneNet(OneNET& o)
-    {
-        Member(Qu, Qu);  // the kind name
-        // With no protocol selected the writer ends the entry after the (empty) protocol name.
-        const std::string_view beforeEnd = cur_.Need(end_);
-        const bool protIsLast = !cur_.Contains(QCQ) || beforeEnd.size() < cur_.TakeUntil(QCQ).size();
-        if (protIsLast) {
-            StoreLookup(o.Prot, LastMember(Qu), OneNetProtNames);
-            if (o.Prot < OneNetProtNames.size())
-                FailIncomplete();  // a protocol whose members are missing
-            return;
-        }
-        StoreLookup(o.Prot, Member(Qu, Qu), OneNetProtNames);
-        switch (o.Prot) {
-        case 0: {
-            auto& d = o.Dtu;
-            StoreText(d.Hart, Member(Qu, Qu));
-            StoreText(d.EAlive, Member(Qu, Qu));
-            StoreText(d.Addr, Member(Qu, Qu));
-            StoreText(d.Port, Member(Qu, Qu));
-            StoreText(d.SN, Member(Qu, Qu));
-            StoreText(d.ID, Member(Qu, Qu));
-            StoreText(d.Scrip, Member(Qu, N));
-            StoreNumberMinusOne(d.Com, LastMember(N));
-            break;
-        }
-        case 1: {
-            auto& q = o.Mqtt;
-            StoreText(q.Alive, Member(Qu, Qu));
-            StoreText(q.Taskstep, Member(Qu, Qu));
-            StoreText(q.Addr, Member(Qu, Qu));
-            StoreText(q.Port, Member(Qu, Qu));
-            StoreText(q.SN, Member(Qu, Qu));
-            StoreText(q.ID, Member(Qu, N));
-            const std::string_view form = Member(N, N);
-            StoreLookup(q.Dataform, form == "\"\"" ? std::string_view() : form, OneNetDataformNames);
-            StoreNumber(q.Flag, Member(N, N));
-            StoreNumber(q.Qos, Member(N, N));
-            StoreNumber(q.Publish, Member(N, N));
-            StoreNumberMinusOne(q.Com, LastMember(N));
-            break;
-        }
-        case 2: {
-            auto& b = o.Modbus;
-            StoreText(b.Alive, Member(Qu, Qu));
-            StoreText(b.APIKey, Member(Qu, Qu));
-            StoreText(b.ID, Member(Qu, N));
-            StoreNumberMinusOne(b.Com, LastMember(N));
-            break;
-        }
-        default:
-            break;  // no protocol: no member is read
+            Store(f, r, v);
+        } catch (const ReadError& e) {
+            if (e.kind() != ReadError::Kind::BadInteger)
+                throw;
+            FailNumber(v, LocationText(Page::Channels, channel_, f.FullLabelIn(r)));
         }
     }
 
@@ -405,20 +360,57 @@ private:
         }
     }
 
+    // A number that did not convert. Its text is quoted only when it lies before the channel
+    // entries: a credential holding a separator shifts the members after it, so any text taken
+    // later may hold a piece of a credential.
+    [[noreturn]] void FailNumber(std::string_view v, const std::string& where) const
+    {
+        const bool beforeChannels = channelsStart_ != std::string_view::npos &&
+                                    v.data() >= text_.data() &&
+                                    v.data() + v.size() <= text_.data() + channelsStart_;
+        if (beforeChannels)
+            throw ReadError(ReadError::Kind::BadInteger, NotAnIntegerMessage(v), std::string(v), true);
+        const std::string_view colon = where.ends_with("：") ? "" : "：";
+        throw ReadError(ReadError::Kind::BadInteger, where + std::string(colon) + "不是有效的整数，未读取任何参数！");
+    }
+
+    // A number member before the channel entries, on the basic page or a port tab.
+    void StoreNumberAt(Byte& field, std::string_view v, Page page, int index, std::string_view label) const
+    {
+        try {
+            StoreNumber(field, v);
+        } catch (const ReadError&) {
+            FailNumber(v, LocationText(page, index, label));
+        }
+    }
+    template <class R>
+    void StoreNumberAt(Byte R::*member, R& r, std::string_view v, Page page, int index = 0) const
+    {
+        StoreNumberAt(r.*member, v, page, index, FieldOf(member).label);
+    }
+
     Cursor cur_;
     Configuration& c_;
-    std::string_view end_;  // end mark of the channel entry being read
+    std::string_view text_;           // the whole input
+    std::size_t channelsStart_;       // where the channel entries start (npos: nowhere)
+    std::string_view end_;            // end mark of the channel entry being read
+    int channel_ = -1;                // the channel entry being read
 };
 
 }  // namespace
 
+std::string NotAnIntegerMessage(std::string_view text)
+{
+    std::string message = "'";
+    message += text;
+    message += "' is not a valid integer value";
+    return message;
+}
+
 std::int32_t ToInteger(std::string_view text)
 {
     const auto fail = [&]() -> std::int32_t {
-        std::string message = "'";
-        message += text;
-        message += "' is not a valid integer value";
-        throw ReadError(ReadError::Kind::BadInteger, std::move(message), std::string(text));
+        throw ReadError(ReadError::Kind::BadInteger, NotAnIntegerMessage(text), std::string(text), true);
     };
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')

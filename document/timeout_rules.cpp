@@ -12,28 +12,33 @@ bool IsScanSpace(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The per-baud minimum of the serial frame time-out: the first row whose rate the baud does not
+// exceed; faster rates, and a list without a selection, need 3 ms.
 struct Minimum {
+    int maxBaud;
     int value;
     const char* message;
 };
 
+constexpr Minimum kMinimums[] = {
+    {2400, 200, "当前波特率串口分帧超时最小为200mS"},
+    {4800, 150, "当前波特率串口分帧超时最小为150mS"},
+    {9600, 80, "当前波特率串口分帧超时最小为80mS"},
+    {19200, 50, "当前波特率串口分帧超时最小为50mS"},
+    {38400, 20, "当前波特率串口分帧超时最小为20mS"},
+    {57600, 10, "当前波特率串口分帧超时最小为10mS"},
+};
+constexpr Minimum kFastMinimum{0, 3, "当前波特率串口分帧超时最小为3mS"};
+
+const Minimum& MinimumForBaud(int baud) {
+    for (const Minimum& m : kMinimums)
+        if (baud <= m.maxBaud) return m;
+    return kFastMinimum;
+}
+
 const Minimum& MinimumFor(int itemIndex) {
-    static const Minimum k200{200, "当前波特率串口分帧超时最小为200mS"};
-    static const Minimum k150{150, "当前波特率串口分帧超时最小为150mS"};
-    static const Minimum k80{80, "当前波特率串口分帧超时最小为80mS"};
-    static const Minimum k50{50, "当前波特率串口分帧超时最小为50mS"};
-    static const Minimum k20{20, "当前波特率串口分帧超时最小为20mS"};
-    static const Minimum k10{10, "当前波特率串口分帧超时最小为10mS"};
-    static const Minimum k3{3, "当前波特率串口分帧超时最小为3mS"};
-    switch (itemIndex) {
-    case 0: case 1: return k200;
-    case 2: return k150;
-    case 3: return k80;
-    case 4: case 5: return k50;
-    case 6: case 7: return k20;
-    case 8: return k10;
-    default: return k3;  // 9..12 and no selection
-    }
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(kBaudRates.size())) return kFastMinimum;
+    return MinimumForBaud(ScanDecimal(kBaudRates[static_cast<std::size_t>(itemIndex)]));
 }
 
 constexpr int kSlowBaud = 9600;
@@ -80,8 +85,8 @@ int ScanDecimal(std::string_view text) {
 }
 
 int BaudItemIndex(std::string_view baudText) {
-    for (std::size_t i = 0; i < DeviceBaudItems.size(); ++i)
-        if (DeviceBaudItems[i] == baudText) return static_cast<int>(i);
+    for (std::size_t i = 0; i < kBaudRates.size(); ++i)
+        if (kBaudRates[i] == baudText) return static_cast<int>(i);
     return -1;
 }
 
@@ -94,7 +99,7 @@ std::optional<TimeoutStep> CheckFrameTimeoutMinimum(int itemIndex, int T) {
 SlowBaudResult SlowBaudRule(const Configuration& config, int T) {
     SlowBaudResult result;
     if (AnyEnabledPortAtMost(config, kSlowBaud, result.error)) {
-        if (T < kSlowMinimum) result.step = TimeoutStep{kSlowMinimum, MinimumFor(3).message};
+        if (T < kSlowMinimum) result.step = TimeoutStep{kSlowMinimum, MinimumForBaud(kSlowBaud).message};
         return result;
     }
     if (result.error) return result;

@@ -11,17 +11,12 @@
 #include <string_view>
 #include <vector>
 
-// Items of the device-port baud list (ComboBoxSetComPort), index 0 first.
-inline constexpr std::array<std::string_view, 13> DeviceBaudItems = {
-    "1200", "2400", "4800", "9600", "14400", "19200", "28800",
-    "38400", "57600", "115200", "230400", "460800", "921600"};
-
 // Reads a decimal integer the way a "%d" scan does: leading white space, an optional sign, then
 // digits up to the first non-digit. Text that holds no number gives 0 (so the minimum applies).
 // Values beyond the int range are clamped.
 int ScanDecimal(std::string_view text);
 
-// The list item index of a baud text, -1 when the text is not one of the items exactly.
+// The index of a baud text in the baud list (kBaudRates), -1 when it is not one of its items exactly.
 int BaudItemIndex(std::string_view baudText);
 
 // One raise of the time-out: set the time-out to newValue, then show message.

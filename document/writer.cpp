@@ -1,6 +1,8 @@
 // The document writer: appends the write command to one growing text, straight from the model.
-// Separators come from format.h, the same texts the reader looks for.
+// Separators come from format.h, the same texts the reader looks for; the channel entries follow
+// the field table.
 #include "document/document.h"
+#include "document/field_table.h"
 #include "document/format.h"
 
 #include <algorithm>
@@ -30,14 +32,20 @@ public:
         Next();
         out_ += std::to_string(value);
     }
-    void PlusOne(Byte value) { Number(unsigned(value) + 1); }
 
-    // A table entry by stored index; an index past the table gives the empty text (never read
-    // outside it).
-    template <class Table>
-    void TableText(const Table& table, Byte index)
+    // One field of the table, in the form the table gives it. A name past its table is the empty
+    // quoted text (a table is never read outside it).
+    template <class R>
+    void Write(const Field<R>& f, const R& r)
     {
-        Quoted(index < table.size() ? std::string_view(table[index]) : std::string_view());
+        if (f.carry == Carry::Flag)
+            Number(r.*f.byte);
+        else if (f.carry == Carry::BareName && r.*f.byte >= f.names.size())
+            Quoted("");
+        else if (IsQuoted(f.carry))
+            Quoted(CarriedValue(f, r));
+        else
+            Bare(CarriedValue(f, r));
     }
 
 private:
@@ -64,139 +72,20 @@ void WritePort(std::string& out, const COMPAR& port, int number)
     m.Quoted(port.Com485D);
 }
 
-void WriteSocket(Members& m, const SOCKET& s)
-{
-    m.Quoted(s.Prot);
-    m.Quoted(s.Hart);
-    m.Quoted(s.HartStep);
-    m.Quoted(s.Addr);
-    m.Quoted(s.Port);
-    m.PlusOne(s.Com);
-    m.Quoted(s.UpInterval);
-    m.Quoted(s.DownInterval);
-    m.Quoted(s.TaskInterval);
-    if (s.Prot == "tcp")
-        m.Quoted(s.SSL ? "ssl" : "");
-}
-
-void WriteMqtt(Members& m, const MQTT& q)
-{
-    m.Quoted(ChannelKindNames[1]);
-    m.Quoted(q.HartStep);
-    m.Quoted(q.TaskStep);
-    m.Quoted(q.Addr);
-    m.Quoted(q.Port);
-    m.Quoted(q.User);
-    m.Quoted(q.Psw);
-    m.Number(q.Type);
-    m.Quoted(q.GetTheme);
-    m.Quoted(q.SendTheme);
-    m.Number(q.QOS);
-    m.Number(q.Publish);
-    m.PlusOne(q.Com);
-    m.Quoted(q.UserID);
-    m.Quoted(q.AddIMEI ? std::to_string(q.AddIMEI) : std::string());
-    m.Quoted(q.Trans);
-    m.Quoted(q.Will);
-}
-
-void WriteHttp(Members& m, const HTTP& h)
-{
-    m.Quoted(ChannelKindNames[2]);
-    m.PlusOne(h.Com);
-    m.Quoted(h.Method);
-    m.Quoted(h.Url);
-    m.Quoted(h.Timeout);
-    m.Number(h.RqType);
-    m.PlusOne(h.Type);
-    m.Quoted(h.Basic);
-    m.Quoted(h.Head);
-    m.Number(h.FilterCode);
-    m.Number(h.FilterHead);
-    m.Number(h.FilterBody);
-}
-
-void WriteAli(Members& m, const ALI& a)
-{
-    m.Quoted(ChannelKindNames[3]);
-    m.TableText(AliRegTypeNames, a.RegType);
-    m.Quoted(a.Active);
-    m.Quoted(a.TaskStep);
-    m.Quoted(a.AddrCODE);
-    m.Quoted(a.ProductKey);
-    if (a.RegType != 1)
-        m.Quoted(a.AccessID);
-    m.Quoted(a.AccessSecr);
-    m.TableText(AliVerNames, a.Ver);
-    m.Number(a.KeepFlag);
-    m.Number(a.QOS);
-    m.PlusOne(a.Com);
-    m.Quoted(a.GetThem);
-    m.Quoted(a.SendThem);
-}
-
-void WriteOneNet(Members& m, const OneNET& o)
-{
-    m.Quoted(ChannelKindNames[4]);
-    m.TableText(OneNetProtNames, o.Prot);
-    switch (o.Prot) {
-    case 0: {
-        const auto& d = o.Dtu;
-        m.Quoted(d.Hart);
-        m.Quoted(d.EAlive);
-        m.Quoted(d.Addr);
-        m.Quoted(d.Port);
-        m.Quoted(d.SN);
-        m.Quoted(d.ID);
-        m.Quoted(d.Scrip);
-        m.PlusOne(d.Com);
-        break;
-    }
-    case 1: {
-        const auto& q = o.Mqtt;
-        m.Quoted(q.Alive);
-        m.Quoted(q.Taskstep);
-        m.Quoted(q.Addr);
-        m.Quoted(q.Port);
-        m.Quoted(q.SN);
-        m.Quoted(q.ID);
-        // A bare number normally; past the list it is the empty quoted text.
-        if (q.Dataform < OneNetDataformNames.size())
-            m.Bare(OneNetDataformNames[q.Dataform]);
-        else
-            m.Quoted("");
-        m.Number(q.Flag);
-        m.Number(q.Qos);
-        m.Number(q.Publish);
-        m.PlusOne(q.Com);
-        break;
-    }
-    case 2: {
-        const auto& b = o.Modbus;
-        m.Quoted(b.Alive);
-        m.Quoted(b.APIKey);
-        m.Quoted(b.ID);
-        m.PlusOne(b.Com);
-        break;
-    }
-    default:
-        break;  // no protocol selected: the entry ends after the (empty) protocol name
-    }
-}
-
 void WriteChannel(std::string& out, const NETPAR& ch)
 {
-    if (!ch.Enable)
+    // A disabled channel, and one with no kind, is the empty entry.
+    if (!ch.Enable || !IsChannelKind(ch.Type))
         return;
+    const auto kind = ChannelKind(ch.Type);
     Members m(out);
-    switch (ch.Type) {
-    case 0: WriteSocket(m, ch.Socket); break;
-    case 1: WriteMqtt(m, ch.Mqtt); break;
-    case 2: WriteHttp(m, ch.Http); break;
-    case 3: WriteAli(m, ch.Ali); break;
-    case 4: WriteOneNet(m, ch.OneNet); break;
-    default: break;  // no kind: the empty entry
-    }
+    if (StartsWithKindName(kind))
+        m.Quoted(ChannelKindNames[ch.Type]);
+    ForEachRun(ch, kind, [&](const auto& r, auto fields, std::string_view) {
+        for (const auto& f : fields)
+            if (f.IsCarriedIn(r))
+                m.Write(f, r);
+    });
 }
 
 void WriteTask(std::string& out, const AUTOTASK& task)

@@ -3,7 +3,7 @@
 #include "editor/main_window.h"
 
 #include "document/document.h"
-#include "editor/codec.h"
+#include "link/text_codec.h"
 #include "editor/edit_list.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"

@@ -1,7 +1,7 @@
 // Network channel page: seven channels, one kind panel per channel kind, capture and show.
 #include "editor/main_window.h"
 
-#include "editor/codec.h"
+#include "link/text_codec.h"
 #include "editor/edit_list.h"
 #include "editor/layout_kit.h"
 #include "editor/page_kit.h"

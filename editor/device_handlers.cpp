@@ -7,7 +7,7 @@
 #include "document/fields.h"
 #include "document/file_io.h"
 #include "document/timeout_rules.h"
-#include "editor/codec.h"
+#include "link/text_codec.h"
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
 #include "editor/prompter.h"
@@ -15,6 +15,7 @@
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
 #include "link/link_state.h"
+#include "link/port_params.h"
 #include "link/reply_router.h"
 #include "link/serial_component.h"
 #include "link/traffic_log.h"
@@ -87,18 +88,6 @@ void AddToCounter(std::int32_t& counter, std::size_t bytes)
 {
     const auto room = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - std::max(counter, 0));
     counter = static_cast<std::int32_t>(std::max(counter, 0) + static_cast<std::int32_t>(std::min(bytes, room)));
-}
-
-// The reader's own conversion message, with the value's bytes shown in the code page.
-QString ConversionMessage(const std::string& value)
-{
-    return QStringLiteral("'%1' is not a valid integer value").arg(FromModelText(value));
-}
-
-QString ReadFailureText(const ReadError& error)
-{
-    return error.kind() == ReadError::Kind::BadInteger ? ConversionMessage(error.value())
-                                                       : QString::fromUtf8(error.what());
 }
 
 void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& outcome);
@@ -223,9 +212,9 @@ void TMainForm::ComboBoxPortDropDown()
 void TMainForm::ButtonOpenClick()
 {
     DeviceSession& session = Session(this);
-    static const char* const kParity[] = {"N", "O", "E"};
     const int check = ComboBoxCheck->Position();
-    const QString parity = check >= 0 && check < 3 ? QString::fromLatin1(kParity[check]) : QString();
+    const QString parity =
+        check >= 0 && check < int(kPcParityLetters.size()) ? QString(QLatin1Char(kPcParityLetters[check])) : QString();
 
     if (YbCommDevice1->Active()) {
         YbCommDevice1->SetActive(false);
@@ -349,7 +338,7 @@ void TMainForm::ButtonWriteConfigClick()
         Prompt().Show(kNoticeCaption, QString::fromStdString(step.message), Prompter::Information, false);
     }
     if (rules.error) {
-        ShowErrorBox(ConversionMessage(rules.error->value));
+        ShowErrorBox(NotAnIntegerText(rules.error->value));
         return;
     }
     if (rules.port1Disabled &&

@@ -1,7 +1,8 @@
 // Data-flow and automatic-task pages, and the refresh of all pages after a read.
 #include "editor/main_window.h"
 
-#include "editor/codec.h"
+#include "link/text_codec.h"
+#include "editor/field_labels.h"
 #include "editor/layout_kit.h"
 #include "editor/page_kit.h"
 #include "editor/prompter.h"
@@ -56,11 +57,11 @@ constexpr int kRowPitch = 24;
 void TMainForm::BuildFlowPage(QWidget* page)
 {
     QWidget* content = nullptr;
-    tbcFlow = MakeTabPage(page, "tbcFlow", ChannelTabNames(), &content);
+    tbcFlow = MakeTabPage(page, "tbcFlow", TabCaptionsOf(Page::Flows, kChannelCount), &content);
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 4, 4, 4);
-    rbFlowChEnable = MakeRadio(content, "rbFlowChEnable", QStringLiteral("启用"), false);
+    rbFlowChEnable = MakeRadio(content, "rbFlowChEnable", CaptionOf(&DATAFLOW::Enable), false);
     rbFlowChDisable = MakeRadio(content, "rbFlowChDisable", QStringLiteral("不启用"), true);
     column->addLayout(RadioRow(rbFlowChEnable, rbFlowChDisable));
 
@@ -72,9 +73,9 @@ void TMainForm::BuildFlowPage(QWidget* page)
     const QFont memoFont = LayoutFont(QStringLiteral("MS Sans Serif"), 10);
     MemoFlowUp = MakeMemo(pnlFlowEnable, "MemoFlowUp");
     MemoFlowDown = MakeMemo(pnlFlowEnable, "MemoFlowDown");
-    memos->addWidget(new QLabel(QStringLiteral("发送数据流模板："), pnlFlowEnable));
+    memos->addWidget(new QLabel(LabelOf(&DATAFLOW::Up), pnlFlowEnable));
     memos->addWidget(MemoFlowUp);
-    memos->addWidget(new QLabel(QStringLiteral("接收数据流模板："), pnlFlowEnable));
+    memos->addWidget(new QLabel(LabelOf(&DATAFLOW::Down), pnlFlowEnable));
     memos->addWidget(MemoFlowDown);
     for (QPlainTextEdit* memo : {MemoFlowUp, MemoFlowDown}) {
         memo->setFont(memoFont);
@@ -117,11 +118,11 @@ void TMainForm::rbFlowChDisableClick() { pnlFlowEnable->hide(); }
 void TMainForm::BuildTaskPage(QWidget* page)
 {
     QWidget* content = nullptr;
-    tbcAutoTaskCom = MakeTabPage(page, "tbcAutoTaskCom", PortTabNames(), &content);
+    tbcAutoTaskCom = MakeTabPage(page, "tbcAutoTaskCom", TabCaptionsOf(Page::Tasks, kPortCount), &content);
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 4, 4, 4);
-    RadioButtonAutoTaskComEnable = MakeRadio(content, "RadioButtonAutoTaskComEnable", QStringLiteral("启用"), false);
+    RadioButtonAutoTaskComEnable = MakeRadio(content, "RadioButtonAutoTaskComEnable", CaptionOf(&AUTOTASK::Enable), false);
     RadioButtonAutoTaskComDisable = MakeRadio(content, "RadioButtonAutoTaskComDisable", QStringLiteral("不启用"), true);
     column->addLayout(RadioRow(RadioButtonAutoTaskComEnable, RadioButtonAutoTaskComDisable));
 
@@ -135,7 +136,7 @@ void TMainForm::BuildTaskPage(QWidget* page)
     EditAutotaskDelay = MakeEdit(PanelAutoTask, "EditAutotaskDelay");
     EditAutotaskDelay->setMaximumWidth(80);
     ButtonAutoTaskAdd = MakeButton(PanelAutoTask, "ButtonAutoTaskAdd", QStringLiteral(" 添加执行指令"));
-    delayLine->addWidget(new QLabel(QStringLiteral("采集等待："), PanelAutoTask));
+    delayLine->addWidget(new QLabel(LabelOf(&AUTOTASK::Delay), PanelAutoTask));
     delayLine->addWidget(EditAutotaskDelay);
     delayLine->addWidget(new QLabel(QStringLiteral("单位mS，范围1-10000"), PanelAutoTask));
     delayLine->addSpacing(12);
@@ -168,7 +169,7 @@ void TMainForm::BuildTaskPage(QWidget* page)
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        auto* label = new QLabel(QStringLiteral("CMD%1").arg(n), row);
+        auto* label = new QLabel(FromUtf8(TaskCommandLabel(n - 1)), row);
         label->setMinimumWidth(44);
         QLineEdit* edit = MakeEdit(row, editName.constData());
         QPushButton* button = MakeButton(row, buttonName.constData(), QStringLiteral("X"));

@@ -2,14 +2,16 @@
 // basic and device-port pages, the command and traffic groups, the menu, timers and About.
 #include "editor/main_window.h"
 
-#include "editor/codec.h"
+#include "link/text_codec.h"
 #include "editor/contact_link.h"
 #include "editor/edit_list.h"
+#include "editor/field_labels.h"
 #include "editor/layout_kit.h"
 #include "editor/page_focus.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
 #include "link/link_state.h"
+#include "link/port_params.h"
 #include "link/serial_component.h"
 #include "model/model.h"
 
@@ -44,8 +46,8 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-const QStringList kBaudRates = {"1200",  "2400",  "4800",   "9600",   "14400",  "19200", "28800",
-                                "38400", "57600", "115200", "230400", "460800", "921600"};
+// Both baud lists start on 9600.
+constexpr int kInitialBaud = 3;
 
 const char* const kContactText =
     "Qelvar 技术支持\n"
@@ -226,11 +228,11 @@ void TMainForm::BuildFrame()
     ts3 = MakePanel(pgc1, "ts3");
     ts4 = MakePanel(pgc1, "ts4");
     TabSheet1 = MakePanel(pgc1, "TabSheet1");
-    pgc1->addTab(ts1, QStringLiteral("基本参数"));
-    pgc1->addTab(ts2, QStringLiteral("串口参数"));
-    pgc1->addTab(ts3, QStringLiteral("网络通道参数"));
-    pgc1->addTab(ts4, QStringLiteral("数据流"));
-    pgc1->addTab(TabSheet1, QStringLiteral("自动采集任务"));
+    pgc1->addTab(ts1, PageCaptionOf(Page::Basic));
+    pgc1->addTab(ts2, PageCaptionOf(Page::Ports));
+    pgc1->addTab(ts3, PageCaptionOf(Page::Channels));
+    pgc1->addTab(ts4, PageCaptionOf(Page::Flows));
+    pgc1->addTab(TabSheet1, PageCaptionOf(Page::Tasks));
     BuildBasicPage(ts1);
     BuildPortPage(ts2);
     BuildChannelPage(ts3);
@@ -264,9 +266,9 @@ QWidget* TMainForm::BuildRightColumn()
     ButtonOpen = MakeButton(portBar, "ButtonOpen", QStringLiteral("打开串口"));
     ButtonOpen->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     ButtonOpen->setMinimumWidth(64);
-    ComboBoxBaud = MakeList(portBar, "ComboBoxBaud", kBaudRates, 3);
+    ComboBoxBaud = MakeList(portBar, "ComboBoxBaud", ItemsOf(kBaudRates), kInitialBaud);
     ComboBoxData = MakeList(portBar, "ComboBoxData", {"7", "8"}, 1);
-    ComboBoxCheck = MakeList(portBar, "ComboBoxCheck", {"NONE", "ODD", "EVEN"}, 0);
+    ComboBoxCheck = MakeList(portBar, "ComboBoxCheck", ItemsOf(kPcParityNames), 0);
     ComboBoxStop = MakeList(portBar, "ComboBoxStop", {"1", "2"}, 0);
     // Narrow lists, so that the second row fits the column at the default size.
     for (auto [list, width] : {std::pair{ComboBoxBaud, 66}, {ComboBoxData, 36}, {ComboBoxCheck, 58},
@@ -379,7 +381,7 @@ void TMainForm::BuildBasicPage(QWidget* page)
     ComboBoxMode = MakeList(page, "ComboBoxMode", {"单片机控制", "透传"}, 1);
     ComboBoxImei = MakeList(page, "ComboBoxImei", {"不加", "加"}, 0);
     ComboBoxconvert = MakeList(page, "ComboBoxconvert", {"不换", "转换"}, 0);
-    CheckBoxReg = MakeCheck(page, "CheckBoxReg", QStringLiteral("允许"), true);
+    CheckBoxReg = MakeCheck(page, "CheckBoxReg", CaptionOf(&BASICPAR::RegEnable), true);
     EditReg = MakeEdit(page, "EditReg");
     EditVer = MakeEdit(page, "EditVer", QStringLiteral("1"));
     EditMaxflow = MakeEdit(page, "EditMaxflow", QStringLiteral("0"));
@@ -388,16 +390,16 @@ void TMainForm::BuildBasicPage(QWidget* page)
     ComboBoxLog = MakeList(page, "ComboBoxLog", {"关闭", "开启"}, 0);
 
     QGridLayout* grid = LayOutRows(page, {
-        {QStringLiteral("模式："), ComboBoxMode},
-        {QStringLiteral("添加设备识别码IMEI："), ComboBoxImei},
-        {QStringLiteral("报文转换（bin-hex）："), ComboBoxconvert, QStringLiteral("如果启用数据流模板，选择不换")},
-        {QStringLiteral("注册包："), CheckBoxReg},
-        {QString(), EditReg, QString(), FormRow::Full},
-        {QStringLiteral("参数版本号："), EditVer, QStringLiteral("提示：范围1-n")},
-        {QStringLiteral("每分钟最大串口流量（Byte）："), EditMaxflow, QStringLiteral("提示：0为不启用")},
-        {QStringLiteral("串口分帧超时："), EditComTimeout, QStringLiteral("单位mS 默认25mS，范围10-2000")},
-        {QStringLiteral("网络分帧超时："), EditNetTimeout, QStringLiteral("单位mS 默认0mS，范围10-2000")},
-        {QStringLiteral("日志输出："), ComboBoxLog},
+        {LabelOf(&BASICPAR::Mode), ComboBoxMode},
+        {LabelOf(&BASICPAR::Imei), ComboBoxImei},
+        {LabelOf(&BASICPAR::convert), ComboBoxconvert, QStringLiteral("如果启用数据流模板，选择不换")},
+        {LabelOf(&BASICPAR::RegEnable), CheckBoxReg},
+        {QString(), EditReg, QString(), FormRow::Full},  // under the "注册包：" row, its text
+        {LabelOf(&BASICPAR::Ver), EditVer, QStringLiteral("提示：范围1-n")},
+        {LabelOf(&BASICPAR::Maxflow), EditMaxflow, QStringLiteral("提示：0为不启用")},
+        {LabelOf(&BASICPAR::ComTimeout), EditComTimeout, QStringLiteral("单位mS 默认25mS，范围10-2000")},
+        {LabelOf(&BASICPAR::NetTimeout), EditNetTimeout, QStringLiteral("单位mS 默认0mS，范围10-2000")},
+        {LabelOf(&BASICPAR::Log), ComboBoxLog},
     });
     grid->setContentsMargins(12, 10, 12, 10);
     grid->setVerticalSpacing(8);
@@ -411,7 +413,7 @@ void TMainForm::BuildPortPage(QWidget* page)
 {
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(4, 4, 4, 4);
-    tbcCom = new TTabControl({QStringLiteral("串口1"), QStringLiteral("串口2")}, page);
+    tbcCom = new TTabControl(TabCaptionsOf(Page::Ports, kPortCount), page);
     tbcCom->setObjectName(QStringLiteral("tbcCom"));
     pageLayout->addWidget(tbcCom);
 
@@ -419,7 +421,7 @@ void TMainForm::BuildPortPage(QWidget* page)
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(8, 8, 8, 8);
     auto* radios = new QHBoxLayout;
-    rbSetComEnable = MakeRadio(content, "rbSetComEnable", QStringLiteral("启用"), true);
+    rbSetComEnable = MakeRadio(content, "rbSetComEnable", CaptionOf(&COMPAR::Enable), true);
     rbSetComDisable = MakeRadio(content, "rbSetComDisable", QStringLiteral("不启用"), false);
     radios->addWidget(rbSetComEnable);
     radios->addSpacing(24);
@@ -428,20 +430,20 @@ void TMainForm::BuildPortPage(QWidget* page)
     layout->addLayout(radios);
 
     pnlComEnable = MakePanel(content, "pnlComEnable");
-    ComboBoxSetComPort = MakeList(pnlComEnable, "ComboBoxSetComPort", kBaudRates, 3);
+    ComboBoxSetComPort = MakeList(pnlComEnable, "ComboBoxSetComPort", ItemsOf(kBaudRates), kInitialBaud);
     ComboBoxSetComData = MakeList(pnlComEnable, "ComboBoxSetComData", {"7", "8"}, 1);
-    ComboBoxSetComCheck = MakeList(pnlComEnable, "ComboBoxSetComCheck", {"EVEN", "ODD", "NONE"}, 2);
+    ComboBoxSetComCheck = MakeList(pnlComEnable, "ComboBoxSetComCheck", ItemsOf(ParityNames), ToByte(Parity::None));
     ComboBoxSetComStop = MakeList(pnlComEnable, "ComboBoxSetComStop", {"1", "2"}, 0);
     ComboBoxSetCom485D = MakeList(pnlComEnable, "ComboBoxSetCom485D", Com485Entries(), 0);
     for (TEditList* list : {ComboBoxSetComPort, ComboBoxSetComData, ComboBoxSetComCheck,
                             ComboBoxSetComStop, ComboBoxSetCom485D})
         list->setMinimumWidth(140);
     QGridLayout* grid = LayOutRows(pnlComEnable, {
-        {QStringLiteral("波特率："), ComboBoxSetComPort},
-        {QStringLiteral("数据位："), ComboBoxSetComData},
-        {QStringLiteral("校验位："), ComboBoxSetComCheck},
-        {QStringLiteral("停止位："), ComboBoxSetComStop},
-        {QStringLiteral("485DIR："), ComboBoxSetCom485D, QStringLiteral("提示：485方向控制GPIO")},
+        {LabelOf(&COMPAR::Port), ComboBoxSetComPort},
+        {LabelOf(&COMPAR::Data), ComboBoxSetComData},
+        {LabelOf(&COMPAR::Check), ComboBoxSetComCheck},
+        {LabelOf(&COMPAR::Stop), ComboBoxSetComStop},
+        {LabelOf(&COMPAR::Com485D), ComboBoxSetCom485D, QStringLiteral("提示：485方向控制GPIO")},
     });
     grid->setVerticalSpacing(8);
     layout->addWidget(pnlComEnable);

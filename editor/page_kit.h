@@ -2,6 +2,7 @@
 // the "启用" / "不启用" radio line, and radio handlers that run when a radio becomes checked.
 #pragma once
 
+#include "editor/field_labels.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
 
@@ -25,15 +26,7 @@ inline TTabControl* MakeTabPage(QWidget* page, const char* name, const QStringLi
     return tabsControl;
 }
 
-inline QStringList ChannelTabNames()
-{
-    QStringList names;
-    for (int i = 1; i <= 7; ++i)
-        names << QStringLiteral("通道%1").arg(i);
-    return names;
-}
-
-inline QStringList PortTabNames() { return {QStringLiteral("串口1"), QStringLiteral("串口2")}; }
+inline QStringList ChannelTabNames() { return TabCaptionsOf(Page::Channels, kChannelCount); }
 
 // The radio pair at the top of a page, side by side. Both share one parent, which makes them
 // exclusive.

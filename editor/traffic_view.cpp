@@ -1,6 +1,6 @@
 #include "editor/traffic_view.h"
 
-#include "editor/codec.h"
+#include "link/text_codec.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -4,6 +4,12 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <array>
+
+// The PC port bar's parity list, in its order, and the letter each gives the parameter text.
+inline constexpr std::array<const char*, 3> kPcParityNames = {"NONE", "ODD", "EVEN"};
+inline constexpr std::array<char, 3> kPcParityLetters = {'N', 'O', 'E'};
+
 struct PortSettings {
     QString port;
     qint64 baudRate = 0;

@@ -1,21 +1,10 @@
 #include "link/traffic_log.h"
 
+#include "document/gbk.h"
 #include "document/redact.h"
 
 #include <algorithm>
 
-namespace {
-
-// Byte length of the GBK / GB18030 character that starts at text[i].
-std::size_t CharLength(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x81 || lead == 0xFF || i + 1 >= text.size()) return 1;
-    const auto second = static_cast<unsigned char>(text[i + 1]);
-    if (second >= 0x30 && second <= 0x39) return std::min<std::size_t>(4, text.size() - i);
-    return 2;
-}
-
-}  // namespace
 
 std::string LogHeaderLine(LogDirection direction, bool hexMode, std::string_view timeOfDay) {
     std::string line = direction == LogDirection::Transmit ? ">[Tx->][" : ">[Rx->][";
@@ -91,7 +80,7 @@ void LogModel::Append(const LogLine& line) {
                 i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
                 continue;
             }
-            const std::size_t n = CharLength(bytes, i);
+            const std::size_t n = Gb18030CharLength(bytes, i);
             if (current.size() + n > maxBlockBytes_) flush();
             current.append(bytes.substr(i, n));
             i += n;

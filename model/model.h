@@ -230,12 +230,47 @@ extern std::array<DATAFLOW, kChannelCount>& DataFlow;
 extern std::array<AUTOTASK, kPortCount>& AutoTask;
 extern NETPAR NetParDefault;
 
+// ---- Named kinds: the values stored in the byte fields, by name ----------------------------------
+
+// A list left without a selection stores this in its byte field.
+inline constexpr Byte kNoSelection = 255;
+
+// NETPAR::Type: the channel kind, in the order of the kind list.
+enum class ChannelKind : Byte { Socket, Mqtt, Http, Ali, OneNet };
+inline constexpr int kChannelKindCount = 5;
+
+// OneNET::Prot: the OneNET protocol, in the order of the protocol list.
+enum class OneNetProt : Byte { Dtu, Mqtt, Modbus };
+inline constexpr int kOneNetProtCount = 3;
+
+// ALI::RegType: the Alibaba registration kind ("自动注册", "一型一密", "一机一密").
+enum class AliRegType : Byte { Automatic, PerProduct, PerDevice };
+
+// COMPAR::Check: the device-port parity, in the order of the port page's list (the PC port bar
+// lists its parities in another order).
+enum class Parity : Byte { Even, Odd, None };
+inline constexpr std::array<const char*, 3> ParityNames = {"EVEN", "ODD", "NONE"};
+
+// The baud rates that the baud lists offer (the PC port bar and the device-port page), slowest first.
+inline constexpr std::array<const char*, 13> kBaudRates = {
+    "1200", "2400", "4800", "9600", "14400", "19200", "28800",
+    "38400", "57600", "115200", "230400", "460800", "921600"};
+
+constexpr Byte ToByte(ChannelKind kind) { return static_cast<Byte>(kind); }
+constexpr Byte ToByte(OneNetProt prot) { return static_cast<Byte>(prot); }
+constexpr Byte ToByte(AliRegType type) { return static_cast<Byte>(type); }
+constexpr Byte ToByte(Parity parity) { return static_cast<Byte>(parity); }
+
+// The kind a stored NETPAR::Type names; false past the kind list (no selection included).
+constexpr bool IsChannelKind(Byte type) { return type < kChannelKindCount; }
+constexpr bool IsOneNetProt(Byte prot) { return prot < kOneNetProtCount; }
+
 // Name tables: the document text for each stored index.
-inline constexpr std::array<const char*, 5> ChannelKindNames = {"socket", "mqtt", "http", "aliyun", "onenet"};
+inline constexpr std::array<const char*, kChannelKindCount> ChannelKindNames = {"socket", "mqtt", "http", "aliyun", "onenet"};
 inline constexpr std::array<const char*, 3> AliRegTypeNames = {"auto", "otok", "omok"};
 inline constexpr std::array<const char*, 2> AliVerNames = {"basic", "plus"};
 // Item lists of the OneNET protocol and data-format lists, also document texts.
-inline constexpr std::array<const char*, 3> OneNetProtNames = {"DTU", "MQTT", "MODBUS"};
+inline constexpr std::array<const char*, kOneNetProtCount> OneNetProtNames = {"DTU", "MQTT", "MODBUS"};
 inline constexpr std::array<const char*, 3> OneNetDataformNames = {"1", "3", "4"};
 
 // Channel reset of window creation: every channel disabled, kind 0, all texts empty.

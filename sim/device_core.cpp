@@ -1,5 +1,7 @@
 #include "sim/device_core.h"
 
+#include "document/gbk.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -13,9 +15,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Bytes that follow a rejected write within this gap belong to the same burst (the rest of a
 // document that closed too early, or of one that was too long) and are dropped with it.
 constexpr Time kBurstGap = std::chrono::milliseconds(100);
-
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsGbkTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 std::string_view Trim(std::string_view text)
 {
@@ -69,8 +68,7 @@ bool IsAcceptableDocument(std::string_view document)
     for (std::size_t i = 0; i < document.size(); ++i) {
         const auto c = static_cast<unsigned char>(document[i]);
         if (c >= 0x80) {
-            if (!IsGbkLead(c) || i + 1 >= document.size()
-                || !IsGbkTrail(static_cast<unsigned char>(document[i + 1])))
+            if (!IsGbkPair(document, i))
                 return false;
             json += "\xE4\xB8\x80";  // U+4E00
             ++i;

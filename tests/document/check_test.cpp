@@ -141,6 +141,33 @@ TEST(Check, BareTextsMustBeDecimalNumbers)
     EXPECT_TRUE(CheckConfiguration(c).empty());
 }
 
+// The device cannot run an enabled port without a baud rate or data bits; a disabled port carries
+// neither.
+TEST(Check, EnabledPortNeedsBaudRateAndDataBits)
+{
+    struct Case {
+        int port;
+        const char* baud;
+        const char* data;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {0, "", "8", {"串口参数 / 串口1 / 波特率：不能为空！"}},
+        {1, "9600", "", {"串口参数 / 串口2 / 数据位：不能为空！"}},
+        {1, "", "", {"串口参数 / 串口2 / 波特率：不能为空！", "串口参数 / 串口2 / 数据位：不能为空！"}},
+    };
+    for (const Case& k : cases) {
+        Configuration c = StartupModel();
+        c.ComPar[k.port].Enable = 1;
+        c.ComPar[k.port].Port = k.baud;
+        c.ComPar[k.port].Data = k.data;
+        EXPECT_EQ(ProblemLines(c), k.lines);
+        if (k.port == 1) {
+            c.ComPar[1].Enable = 0;
+            EXPECT_TRUE(CheckConfiguration(c).empty());
+        }
+    }
+}
+
 TEST(Check, ListsWithoutSelectionInAnEnabledChannelOfThatKind)
 {
     Configuration c = RichModel();  // channel 7: OneNET without a protocol

@@ -271,8 +271,9 @@ TEST(Reader, FailedReadLeavesTheModelAsItWas)
     } cases[] = {
         {"bad number", Replaced(kFirstExample, R"("passon":1)", R"("passon":1x)"), ReadError::Kind::BadInteger,
          "'1x' is not a valid integer value"},
+        // Inside the channel entries a number is never quoted: it may be a shifted credential.
         {"bad number late", WithChannel(4, R"(["http",a,"get","","30",0,1,"","",0,0,0])"),
-         ReadError::Kind::BadInteger, "'a' is not a valid integer value"},
+         ReadError::Kind::BadInteger, "网络通道参数 / 通道5 / HTTP绑定串口：不是有效的整数，未读取任何参数！"},
         {"no document", "OK\r\n", ReadError::Kind::Incomplete, nullptr},
         {"empty", "", ReadError::Kind::Incomplete, nullptr},
         {"preset not the constant",

@@ -5,7 +5,7 @@
 #include "page_driver.h"
 
 #include "document/document.h"
-#include "editor/codec.h"
+#include "link/text_codec.h"
 #include "link/busy_countdown.h"
 #include "link/reply_router.h"
 #include "link/traffic_log.h"

@@ -2,8 +2,10 @@
 #include "device_fixture.h"
 #include "page_driver.h"
 
-#include "editor/codec.h"
+#include "document/document.h"
+#include "link/text_codec.h"
 #include "model/model.h"
+#include "tests/document/shifting_credentials.h"
 
 #include <QFileDialog>
 #include <QRadioButton>
@@ -128,6 +130,31 @@ TEST_F(ImportExportTest, FilesThatCannotBeReadAreRefusedAndChangeNothing)
         EXPECT_EQ(prompter.boxes.size(), 1u) << file.toStdString();
         EXPECT_EQ(Model, before) << file.toStdString();
         EXPECT_EQ(form->BuildWriteConfigCommand(), pages) << file.toStdString();
+    }
+}
+
+// A file whose credential shifts the reader: the error box names where the read stopped and
+// shows no byte of the credential; nothing is read.
+TEST_F(ImportExportTest, AShiftedCredentialIsNeverShown)
+{
+    const Configuration before = Model;
+    for (const auto& [id, shift] : ShiftingCredentials()) {
+        SCOPED_TRACE(id);
+        const QString file = dir_.filePath(QStringLiteral("shifted.txt"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string text = ComposeWriteConfigCommand(WithShiftingCredential(id, shift));
+            out.write(text.data(), qint64(text.size()));
+        }
+        prompter.boxes.clear();
+        SetFileDialogRunner([&](QFileDialog&) { return file; });
+        Click(form->ButtonImport);
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("网络通道参数 / 通道2 / ")))
+            << prompter.boxes[0].text.toStdString();
+        EXPECT_FALSE(prompter.boxes[0].text.contains(QString::fromLatin1(kShiftMark)));
+        EXPECT_EQ(Model, before);
     }
 }
 

@@ -1,4 +1,6 @@
-#include "editor/codec.h"
+#include "link/text_codec.h"
+
+#include "document/document.h"
 
 #include <QTextCodec>
 
@@ -16,7 +18,7 @@ std::string ToModelText(const QString& text)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QString FromModelText(const std::string& bytes)
+QString FromModelText(std::string_view bytes)
 {
     return Gbk()->toUnicode(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -29,9 +31,26 @@ std::string ToModelLines(const QString& text)
     return ToModelText(crlf);
 }
 
-QString FromModelLines(const std::string& bytes)
+QString FromModelLines(std::string_view bytes)
 {
     QString text = FromModelText(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
+}
+
+std::string GbkToUtf8(std::string_view gbk)
+{
+    const QByteArray utf8 = FromModelText(gbk).toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+QString NotAnIntegerText(std::string_view bytes)
+{
+    return QString::fromUtf8(NotAnIntegerMessage("%1")).arg(FromModelText(bytes));
+}
+
+QString ReadFailureText(const ReadError& error)
+{
+    // what() holds the raw bytes of a quoted number; value() lets them be shown as text.
+    return error.QuotesValue() ? NotAnIntegerText(error.value()) : QString::fromUtf8(error.what());
 }

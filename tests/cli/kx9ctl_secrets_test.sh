@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A credential holding a separator shifts the reader, which then fails at a later number. No output
+# of any command may carry a byte of the credential: the distinctive "Zq7781x" must never appear.
+# usage: kx9ctl_secrets_test.sh KX9CTL KX9SIM DATA_DIR
+set -u
+ctl=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+sim=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+data=$(cd "$3" && pwd)
+tmp=$(mktemp -d)
+sims=()
+cleanup() {
+    [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+failures=0
+mark=Zq7781x
+
+# One file per credential field of device-a.txt, each value shifting the members after it.
+# Only the password's shift is valid JSON (a device stores and returns it); the others are files.
+shift_file() {  # NAME FROM TO
+    local from=$2 to=$3
+    python3 - "$data/device-a.txt" "$tmp/$1.txt" "$from" "$to" <<'PY'
+import sys
+src, dst, old, new = sys.argv[1:]
+text = open(src, 'rb').read()
+assert text.count(old.encode()) == 1, old
+open(dst, 'wb').write(text.replace(old.encode(), new.encode()))
+PY
+}
+shift_file psw '"Kx9#2024"' '"pw\",'"$mark"'"'  # JSON: the text pw",Zq7781x
+shift_file basic '2,"","Content-Type' "2,\"u\",\"h\",$mark\",\"Content-Type"
+shift_file accessid '"kx9AccessId"' "\"i\",\"s\",\"v\",$mark\""
+shift_file accesssecr '"kx9AccessSecret0001"' "\"s\",\"v\",$mark\""
+shift_file apikey '"Kx9ApiKeyDemo0123456789"' "\"k\",\"i\",$mark\""
+
+# never_shown NAME ARGS... : the command fails and its output holds no byte of the credential.
+never_shown() {
+    local name=$1
+    shift
+    "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+    local rc=$?
+    if [ $rc -ne 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err"; then
+        echo "ok   $name"
+    else
+        echo "FAIL $name (exit $rc)"
+        sed 's/^/  out: /' "$tmp/out" | head -n 20
+        sed 's/^/  err: /' "$tmp/err" | head -n 20
+        failures=$((failures + 1))
+    fi
+}
+
+start_sim() {  # NAME KX9SIM-ARGS... ; sets $port
+    local name=$1 deadline=$((SECONDS + 20))
+    shift
+    "$sim" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+    sims+=($!)
+    until [ -s "$tmp/$name.out" ]; do
+        [ $SECONDS -lt $deadline ] || { echo "FAIL kx9sim $name did not start"; exit 1; }
+        sleep 0.05
+    done
+    port=$(head -n 1 "$tmp/$name.out")
+}
+
+for f in psw basic accessid accesssecr apikey; do
+    grep -q "$mark" "$tmp/$f.txt" || { echo "FAIL $f: fixture"; failures=$((failures + 1)); }
+    never_shown "$f: check" check "$tmp/$f.txt"
+    never_shown "$f: normalize" normalize "$tmp/$f.txt"
+    never_shown "$f: diff" diff "$tmp/$f.txt" "$data/device-a.txt"
+    never_shown "$f: diff --json" diff "$data/device-a.txt" "$tmp/$f.txt" --json
+    never_shown "$f: write refuses before sending" write "$tmp/$f.txt" --port /dev/null
+    never_shown "$f: write --json" write "$tmp/$f.txt" --port /dev/null --json
+done
+
+# A device whose stored document holds the shifting password: read, and the read-back of a write.
+start_sim holder --config "$tmp/psw.txt"
+never_shown "device: read" read --port "$port" --timeout 2
+never_shown "device: read --json" read --port "$port" --timeout 2 --json
+never_shown "device: read -o" read --port "$port" --timeout 2 -o "$tmp/copy.txt"
+start_sim keeper --config "$tmp/psw.txt" --store-other --restart-s 0
+never_shown "device: write --verify" write "$data/device-b.txt" --port "$port" --verify --restart-wait 0 --timeout 2
+never_shown "device: write --verify --json" write "$data/device-b.txt" --port "$port" --verify --restart-wait 0 --timeout 2 --json
+
+[ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
+echo "all passed"
