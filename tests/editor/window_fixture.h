@@ -8,6 +8,7 @@
 #include "editor/tab_control.h"
 #include "model/model.h"
 #include "scripted_prompter.h"
+#include "tests/common/printers.h"
 
 #include <QTabWidget>
 #include <QTest>

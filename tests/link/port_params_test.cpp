@@ -1,5 +1,7 @@
 #include "link/port_params.h"
 
+#include "tests/common/printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,7 @@
 // The component over real pseudo-terminals: the test plays the device on the master side and the
 // component opens the slave path by name, through the whole QSerialPort/termios stack.
 #include "link/serial_component.h"
+#include "tests/common/printers.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -2,6 +2,8 @@
 
 #include "device_documents.h"
 
+#include "tests/common/printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,5 +1,7 @@
 #include "sim/device_core.h"
 
+#include "tests/common/printers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,6 @@
 // The kx9sim program over its pseudo-terminal, and its command line.
 #include "sim/sim_options.h"
+#include "tests/common/printers.h"
 
 #include <gtest/gtest.h>
 

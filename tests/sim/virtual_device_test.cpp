@@ -1,5 +1,6 @@
 // The in-program simulated device behind the serial component's VirtualPort.
 #include "sim/virtual_device.h"
+#include "tests/common/printers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
