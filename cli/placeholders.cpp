@@ -1,15 +1,13 @@
 #include "cli/placeholders.h"
 
 #include "cli/text.h"
+#include "document/gbk.h"
 
 #include <QString>
-#include <QTextCodec>
 
 #include <algorithm>
 
 namespace {
-
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 struct Piece {
     bool placeholder = false;
@@ -75,24 +73,19 @@ Problem FieldProblem(const CarriedField& f, std::string what) { return {f.locati
 
 bool Utf8ToGbk(std::string_view utf8, std::string& gbk)
 {
-    static QTextCodec* const codec = QTextCodec::codecForName("GB18030");
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     if (text.toUtf8() != QByteArrayView(utf8.data(), qsizetype(utf8.size())))
         return false;  // not UTF-8: the replacement character stood in somewhere
-    const QByteArray bytes = codec->fromUnicode(text);
+    std::string bytes = ToModelText(text);
     // GB18030 has a four-byte form for every character GBK lacks: those are refused.
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80)
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80)
             continue;
-        if (!IsGbkLead(c) || i + 1 >= bytes.size())
-            return false;
-        const auto trail = static_cast<unsigned char>(bytes[i + 1]);
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
+        if (!IsGbkPair(bytes, i))
             return false;
         ++i;
     }
-    gbk.assign(bytes.constData(), std::size_t(bytes.size()));
+    gbk = std::move(bytes);
     return true;
 }
 

@@ -3,10 +3,10 @@
 #include "editor/main_window.h"
 
 #include "document/document.h"
-#include "link/text_codec.h"
 #include "editor/edit_list.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
+#include "link/text_codec.h"
 #include "model/model.h"
 
 #include <QCheckBox>

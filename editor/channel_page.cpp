@@ -1,11 +1,11 @@
 // Network channel page: seven channels, one kind panel per channel kind, capture and show.
 #include "editor/main_window.h"
 
-#include "link/text_codec.h"
 #include "editor/edit_list.h"
 #include "editor/layout_kit.h"
 #include "editor/page_kit.h"
 #include "editor/tab_control.h"
+#include "link/text_codec.h"
 #include "model/model.h"
 
 #include <QCheckBox>

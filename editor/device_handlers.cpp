@@ -7,7 +7,6 @@
 #include "document/fields.h"
 #include "document/file_io.h"
 #include "document/timeout_rules.h"
-#include "link/text_codec.h"
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
 #include "editor/prompter.h"
@@ -18,6 +17,7 @@
 #include "link/port_params.h"
 #include "link/reply_router.h"
 #include "link/serial_component.h"
+#include "link/text_codec.h"
 #include "link/traffic_log.h"
 #include "model/model.h"
 

@@ -1,12 +1,12 @@
 // Data-flow and automatic-task pages, and the refresh of all pages after a read.
 #include "editor/main_window.h"
 
-#include "link/text_codec.h"
 #include "editor/field_labels.h"
 #include "editor/layout_kit.h"
 #include "editor/page_kit.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
+#include "link/text_codec.h"
 #include "model/model.h"
 
 #include <QHBoxLayout>

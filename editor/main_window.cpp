@@ -2,7 +2,6 @@
 // basic and device-port pages, the command and traffic groups, the menu, timers and About.
 #include "editor/main_window.h"
 
-#include "link/text_codec.h"
 #include "editor/contact_link.h"
 #include "editor/edit_list.h"
 #include "editor/field_labels.h"
@@ -13,6 +12,7 @@
 #include "link/link_state.h"
 #include "link/port_params.h"
 #include "link/serial_component.h"
+#include "link/text_codec.h"
 #include "model/model.h"
 
 #include <QAbstractTextDocumentLayout>

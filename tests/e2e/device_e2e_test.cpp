@@ -5,12 +5,13 @@
 #include "page_driver.h"
 
 #include "document/document.h"
-#include "link/text_codec.h"
 #include "link/busy_countdown.h"
 #include "link/reply_router.h"
+#include "link/text_codec.h"
 #include "link/traffic_log.h"
 #include "model/model.h"
 #include "sim/device_core.h"
+#include "tests/document/shifting_credentials.h"
 
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -165,6 +166,26 @@ TEST_F(DeviceE2E, ADocumentWhoseRestComesTooLateIsReportedAndNothingIsRead)
     EXPECT_SOON(RxByteCount == static_cast<std::int32_t>(kx9sim::BuiltInFactoryDocument().size() + 2));
     EXPECT_SOON(Log().endsWith(QStringLiteral("}\n")));
     EXPECT_EQ(BoxTexts(), (QStringList{kWarning, U(kDocumentIncompleteText)}));
+    EXPECT_EQ(Model, before);
+}
+
+// A device whose stored password holds a separator (valid JSON: the device takes it): the reader
+// shifts and stops at a later number. The box names where, and shows no byte of the password.
+TEST_F(DeviceE2E, AShiftedPasswordFromTheDeviceIsNeverShownInTheBox)
+{
+    Configuration stored = WithShiftingCredential("Mqtt.Psw", ShiftingCredentials().at("Mqtt.Psw"));
+    stored.NetPar[1].Mqtt.Psw = std::string("pw\\\",") + kShiftMark;  // JSON: the text pw",Zq7781x
+    const QString file = dir_.filePath(QStringLiteral("stored.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(ComposeWriteConfigCommand(stored)));
+    }
+    Connect({"--config", file});
+    const Configuration before = Model;
+    Click(form->ButtonReadConfig);
+    EXPECT_SOON(BoxTexts().size() == 2);
+    EXPECT_EQ(BoxTexts().value(1), QStringLiteral("网络通道参数 / 通道2 / 会话类型：不是有效的整数，未读取任何参数！"));
     EXPECT_EQ(Model, before);
 }
 
