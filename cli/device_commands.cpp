@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/config_file.h"
 #include "cli/device_link.h"
+#include "cli/input.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
 #include "cli/text.h"
@@ -171,7 +172,7 @@ int RunRead(Args args)
     Json result = {{"port", port}};
     // A target that would be refused is refused before the device is asked.
     if (!file.empty()) {
-        const std::string problem = ExportTargetProblem(std::filesystem::path(file));
+        const std::string problem = ExportTargetProblem(FilePath(file));
         if (!problem.empty())
             return Fail(json, result, port, problem);
     }
@@ -196,7 +197,7 @@ int RunRead(Args args)
     const std::string text = ComposeWriteConfigCommand(config);
 
     if (!file.empty()) {
-        const ExportResult saved = ExportConfigFile(std::filesystem::path(file), text);
+        const ExportResult saved = ExportConfigFile(FilePath(file), text);
         if (!saved.ok())
             return Fail(json, result, port, saved.error);
         if (json) {

@@ -42,7 +42,7 @@ InputText ReadInput(std::string_view path, std::uintmax_t limit)
         return in;
     }
 
-    const std::filesystem::path file{std::string(path)};
+    const std::filesystem::path file = FilePath(path);
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (ec || !std::filesystem::exists(status)) {
@@ -77,4 +77,13 @@ InputText ReadInput(std::string_view path, std::uintmax_t limit)
     if (stream.bad())
         in.error = std::string(path) + ": read error";
     return in;
+}
+
+std::filesystem::path FilePath(std::string_view argument)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
+#else
+    return std::filesystem::path(std::string(argument));
+#endif
 }

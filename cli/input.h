@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,7 @@ struct InputText {
 };
 
 InputText ReadInput(std::string_view path, std::uintmax_t limit = kMaxInputBytes);
+
+// The file named by a command-line argument. On Windows the arguments are UTF-8 (main takes the
+// command line as Unicode) and the file is opened by its wide name; elsewhere a name is bytes.
+std::filesystem::path FilePath(std::string_view argument);

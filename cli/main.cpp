@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <shellapi.h>  // after windows.h
 #endif
 
 namespace {
@@ -195,6 +197,28 @@ void PrintProgramHelp(std::FILE* out)
                  "\nexit status: 0 success, 1 the device or a check failed, 2 usage error.\n");
 }
 
+// The arguments after the program name. On Windows they come from the wide command line, in
+// UTF-8: argv holds them in the ANSI code page, which cannot carry every file name (配置一.txt on
+// an English system). Elsewhere they are the bytes the system gave.
+std::vector<std::string> CommandLineArguments(int argc, char** argv)
+{
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return args;
+    for (int i = 1; i < count; ++i)
+        args.push_back(QString::fromWCharArray(wide[i]).toStdString());
+    LocalFree(wide);
+    return args;
+#else
+    return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
 }  // namespace
 
 const Subcommand* FindSubcommand(std::string_view name)
@@ -212,7 +236,8 @@ int main(int argc, char** argv)
     // Labels and device texts are printed in UTF-8.
     SetConsoleOutputCP(CP_UTF8);
 #endif
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> argStrings = CommandLineArguments(argc, argv);
+    const std::vector<std::string_view> args(argStrings.begin(), argStrings.end());
     // The serial component needs an event loop; Qt sees none of our arguments.
     int qtArgc = 1;
     char qtName[] = "kx9ctl";
