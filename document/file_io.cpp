@@ -1,11 +1,16 @@
 #include "document/file_io.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <sddl.h>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,14 +131,64 @@ enum class TempWrite { Written, NameTaken, NotCreated, Failed };
 
 #ifdef _WIN32
 
+// A security descriptor whose DACL lets only the current user in, not inherited from the folder:
+// what mode 0600 is on POSIX. Empty when the user's SID cannot be had.
+class OwnerOnlyAccess {
+public:
+    OwnerOnlyAccess() {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::string buffer(size, '\0');
+        LPWSTR sid = nullptr;
+        if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+            ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+            // P: protected, no ACE of the folder is inherited; FA: full access for that SID alone.
+            const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+            ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_,
+                                                                 nullptr);
+            LocalFree(sid);
+        }
+        CloseHandle(token);
+    }
+    ~OwnerOnlyAccess() { LocalFree(descriptor_); }
+    OwnerOnlyAccess(const OwnerOnlyAccess&) = delete;
+    OwnerOnlyAccess& operator=(const OwnerOnlyAccess&) = delete;
+
+    PSECURITY_DESCRIPTOR Descriptor() const { return descriptor_; }
+
+private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
 TempWrite WriteWhole(const fs::path& temp, std::string_view bytes) {
-    std::error_code ec;
-    if (fs::exists(temp, ec)) return TempWrite::NameTaken;
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return TempWrite::NotCreated;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    return out ? TempWrite::Written : TempWrite::Failed;
+    const OwnerOnlyAccess access;
+    if (!access.Descriptor()) return TempWrite::NotCreated;
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), access.Descriptor(), FALSE};
+    // CREATE_NEW: never reuse or open something that is already there; no sharing while it is
+    // written; owner-only from the start.
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_EXISTS ? TempWrite::NameTaken : TempWrite::NotCreated;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written > 0;
+        done += written;
+    }
+    if (ok && !FlushFileBuffers(file)) ok = false;
+    if (!CloseHandle(file)) ok = false;
+    return ok ? TempWrite::Written : TempWrite::Failed;
+}
+
+// Renames the written temporary file over the target in one step and returns once the rename is
+// on disk. ReplaceFileW is not used: it would give the new file the old file's access rights.
+bool MoveOver(const fs::path& temp, const fs::path& target) {
+    return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 #else
@@ -154,6 +209,12 @@ TempWrite WriteWhole(const fs::path& temp, std::string_view bytes) {
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     return ok ? TempWrite::Written : TempWrite::Failed;
+}
+
+bool MoveOver(const fs::path& temp, const fs::path& target) {
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    return !ec;
 }
 
 #endif
@@ -268,8 +329,7 @@ ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes) {
     }
     // Replaces the name only: whatever might have been put there since it was looked at is
     // never written into.
-    fs::rename(temp, target.file, ec);
-    if (ec) {
+    if (!MoveOver(temp, target.file)) {
         fs::remove(temp, ec);
         result.error = CannotWrite(path);
     }

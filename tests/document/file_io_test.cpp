@@ -7,7 +7,10 @@
 #include <iterator>
 #include <random>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#include <aclapi.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -201,6 +204,52 @@ TEST_F(FileIoTest, ExportFollowsNoLinkOfAnotherUserInASharedDirectory) {
     EXPECT_EQ(Read(victim), "new");
 }
 #endif
+
+#ifdef _WIN32
+TEST_F(FileIoTest, ExportIsOpenToItsOwnerOnly) {
+    // Wine keeps no access lists: it maps them to Unix modes and makes up its own when asked.
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine keeps no access lists";
+    const fs::path target = Write("shared.txt", "old");  // an earlier file with the folder's rights
+    ASSERT_TRUE(ExportConfigFile(target, "new").ok());
+
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                    nullptr, &dacl, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    EXPECT_TRUE(control & SE_DACL_PROTECTED) << "rights inherited from the folder";
+    ASSERT_NE(dacl, nullptr);
+    ASSERT_EQ(dacl->AceCount, 1);
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    ASSERT_TRUE(GetAce(dacl, 0, reinterpret_cast<void**>(&ace)));
+    EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::string user(size, '\0');
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), size, &size));
+    CloseHandle(token);
+    EXPECT_TRUE(EqualSid(&ace->SidStart, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid));
+    LocalFree(descriptor);
+}
+#endif
+
+TEST_F(FileIoTest, NamesOutsideTheAnsiCodePageWork) {
+    const fs::path target = dir_ / fs::path(u8"配置一.txt");
+    ASSERT_TRUE(ExportConfigFile(target, "config").ok());
+    EXPECT_EQ(Read(target), "config");
+    ASSERT_TRUE(ExportConfigFile(target, "again").ok());  // over an existing file of that name
+    auto back = ImportConfigFile(target);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.text, "again");
+    EXPECT_EQ(ImportConfigFile(dir_ / fs::path(u8"配置二.txt")).error, "无法读取文件“配置二.txt”！");
+}
 
 TEST_F(FileIoTest, ExportFailureSaysSoAndLeavesNothingBehind) {
     auto noDir = ExportConfigFile(dir_ / "no" / "such" / "dir.txt", "x");
