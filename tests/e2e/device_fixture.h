@@ -1,6 +1,8 @@
-// The window (offscreen) against kx9sim on a pseudo-terminal: the simulator is started per test
-// with a transcript of every command it received, the window opens it by its typed path, and the
-// scripted prompter answers every box.
+// The window (offscreen) against the simulated device, started per test with a transcript of every
+// command it received; the window opens it by its typed name, and the scripted prompter answers
+// every box. The device is kx9sim on a pseudo-terminal where the system has them; elsewhere
+// (Windows), or with KX9_E2E_DEVICE=twin, the same device core inside this program behind a
+// virtual port, given the same options.
 #pragma once
 
 #include "window_fixture.h"
@@ -8,6 +10,8 @@
 #include "editor/file_dialogs.h"
 #include "link/link_state.h"
 #include "link/serial_component.h"
+#include "sim/sim_options.h"
+#include "sim/virtual_device.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -21,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Failure guard only: every wait ends as soon as its condition holds.
 inline constexpr int kPatienceMs = 15000;
@@ -31,10 +38,14 @@ inline constexpr int kPatienceMs = 15000;
 
 class DeviceFixture : public WindowFixture {
 protected:
+    inline static const QString kTwinName = QStringLiteral("KX9TWIN");
+
     void TearDown() override
     {
         WindowFixture::TearDown();  // the window closes the port before the device goes
         SetFileDialogRunner(nullptr);
+        if (UsesTwin())  // the twin and its transcript go now, before the folder
+            TYbCommDevice::RegisterVirtualPort(kTwinName, kTwinName, nullptr);
         if (sim_.state() != QProcess::NotRunning) {
             sim_.terminate();
             if (!sim_.waitForFinished(5000)) {
@@ -44,10 +55,23 @@ protected:
         }
     }
 
-    // Starts kx9sim with these extra options; returns the pseudo-terminal's path.
+    // The device runs inside this program: no process to kill, no line settings that matter.
+    static bool UsesTwin()
+    {
+#ifdef Q_OS_UNIX
+        return qEnvironmentVariable("KX9_E2E_DEVICE") == QLatin1String("twin");
+#else
+        return true;
+#endif
+    }
+
+    // Starts the simulated device with these kx9sim options; returns the name to open: the
+    // pseudo-terminal's path, or the twin's port name.
     QString StartSim(const QStringList& options = {})
     {
         transcriptPath_ = dir_.filePath(QStringLiteral("transcript.txt"));
+        if (UsesTwin())
+            return StartTwin(options);
         sim_.setProgram(QStringLiteral(KX9SIM_PATH));
         sim_.setArguments(QStringList{QStringLiteral("--transcript"), transcriptPath_} + options);
         sim_.setReadChannel(QProcess::StandardOutput);
@@ -57,6 +81,28 @@ protected:
         while (!sim_.canReadLine() && sim_.waitForReadyRead(kPatienceMs)) {
         }
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+    }
+
+    QString StartTwin(const QStringList& options)
+    {
+        QString error;
+        const std::optional<SimOptions> parsed = ParseSimArguments(options, &error);
+        if (!parsed) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        auto unit = std::make_shared<SimulatedUnit>(parsed->device);
+        auto transcript = std::make_shared<QFile>(transcriptPath_);
+        if (!transcript->open(QIODevice::WriteOnly | QIODevice::Append))
+            return {};
+        unit->Core().SetTranscript([transcript](std::string_view command) {
+            transcript->write(command.data(), static_cast<qint64>(command.size()));
+            transcript->write("\n", 1);
+            transcript->flush();
+        });
+        TYbCommDevice::RegisterVirtualPort(kTwinName, kTwinName,
+                                           [unit] { return std::make_unique<VirtualDevice>(unit); });
+        return kTwinName;
     }
 
     // The user types the port's path into the port box and presses the open button.

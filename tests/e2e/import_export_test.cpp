@@ -58,8 +58,10 @@ TEST_F(ImportExportTest, ExportThenImportGivesBackTheSamePages)
     const std::string exported = form->BuildWriteConfigCommand();
     EXPECT_EQ(FileBytes(file), exported);
     EXPECT_NE(exported.find("head\r\n{data}"), std::string::npos);
+#ifndef _WIN32  // Windows has no such bits; the export's access list is tested with the file helpers
     EXPECT_EQ(std::filesystem::status(ToFilePath(file)).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
     EXPECT_EQ(form->redt2->toPlainText(), FromModelLines(exported));
 
     // The user changes the pages, then loads the file again.

@@ -93,6 +93,8 @@ TEST_F(PortBarTest, EveryUserChangeOfASettingClosesThePort)
 
 TEST_F(PortBarTest, APortThatDisappearsClosesAndIsReportedOnce)
 {
+    if (UsesTwin())
+        GTEST_SKIP() << "needs kx9sim on a pseudo-terminal";
     Connect();
     sim_.kill();  // the far end goes: the pseudo-terminal reports an error on read
     EXPECT_SOON(!form->YbCommDevice1->Active());
