@@ -277,18 +277,21 @@ void DeviceCore::FinishLine(Time now)
                                                  "PROJECT", "LOCATION", "VBATT"};
     for (std::size_t i = 0; i < std::size(kQueries); ++i) {
         if (line == kQueries[i].first) {
-            Send("+" + std::string(kKeys[i]) + ": " + options_.facts.*kQueries[i].second
-                     + std::string(kLineEnd),
-                 now);
+            if (!SendAnswer(line, now))
+                Send("+" + std::string(kKeys[i]) + ": " + options_.facts.*kQueries[i].second
+                         + std::string(kLineEnd),
+                     now);
             return;
         }
     }
     if (line == "config,readconfig") {
-        SendConfigReply(now);
+        if (!SendAnswer(line, now))
+            SendConfigReply(now);
     } else if (line == "+++") {
         document_ = factory_;
-        Send("OK\r\n", now);
-    } else {
+        if (!SendAnswer(line, now))
+            Send("OK\r\n", now);
+    } else if (!SendAnswer(line, now)) {
         Send("ERROR\r\n", now);
     }
 }
@@ -307,7 +310,8 @@ void DeviceCore::FinishWrite(Time now)
     }
     if (!options_.storeOther)
         document_ = std::string(document);
-    Send("OK\r\n", now);
+    if (!SendAnswer(kWritePrefix.substr(0, kWritePrefix.size() - 1), now))
+        Send("OK\r\n", now);
     restartUntil_ = now + options_.restartTime;
 }
 
@@ -329,6 +333,24 @@ void DeviceCore::SendConfigReply(Time now)
     }
     Send(reply.substr(0, options_.splitAfter), now);
     Send(reply.substr(options_.splitAfter), lineFree_ + options_.splitPause);
+}
+
+bool DeviceCore::SendAnswer(std::string_view command, Time now)
+{
+    const auto answer = options_.answers.find(command);
+    if (answer == options_.answers.end() || answer->second.empty())
+        return false;
+    const std::vector<std::string>& pieces = answer->second;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::string bytes = pieces[i];
+        if (i + 1 == pieces.size()) {
+            bytes.reserve(pieces[i].size() * std::max<std::size_t>(options_.answerRepeat, 1));
+            for (std::size_t n = 1; n < options_.answerRepeat; ++n)
+                bytes += pieces[i];
+        }
+        Send(std::move(bytes), i == 0 ? now : lineFree_ + options_.answerPause);
+    }
+    return true;
 }
 
 void DeviceCore::Send(std::string bytes, Time now)

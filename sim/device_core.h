@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx9sim {
 
@@ -40,6 +42,14 @@ struct DeviceOptions {
     bool storeOther = false;                       // "OK" to a valid write, but the old document stays
     Time writeIdleLimit = std::chrono::seconds(3); // a write document that stops arriving
     std::size_t commandSizeLimit = 64 * 1024;      // a line or write command longer than this
+    // Replies in place of the device's own, by command ("rrpc,getimei", "config,readconfig",
+    // "+++", and "config,writeconfig" for a write that is accepted); the command's effect stays.
+    // The pieces go one after another with a pause of answerPause between them, so each arrives
+    // as a package of its own; the last piece is sent answerRepeat times in all, back to back.
+    // For trying hostile units: replies among other lines, control characters, floods.
+    std::map<std::string, std::vector<std::string>, std::less<>> answers;
+    Time answerPause = std::chrono::milliseconds(100);
+    std::size_t answerRepeat = 1;
 };
 
 // Feed received bytes with Receive(); fetch what is due with TakeOutput(); NextWakeup() tells
@@ -79,6 +89,7 @@ private:
     void FinishWrite(Time now);
     void RejectAndDrain(const std::string& command, Time now);
     void Send(std::string bytes, Time now);
+    bool SendAnswer(std::string_view command, Time now);
     void SendConfigReply(Time now);
     void Record(std::string_view command) const;
     Time ByteDue(const Segment& segment, std::size_t index) const;

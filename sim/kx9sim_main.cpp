@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -329,6 +330,12 @@ private:
 
 std::optional<std::string> LoadFactoryFile(const QString& path, QString* error)
 {
+    // A FIFO would block the start and a device node never end: regular files only (a symbolic
+    // link to one is fine).
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("--config: %1 is not a regular file").arg(path);
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("--config: cannot read %1: %2").arg(path, file.errorString());

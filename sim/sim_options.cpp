@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,39 @@ std::optional<long long> WholeNumber(const QString& text, long long low, long lo
     if (!ok || value < low || value > high)
         return std::nullopt;
     return value;
+}
+
+// TEXT of --answer: its bytes as given, escapes applied, split at \p; nullopt on a bad escape.
+std::optional<std::vector<std::string>> AnswerPieces(const QString& text)
+{
+    std::vector<std::string> pieces(1);
+    const QByteArray bytes = text.toLocal8Bit();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\\') {
+            pieces.back() += bytes[i];
+            continue;
+        }
+        if (++i >= bytes.size())
+            return std::nullopt;
+        switch (bytes[i]) {
+        case 'r': pieces.back() += '\r'; break;
+        case 'n': pieces.back() += '\n'; break;
+        case 't': pieces.back() += '\t'; break;
+        case '\\': pieces.back() += '\\'; break;
+        case 'p': pieces.emplace_back(); break;
+        case 'x': {
+            bool ok = false;
+            const int value = i + 2 < bytes.size() ? bytes.mid(i + 1, 2).toInt(&ok, 16) : 0;
+            if (!ok)
+                return std::nullopt;
+            pieces.back() += static_cast<char>(value);
+            i += 2;
+            break;
+        }
+        default: return std::nullopt;
+        }
+    }
+    return pieces;
 }
 
 }  // namespace
@@ -65,6 +100,12 @@ Options:
   --store-other           answer "OK" to a valid write but keep the document held before, like a
                           unit whose store failed (to test read-back checks)
   --imei DIGITS           the IMEI to report (15 digits)
+  --answer CMD=TEXT       answer CMD (a command line such as rrpc,getimei; config,writeconfig
+                          for an accepted write) with TEXT in place of the device's own reply;
+                          the command's effect stays. Escapes in TEXT: \r \n \t \\ \xNN, and
+                          \p for a pause of 100 ms (the pieces arrive as packages of their own).
+                          Repeat the option for other commands. For trying hostile units.
+  --answer-repeat N       send the last piece of each --answer N times in all, back to back
   --transcript FILE       append every command received to FILE, one per line, flushed at once:
                           a line without its line end, a write command whole (raw line breaks
                           inside its strings stay as they are). The file may hold the
@@ -97,8 +138,10 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     const QCommandLineOption storeOther("store-other", "");
     const QCommandLineOption imei("imei", "", "DIGITS");
     const QCommandLineOption transcript("transcript", "", "FILE");
+    const QCommandLineOption answer("answer", "", "CMD=TEXT");
+    const QCommandLineOption answerRepeat("answer-repeat", "", "N");
     parser.addOptions({help, link, port, baud, config, restart, splitAfter, splitPause, pace,
-                       unsolicited, silent, imei, transcript, storeOther});
+                       unsolicited, silent, imei, transcript, storeOther, answer, answerRepeat});
 
     // The program name is not ours to see; the parser expects one.
     if (!parser.parse(QStringList{QStringLiteral("kx9sim")} + args)) {
@@ -198,6 +241,22 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
         if (!n)
             return std::nullopt;
         device.unsolicitedEvery = std::chrono::milliseconds(*n);
+    }
+    for (const QString& given : parser.values(answer)) {
+        const qsizetype eq = given.indexOf(QLatin1Char('='));
+        auto pieces = eq > 0 ? AnswerPieces(given.mid(eq + 1)) : std::nullopt;
+        if (!pieces) {
+            *error = QStringLiteral("--answer needs CMD=TEXT with the escapes \\r \\n \\t \\\\ \\xNN \\p, not '%1'")
+                         .arg(given);
+            return std::nullopt;
+        }
+        device.answers[given.left(eq).toStdString()] = std::move(*pieces);
+    }
+    if (parser.isSet(answerRepeat)) {
+        const auto n = number(answerRepeat, 1, 10'000'000, "a count (1 or more)");
+        if (!n)
+            return std::nullopt;
+        device.answerRepeat = static_cast<std::size_t>(*n);
     }
     device.silent = parser.isSet(silent);
     device.storeOther = parser.isSet(storeOther);

@@ -220,6 +220,20 @@ TEST(Kx9simProgram, BadArgumentsExitWithUsageError)
     EXPECT_NE(err.find("--help"), std::string::npos) << err;
 }
 
+TEST(Kx9simProgram, ConfigThatIsNoRegularFileIsRefusedAtOnce)
+{
+    TempDir dir;
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO with no writer would block the start; /dev/zero would never end.
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero"), (dir / "").string()}) {
+        SCOPED_TRACE(path);
+        SimProcess sim({"--config", path});
+        EXPECT_EQ(sim.Wait(), 2);
+        EXPECT_NE(sim.Stderr().find("is not a regular file"), std::string::npos);
+    }
+}
+
 TEST(SimOptions, RejectsBadCommandLines)
 {
     const std::vector<QStringList> cases = {
