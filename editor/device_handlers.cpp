@@ -50,12 +50,9 @@ public:
     ReplyRouter router;
     QTimer giveUp;
 
-    // The port closed: a document held for joining will not complete.
-    void Forget()
-    {
-        router.Reset();
-        giveUp.stop();
-    }
+    // The port closed: a document held for joining will not complete. Its pieces were counted,
+    // so they are logged before they go.
+    void Forget(TMainForm* form);
 };
 
 namespace {
@@ -98,12 +95,18 @@ DeviceSession& Session(TMainForm* form)
         return *form->deviceSession;
     auto* session = form->deviceSession = new DeviceSession(form);
     QObject::connect(&session->giveUp, &QTimer::timeout, session, [form, session] {
-        Guarded([&] { HandleOutcome(form, *session, session->router.OnTimer(ReplyRouter::Clock::now())); });
+        Guarded([&] {
+            // A package closes only after 4096 bytes or a pause: bytes may still be arriving.
+            session->router.OnData(form->YbCommDevice1->LastDataTime());
+            HandleOutcome(form, *session, session->router.OnTimer(ReplyRouter::Clock::now()));
+        });
     });
     // The adapter went away: the component has closed the port; say so once.
-    QObject::connect(form->YbCommDevice1, &TYbCommDevice::PortLost, session, [session](const QString& text) {
-        session->Forget();
-        Guarded([&] { ErrorBox(text); });
+    QObject::connect(form->YbCommDevice1, &TYbCommDevice::PortLost, session, [form, session](const QString& text) {
+        Guarded([&] {
+            session->Forget(form);
+            ErrorBox(text);
+        });
     });
     return *session;
 }
@@ -144,6 +147,16 @@ void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& 
         session.giveUp.stop();
     }
 }
+
+}  // namespace
+
+void DeviceSession::Forget(TMainForm* form)
+{
+    giveUp.stop();
+    HandleOutcome(form, *this, router.Reset());
+}
+
+namespace {
 
 // The guard boxes shared by every send.
 SendGuardHooks GuardBoxes(TYbCommDevice* port, bool withWarning)
@@ -218,7 +231,7 @@ void TMainForm::ButtonOpenClick()
 
     if (YbCommDevice1->Active()) {
         YbCommDevice1->SetActive(false);
-        session.Forget();
+        session.Forget(this);
         return;
     }
 
@@ -241,7 +254,7 @@ void TMainForm::ButtonOpenClick()
     YbCommDevice1->SetPortParams(QStringLiteral("%1,%2,%3,%4,%5")
                                      .arg(port, ComboBoxBaud->Text(), parity, ComboBoxData->Text(),
                                           ComboBoxStop->Text()));
-    session.Forget();
+    session.Forget(this);
     try {
         YbCommDevice1->SetActive(true);
     } catch (const PortError& error) {
@@ -253,7 +266,7 @@ void TMainForm::ButtonOpenClick()
 void TMainForm::ComboBoxPortChange()
 {
     YbCommDevice1->SetActive(false);
-    Session(this).Forget();
+    Session(this).Forget(this);
 }
 void TMainForm::ComboBoxBaudChange() { ComboBoxPortChange(); }
 void TMainForm::ComboBoxDataChange() { ComboBoxPortChange(); }
@@ -301,6 +314,7 @@ void TMainForm::YbCommDevice1Package(QObject*, int NotifyType)
     if (package.isEmpty())
         return;
     DeviceSession& session = Session(this);
+    session.router.OnData(YbCommDevice1->LastDataTime());
     HandleOutcome(this, session, session.router.OnPackage(Bytes(package), ReplyRouter::Clock::now()));
 }
 

@@ -1,11 +1,10 @@
 #include "link/framing.h"
 
-PackageFramer::PackageFramer(qsizetype maxSize, qint64 quietMs)
-    : maxSize_(maxSize > 0 ? maxSize : 1), quietMs_(quietMs)
+PackageFramer::PackageFramer(qsizetype maxSize, Time quiet) : maxSize_(maxSize > 0 ? maxSize : 1), quiet_(quiet)
 {
 }
 
-QList<QByteArray> PackageFramer::append(QByteArrayView data, qint64 now)
+QList<QByteArray> PackageFramer::append(QByteArrayView data, Time now)
 {
     QList<QByteArray> full;
     if (data.isEmpty())
@@ -23,17 +22,17 @@ QList<QByteArray> PackageFramer::append(QByteArrayView data, qint64 now)
     return full;
 }
 
-QByteArray PackageFramer::poll(qint64 now)
+QByteArray PackageFramer::poll(Time now)
 {
     QByteArray done;
-    if (busy() && now - lastArrival_ >= quietMs_)
+    if (busy() && now - lastArrival_ >= quiet_)
         done.swap(current_);
     return done;
 }
 
-std::optional<qint64> PackageFramer::nextPoll() const
+std::optional<PackageFramer::Time> PackageFramer::nextPoll() const
 {
     if (!busy())
         return std::nullopt;
-    return lastArrival_ + quietMs_;
+    return lastArrival_ + quiet_;
 }

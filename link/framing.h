@@ -7,32 +7,36 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <chrono>
 #include <optional>
 
 class PackageFramer {
 public:
-    // quietMs: the pause that ends a package; maxSize: the largest package.
-    PackageFramer(qsizetype maxSize, qint64 quietMs);
+    // Any monotonic origin. Nanoseconds: a whole-millisecond clock would close a package after
+    // 49.x ms of quiet, as both ends of the pause are cut down to the millisecond.
+    using Time = std::chrono::nanoseconds;
 
-    // Adds bytes received at time now (ms, any monotonic origin). A package that reaches
-    // maxSize is closed at once and the next one begins, so nothing is ever dropped; those
-    // closed packages are returned.
-    QList<QByteArray> append(QByteArrayView data, qint64 now);
+    // quiet: the pause that ends a package; maxSize: the largest package.
+    PackageFramer(qsizetype maxSize, Time quiet);
 
-    // A poll at time now: when no byte came for quietMs, closes the open package and returns
-    // it; otherwise returns an empty array.
-    QByteArray poll(qint64 now);
+    // Adds bytes received at time now. A package that reaches maxSize is closed at once and the
+    // next one begins, so nothing is ever dropped; those closed packages are returned.
+    QList<QByteArray> append(QByteArrayView data, Time now);
 
-    // When the next poll is due: the moment the open package has been quiet for quietMs.
+    // A poll at time now: when no byte came for the quiet time, closes the open package and
+    // returns it; otherwise returns an empty array.
+    QByteArray poll(Time now);
+
+    // When the next poll is due: the moment the open package has been quiet long enough.
     // Nothing while no package is open.
-    std::optional<qint64> nextPoll() const;
+    std::optional<Time> nextPoll() const;
 
     bool busy() const { return !current_.isEmpty(); }
     void clear() { current_.clear(); }
 
 private:
     qsizetype maxSize_;
-    qint64 quietMs_;
+    Time quiet_;
     QByteArray current_;
-    qint64 lastArrival_ = 0;
+    Time lastArrival_{0};
 };

@@ -42,7 +42,11 @@ void ReplyRouter::GiveUp(ReplyOutcome& out) {
     // credential split across packages is still redacted as a whole.
     out.actions.push_back({ReplyAction::Kind::Log, std::move(held_)});
     out.actions.push_back({ReplyAction::Kind::DocumentIncomplete, {}});
-    Reset();
+    Clear();
+}
+
+void ReplyRouter::OnData(TimePoint lastByte) {
+    if (holding_ && lastByte > lastData_) lastData_ = lastByte;
 }
 
 ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now) {
@@ -61,7 +65,7 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now) {
             if (HoldsDocumentEnd(held_)) {
                 out.actions.push_back({ReplyAction::Kind::Log, held_});
                 out.actions.push_back({ReplyAction::Kind::ReadDocument, std::move(held_)});
-                Reset();
+                Clear();
             } else if (held_.size() > kMaxHeldBytes) {
                 GiveUp(out);
             }
@@ -99,7 +103,14 @@ std::optional<ReplyRouter::TimePoint> ReplyRouter::Deadline() const {
     return lastData_ + kDocumentQuiet;
 }
 
-void ReplyRouter::Reset() {
+ReplyOutcome ReplyRouter::Reset() {
+    ReplyOutcome out;
+    if (holding_ && !held_.empty()) out.actions.push_back({ReplyAction::Kind::Log, std::move(held_)});
+    Clear();
+    return out;
+}
+
+void ReplyRouter::Clear() {
     holding_ = false;
     held_.clear();
     held_.shrink_to_fit();

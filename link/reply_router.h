@@ -4,8 +4,9 @@
 // without more data. No widgets and no clock of its own: the caller passes the time.
 //
 // Logging of a held document: its pieces are counted as they arrive but logged only once, as the
-// joined text, when it completes or is given up. Redaction then sees the whole text, so a
-// credential split across packages never shows, and the log holds the document in one piece.
+// joined text, when it completes, is given up or is dropped with the port. Redaction then sees the
+// whole text, so a credential split across packages never shows, and the log holds the document
+// in one piece.
 #pragma once
 
 #include <chrono>
@@ -51,6 +52,12 @@ public:
     // One whole package from the serial component, received at now.
     ReplyOutcome OnPackage(std::string_view package, TimePoint now);
 
+    // Bytes were received at the given time, in a package that has not closed yet. The quiet
+    // period of a held document counts from its last byte, not from its last whole package: a
+    // package closes only after 4096 bytes or a pause, which at 9600 baud takes over 4 s.
+    // Call it (with the serial component's LastDataTime) before OnPackage and OnTimer.
+    void OnData(TimePoint lastByte);
+
     // Call when Deadline() has passed (a single-shot timer, or a poll): gives up a held document
     // that got no more data for kDocumentQuiet. Nothing happens before that.
     ReplyOutcome OnTimer(TimePoint now);
@@ -59,11 +66,14 @@ public:
     std::optional<TimePoint> Deadline() const;
     bool Holding() const { return holding_; }
 
-    // Drops a held document without a report (the port was closed).
-    void Reset();
+    // Drops a held document without the incomplete report (the port was closed or lost). Its
+    // pieces were counted as they came, so they come back as one Log action: the log shows every
+    // byte the counter counted.
+    ReplyOutcome Reset();
 
 private:
     void GiveUp(ReplyOutcome& out);
+    void Clear();
 
     bool holding_ = false;
     std::string held_;

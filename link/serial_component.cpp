@@ -4,7 +4,6 @@
 #include "link/port_order.h"
 #include "link/port_params.h"
 
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -55,9 +54,9 @@ PortSettings DesignTimeSettings()
 } // namespace
 
 struct TYbCommDevice::Impl {
-    explicit Impl(TYbCommDevice* owner) : q(owner), framer(PackageSize, PackageInterval)
+    explicit Impl(TYbCommDevice* owner)
+        : q(owner), framer(PackageSize, std::chrono::milliseconds(PackageInterval))
     {
-        clock.start();
     }
 
     TYbCommDevice* q;
@@ -71,7 +70,7 @@ struct TYbCommDevice::Impl {
     quint64 session = 0;  // bumped on every open and close; stale posted events check it
 
     PackageFramer framer;
-    QElapsedTimer clock;
+    Clock::time_point lastData{};
     QTimer pollTimer;  // single shot, due when the open package has been quiet long enough
     std::deque<QByteArray> packages;
 
@@ -155,7 +154,10 @@ void TYbCommDevice::Impl::receive(QByteArrayView data)
 {
     if (!active)
         return;
-    for (QByteArray& full : framer.append(data, clock.elapsed()))
+    const Clock::time_point now = Clock::now();
+    if (!data.isEmpty())
+        lastData = now;
+    for (QByteArray& full : framer.append(data, now.time_since_epoch()))
         enqueue(std::move(full));
     // Armed by the first bytes of a package; later bytes only move the deadline, which the
     // poll itself picks up, so a fast stream does not restart the timer on every read.
@@ -194,12 +196,12 @@ void TYbCommDevice::Impl::pollTick()
         drainKernelBuffer();
     if (!active)
         return;
-    const qint64 now = clock.elapsed();
+    const PackageFramer::Time now = Clock::now().time_since_epoch();
     QByteArray package = framer.poll(now);
     if (!package.isEmpty())
         enqueue(std::move(package));
     if (const auto due = framer.nextPoll())
-        pollTimer.start(int(qMax<qint64>(1, *due - now)));
+        pollTimer.start(int(qMax<qint64>(1, std::chrono::ceil<std::chrono::milliseconds>(*due - now).count())));
     else
         pollTimer.stop();
 }
@@ -260,6 +262,7 @@ void TYbCommDevice::SetActive(bool active)
     else
         d->openHardware();
     d->lossReported = false;
+    d->lastData = {};
     d->active = true;
 }
 
@@ -270,6 +273,8 @@ void TYbCommDevice::SetPortParams(const QString& params)
 }
 
 QString TYbCommDevice::PortParams() const { return d->params; }
+
+TYbCommDevice::Clock::time_point TYbCommDevice::LastDataTime() const { return d->lastData; }
 
 qint64 TYbCommDevice::Write(const QByteArray& data)
 {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -43,6 +44,7 @@ class TYbCommDevice : public QObject {
 public:
     static constexpr int PackageSize = 4096;
     static constexpr int PackageInterval = 50;  // ms
+    using Clock = std::chrono::steady_clock;
 
     explicit TYbCommDevice(QObject* parent = nullptr);
     ~TYbCommDevice() override;
@@ -54,6 +56,11 @@ public:
 
     void SetPortParams(const QString& params);  // "port,baud,parity,data,stop"; never fails
     QString PortParams() const;
+
+    // When the last bytes arrived (the epoch before any, since the port was opened). A package is
+    // handed over only once it closes, after 4096 bytes or a pause: at 9600 baud that is over 4 s
+    // of steady data, so whoever waits for the device's data to stop watches this instead.
+    Clock::time_point LastDataTime() const;
 
     // Queues the whole data as one unit (no size limit); returns bytes accepted, 0 when closed.
     qint64 Write(const QByteArray& data);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A script of steps at given times (ms): "+T:bytes" appends, ".T" polls, "!" clears.
+// A script of steps at given times (ms, fractions allowed): "+T:bytes" appends, ".T" polls, "!" clears.
 struct FramingCase {
     const char* name;
     qsizetype maxSize;
@@ -15,13 +17,21 @@ struct FramingCase {
     std::vector<std::string> packages;  // in the order they were closed
 };
 
-constexpr qint64 kQuiet = 50;
+constexpr std::chrono::milliseconds kQuiet{50};
+
+PackageFramer::Time Ms(const std::string& text)
+{
+    return PackageFramer::Time(std::llround(std::stod(text) * 1e6));
+}
 
 const FramingCase kCases[] = {
     {"closes after a whole quiet interval", 64, {"+0:abc", ".49", ".50"}, {"abc"}},
     {"late bytes move the deadline", 64, {"+0:ab", "+30:cd", ".50", ".79", ".80"}, {"abcd"}},
     {"a pause shorter than the interval joins", 64, {"+0:ab", "+49:cd", ".98", ".99"}, {"abcd"}},
     {"a pause of the interval splits", 64, {"+0:ab", "+50:cd", ".99", ".100"}, {"abcd"}},
+    // A whole-millisecond clock would see 50 ms between 10.9 and 60.0.
+    {"49.1 ms of quiet do not close", 64, {"+10.9:ab", ".60", ".60.899", "+60.9:cd", ".110.899", ".110.9"}, {"abcd"}},
+    {"closes at exactly the interval", 64, {"+10.9:ab", ".60.9"}, {"ab"}},
     {"a polled pause splits", 64, {"+0:ab", ".50", "+100:cd", ".150"}, {"ab", "cd"}},
     {"a late poll closes once", 64, {"+0:ab", ".500", ".550", ".600"}, {"ab"}},
     {"polls without bytes do nothing", 64, {".0", ".50", ".100"}, {}},
@@ -43,12 +53,12 @@ TEST_P(Framing, ClosesPackagesAsScripted)
         if (step == "!") {
             framer.clear();
         } else if (step[0] == '.') {
-            const QByteArray p = framer.poll(std::stoll(step.substr(1)));
+            const QByteArray p = framer.poll(Ms(step.substr(1)));
             if (!p.isEmpty())
                 got.push_back(p.toStdString());
         } else {
             const auto colon = step.find(':');
-            const qint64 at = std::stoll(step.substr(1, colon - 1));
+            const PackageFramer::Time at = Ms(step.substr(1, colon - 1));
             for (const QByteArray& p : framer.append(QByteArrayView(step).sliced(colon + 1), at))
                 got.push_back(p.toStdString());
         }
@@ -72,13 +82,13 @@ TEST(Framing, NextPollFollowsTheLatestBytes)
 {
     PackageFramer framer(64, kQuiet);
     EXPECT_FALSE(framer.nextPoll().has_value());
-    framer.append("a", 10);
-    EXPECT_EQ(framer.nextPoll(), 60);
-    framer.append("b", 35);
-    EXPECT_EQ(framer.nextPoll(), 85);
-    EXPECT_TRUE(framer.poll(60).isEmpty());  // early poll: still open, same deadline
-    EXPECT_EQ(framer.nextPoll(), 85);
-    EXPECT_EQ(framer.poll(85), "ab");
+    framer.append("a", Ms("10"));
+    EXPECT_EQ(framer.nextPoll(), Ms("60"));
+    framer.append("b", Ms("35.5"));
+    EXPECT_EQ(framer.nextPoll(), Ms("85.5"));
+    EXPECT_TRUE(framer.poll(Ms("85")).isEmpty());  // early poll: still open, same deadline
+    EXPECT_EQ(framer.nextPoll(), Ms("85.5"));
+    EXPECT_EQ(framer.poll(Ms("85.5")), "ab");
     EXPECT_FALSE(framer.nextPoll().has_value());
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <fcntl.h>
 #include <poll.h>
@@ -153,15 +154,41 @@ TEST_F(PtyPortTest, BurstArrivesAsOnePackage)
     EXPECT_EQ(dev.ReadPackage(), reply);
 }
 
-TEST_F(PtyPortTest, PauseInsideAReplySplitsIt)
+TEST_F(PtyPortTest, APauseUnderTheIntervalNeverSplitsAReplyAndALongerOneDoes)
 {
-    pty.send("first half;");
-    QTest::qWait(100);  // the device's pause: two poll intervals
-    pty.send("second half");
-    ASSERT_TRUE(WaitUntil([&] { return packages.count() >= 2; }));
-    EXPECT_EQ(packages.count(), 2);
-    EXPECT_EQ(dev.ReadPackage(), "first half;");
-    EXPECT_EQ(dev.ReadPackage(), "second half");
+    using namespace std::chrono_literals;
+    const struct {
+        int pauseMs;
+        QList<QByteArray> packages;
+    } cases[] = {
+        {45, {"first half;second half"}},
+        {60, {"first half;", "second half"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pauseMs);
+        // A loaded machine may oversleep the device's pause; only a run that kept it counts.
+        bool kept = false;
+        for (int attempt = 0; attempt < 10 && !kept; ++attempt) {
+            while (!dev.ReadPackage().isEmpty()) {
+            }
+            packages.clear();
+            pty.send("first half;");
+            const auto sent = std::chrono::steady_clock::now();
+            QTest::qWait(c.pauseMs);
+            const auto pause = std::chrono::steady_clock::now() - sent;
+            pty.send("second half");
+            ASSERT_TRUE(WaitUntil([&] { return packages.count() >= c.packages.size(); }));
+            QTest::qWait(3 * TYbCommDevice::PackageInterval);  // room for a split that must not come
+            QList<QByteArray> got;
+            for (QByteArray p = dev.ReadPackage(); !p.isEmpty(); p = dev.ReadPackage())
+                got << p;
+            kept = c.pauseMs >= TYbCommDevice::PackageInterval || pause < 48ms;
+            if (kept) {
+                EXPECT_EQ(got, c.packages);
+            }
+        }
+        EXPECT_TRUE(kept) << "the machine never kept a pause under 48 ms";
+    }
 }
 
 TEST_F(PtyPortTest, LargeBurstLosesNoByte)

@@ -81,7 +81,7 @@ TEST(ReplyRouter, DocumentInPiecesIsJoinedAndLoggedOnceWhenComplete) {
                     EXPECT_TRUE(router.Holding());
                 }
             } else {
-                EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+                ASSERT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
                 EXPECT_EQ(out.actions[0].bytes.substr(out.actions[0].bytes.find("\"uartReadTime\":")),
                           doc.substr(doc.find("\"uartReadTime\":")));
                 EXPECT_EQ(out.actions[1].bytes, out.actions[0].bytes);
@@ -106,7 +106,7 @@ TEST(ReplyRouter, HeldDocumentIsGivenUpAfterTwoQuietSeconds) {
     EXPECT_TRUE(router.OnTimer(t0 + 3499ms).actions.empty());
 
     auto out = router.OnTimer(t0 + 3500ms);
-    EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete}));
+    ASSERT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete}));
     EXPECT_EQ(out.actions[0].bytes, doc.substr(0, 200));
     EXPECT_EQ(out.countBytes, 0u);  // counted when the pieces arrived
     EXPECT_FALSE(router.Holding());
@@ -132,7 +132,7 @@ TEST(ReplyRouter, NewDocumentWhileHoldingReplacesTheHeldOne) {
     ReplyRouter router;
     router.OnPackage(doc.substr(0, 300), t0);
     auto out = router.OnPackage(doc, t0 + 500ms);
-    EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete, Kind::Log,
+    ASSERT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete, Kind::Log,
                                              Kind::ReadDocument}));
     EXPECT_EQ(out.actions[3].bytes, doc);
     EXPECT_EQ(out.countBytes, doc.size());
@@ -161,12 +161,46 @@ TEST(ReplyRouter, StartIsRecognisedByEitherOpening) {
     EXPECT_FALSE(HoldsDocumentStart("OK\r\n"));
 }
 
-TEST(ReplyRouter, ResetDropsAHeldDocumentSilently) {
+TEST(ReplyRouter, ResetLogsTheHeldPiecesOnceWithoutTheIncompleteReport) {
+    const std::string& doc = testdocs::kStartup;
     ReplyRouter router;
-    router.OnPackage(testdocs::kStartup.substr(0, 100), t0);
-    router.Reset();
+    EXPECT_TRUE(router.Reset().actions.empty());  // nothing held: nothing to log
+
+    std::size_t counted = router.OnPackage(doc.substr(0, 100), t0).countBytes;
+    counted += router.OnPackage(doc.substr(100, 150), t0 + 300ms).countBytes;
+    const ReplyOutcome out = router.Reset();
+    ASSERT_EQ(Kinds(out), std::vector<Kind>{Kind::Log});
+    // The log shows exactly what the counter counted.
+    EXPECT_EQ(out.actions[0].bytes, doc.substr(0, 250));
+    EXPECT_EQ(counted, 250u);
+    EXPECT_EQ(out.countBytes, 0u);
     EXPECT_FALSE(router.Holding());
     EXPECT_TRUE(router.OnTimer(t0 + 10s).actions.empty());
+    EXPECT_TRUE(router.Reset().actions.empty());
+}
+
+TEST(ReplyRouter, TheQuietPeriodCountsFromTheLastByteNotTheLastPackage) {
+    // 9600 baud: a package closes after 4096 bytes, 4.3 s of steady data.
+    const std::string& doc = testdocs::kStartup;
+    ReplyRouter router;
+    EXPECT_TRUE(router.OnPackage(doc.substr(0, 300), t0).actions.empty());
+    router.OnData(t0 + 1900ms);  // the next package is on its way
+    router.OnData(t0 + 500ms);   // an older time moves nothing back
+    EXPECT_EQ(router.Deadline(), t0 + 3900ms);
+    EXPECT_TRUE(router.OnTimer(t0 + 2s).actions.empty());
+    router.OnData(t0 + 4250ms);
+    auto out = router.OnPackage(doc.substr(300), t0 + 4300ms);
+    EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+
+    // Data that stops is still given up 2 s after its last byte.
+    router.OnPackage(doc.substr(0, 300), t0 + 10s);
+    router.OnData(t0 + 11s);
+    EXPECT_TRUE(router.OnTimer(t0 + 12999ms).actions.empty());
+    EXPECT_EQ(Kinds(router.OnTimer(t0 + 13s)), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete}));
+
+    // Bytes while nothing is held start no hold.
+    router.OnData(t0 + 20s);
+    EXPECT_FALSE(router.Holding());
 }
 
 }  // namespace
