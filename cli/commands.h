@@ -1,9 +1,14 @@
-// kx9ctl subcommands. Each takes the arguments after its name and returns the exit status:
-// 0 done, 1 failed (the device, a check, or problems found), 2 usage error.
+// kx9ctl subcommands. Each takes the arguments after its name and returns one of the exit
+// statuses below.
 #pragma once
 
 #include <span>
 #include <string_view>
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // a device or the check failed, or the files differ
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitFile = 3;    // a file or port could not be read, written or opened
 
 using Args = std::span<const std::string_view>;
 

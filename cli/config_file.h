@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
-// path "-" reads standard input. On failure returns nullopt and sets error to one line: the
-// file's trouble ("kx9ctl: x.txt: no such file") or the reader's message.
-std::optional<Configuration> ReadConfigFile(std::string_view path, std::string& error);
+// path "-" reads standard input. Line breaks are made uniform as the window's import makes them
+// (a lone LF or CR becomes CR LF). On failure returns nullopt and sets error to one line: the
+// file's trouble ("kx9ctl: x.txt: no such file") or the reader's message; status, when given,
+// gets the exit status for it (kExitFile: the file could not be read; kExitFailed: it holds no
+// readable document).
+std::optional<Configuration> ReadConfigFile(std::string_view path, std::string& error, int* status = nullptr);
 
 // A reader failure as one UTF-8 line: the raw bytes of a bad number shown as text.
 std::string ReadErrorText(const ReadError& e);

@@ -19,23 +19,6 @@
 
 namespace {
 
-struct QueryCommand {
-    std::string_view what;
-    std::string_view line;
-};
-
-constexpr std::array kQueries = {
-    QueryCommand{"imei", "rrpc,getimei"},       QueryCommand{"csq", "rrpc,getcsq"},
-    QueryCommand{"ver", "rrpc,getver"},         QueryCommand{"iccid", "rrpc,geticcid"},
-    QueryCommand{"project", "rrpc,getproject"}, QueryCommand{"location", "rrpc,getlocation"},
-    QueryCommand{"vbatt", "rrpc,getvbatt"},
-};
-
-QByteArray CommandLine(std::string_view line)
-{
-    return QByteArray(line.data(), qsizetype(line.size())) + "\r\n";
-}
-
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
 // The options of a subcommand that talks to one device, plus its own.
@@ -64,7 +47,8 @@ std::optional<int> TakeDevice(const Subcommand& command, const ParsedArgs& args,
 }
 
 // One failure of a device command: one line on standard error, the same in JSON when asked.
-int Fail(bool json, Json result, std::string_view port, const std::string& error)
+// Returns status.
+int Fail(bool json, Json result, std::string_view port, const std::string& error, int status = kExitFailed)
 {
     std::fprintf(stderr, "kx9ctl: %.*s: %s\n", int(port.size()), port.data(), error.c_str());
     if (json) {
@@ -72,21 +56,13 @@ int Fail(bool json, Json result, std::string_view port, const std::string& error
         result["error"] = error;
         PrintJson(result);
     }
-    return 1;
+    return status;
 }
 
-// The reply text without its final line end, line breaks as LF.
-std::string ReplyText(std::string reply)
+// A failed exchange: the port's trouble or the device's.
+int Fail(bool json, Json result, std::string_view port, const DeviceLink::Result& failed)
 {
-    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r'))
-        reply.pop_back();
-    std::string out;
-    for (std::size_t i = 0; i < reply.size(); ++i) {
-        if (reply[i] == '\r' && i + 1 < reply.size() && reply[i + 1] == '\n')
-            continue;
-        out += reply[i];
-    }
-    return GbkToUtf8(out);
+    return Fail(json, std::move(result), port, failed.error, failed.portTrouble ? kExitFile : kExitFailed);
 }
 
 }  // namespace
@@ -108,7 +84,8 @@ int RunPorts(Args args)
     for (const PortInfo& p : ports)
         width = std::max(width, int(Utf8(p.systemName).size()));
     for (const PortInfo& p : ports)
-        std::printf("%-*s  %s\n", width, Utf8(p.systemName).c_str(), Utf8(p.displayName).c_str());
+        std::printf("%-*s  %s\n", width, EscapeControls(Utf8(p.systemName)).c_str(),
+                    EscapeControls(Utf8(p.displayName)).c_str());
     return FinishOutput();
 }
 
@@ -125,28 +102,29 @@ int RunQuery(Args args)
         return *status;
     if (parsed.positional.size() != 1)
         return UsageError(command, "name one thing to query: imei, csq, ver, iccid, project, location or vbatt");
-    const auto query = std::find_if(kQueries.begin(), kQueries.end(),
-                                    [&](const QueryCommand& q) { return q.what == parsed.positional[0]; });
-    if (query == kQueries.end())
+    const std::optional<DeviceQuery> query = FindDeviceQuery(parsed.positional[0]);
+    if (!query)
         return UsageError(command, "cannot query '" + std::string(parsed.positional[0]) +
                                        "'; one of imei, csq, ver, iccid, project, location, vbatt");
+    const DeviceQueryInfo& info = QueryInfo(*query);
     const bool json = parsed.Has("--json");
-    Json result = {{"port", port}, {"query", query->what}, {"command", query->line}};
+    Json result = {{"port", port}, {"query", info.name}, {"command", info.command}};
 
     DeviceLink device(port, link);
     std::string error;
     if (!device.Open(error))
-        return Fail(json, result, port, error);
-    const auto reply = ExchangeAndWait(device, CommandLine(query->line), DeviceLink::Expect::Reply, link.timeout);
+        return Fail(json, result, port, error, kExitFile);
+    const auto reply = QueryAndWait(device, *query, link.timeout);
     if (!reply.ok)
-        return Fail(json, result, port, reply.error);
-    const std::string text = ReplyText(reply.bytes);
+        return Fail(json, result, port, reply);
     if (json) {
+        // JSON escapes what a terminal must not see raw.
         result["ok"] = true;
-        result["reply"] = text;
+        result["reply"] = GbkToUtf8(reply.bytes);
+        result["value"] = GbkToUtf8(QueryAnswerValue(*query, reply.bytes).value_or(""));
         return PrintJson(result);
     }
-    std::printf("%s\n", text.c_str());
+    std::printf("%s\n", DeviceText(reply.bytes).c_str());
     return FinishOutput();
 }
 
@@ -180,11 +158,11 @@ int RunRead(Args args)
     DeviceLink device(port, link);
     std::string error;
     if (!device.Open(error))
-        return Fail(json, result, port, error);
+        return Fail(json, result, port, error, kExitFile);
     const auto reply =
         ExchangeAndWait(device, CommandLine("config,readconfig"), DeviceLink::Expect::Document, link.timeout);
     if (!reply.ok)
-        return Fail(json, result, port, reply.error);
+        return Fail(json, result, port, reply);
 
     Configuration config;
     ResetChannels(config);
@@ -199,7 +177,7 @@ int RunRead(Args args)
     if (!file.empty()) {
         const ExportResult saved = ExportConfigFile(FilePath(file), text);
         if (!saved.ok())
-            return Fail(json, result, port, saved.error);
+            return Fail(json, result, port, saved.error, kExitFile);
         if (json) {
             result["ok"] = true;
             result["file"] = file;
@@ -215,8 +193,7 @@ int RunRead(Args args)
         result["command"] = GbkToUtf8(text);
         return PrintJson(result);
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return FinishOutput();
+    return PrintData(text);
 }
 
 int RunReset(Args args)
@@ -239,10 +216,10 @@ int RunReset(Args args)
     DeviceLink device(port, link);
     std::string error;
     if (!device.Open(error))
-        return Fail(false, {}, port, error);
+        return Fail(false, {}, port, error, kExitFile);
     const auto reply = ExchangeAndWait(device, CommandLine("+++"), DeviceLink::Expect::Ok, link.timeout);
     if (!reply.ok)
-        return Fail(false, {}, port, reply.error);
+        return Fail(false, {}, port, reply);
     std::printf("%.*s: factory settings restored; the device restarts now: leave it alone for 30 s\n",
                 int(port.size()), port.data());
     return FinishOutput();

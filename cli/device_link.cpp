@@ -1,5 +1,7 @@
 #include "cli/device_link.h"
 
+#include "cli/text.h"
+
 #include <QEventLoop>
 #include <QMetaObject>
 
@@ -9,17 +11,52 @@
 
 namespace {
 
-constexpr const char* kPortLost = "the port disappeared (device unplugged or port removed)";
+using std::chrono::milliseconds;
 
-bool IsErrorReply(std::string_view text) { return text.starts_with("ERROR"); }
+constexpr const char* kPortLost = "the port disappeared (device unplugged or port removed)";
+constexpr const char* kErrorAnswer = "the device answered ERROR";
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool IsErrorLine(std::string_view line)
+{
+    line = Trimmed(line);
+    return line == "ERROR" || line.starts_with("ERROR:") || line.starts_with("ERROR ");
+}
+
+// A document reply that the device refused: its package starts with the word.
+bool IsErrorPackage(std::string_view text) { return text.starts_with("ERROR"); }
+
+int TimerMs(milliseconds ms) { return int(std::clamp<milliseconds::rep>(ms.count(), 0, INT_MAX)); }
+
+std::string NotAReply(std::string_view why, std::string_view line)
+{
+    constexpr std::size_t kShown = 60;
+    std::string text = "not a reply (" + std::string(why) + "): " + DeviceText(line.substr(0, kShown));
+    if (line.size() > kShown)
+        text += "...";
+    return text;
+}
 
 }  // namespace
 
-std::string SecondsText(std::chrono::milliseconds ms)
+std::string SecondsText(milliseconds ms)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%g s", double(ms.count()) / 1000.0);
     return text;
+}
+
+QByteArray CommandLine(std::string_view command)
+{
+    return QByteArray(command.data(), qsizetype(command.size())) + "\r\n";
 }
 
 DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObject* parent)
@@ -27,8 +64,10 @@ DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObjec
       byteTime_(options.ByteTime())
 {
     device_.SetPortParams(options.PortParams(port));
-    waitTimer_.setSingleShot(true);
-    routerTimer_.setSingleShot(true);
+    for (QTimer* timer : {&replyTimer_, &limitTimer_, &routerTimer_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     connect(&device_, &TYbCommDevice::OnPackage, this, [this](QObject*, int notifyType) {
         if (notifyType == 1)
             OnPackage();
@@ -37,25 +76,19 @@ DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObjec
         lost_ = true;
         router_.Reset();
         if (mode_ != Mode::Idle)
-            Finish({false, {}, kPortLost});
+            Finish({false, {}, kPortLost, true});
     });
-    connect(&waitTimer_, &QTimer::timeout, this, [this] {
-        if (mode_ == Mode::Pausing)
-            Finish({true, {}, {}});
-        else if (mode_ == Mode::Waiting && expect_ == Expect::Document && router_.Holding())
-            ArmRouterTimer();  // a document is arriving: its own quiet rule decides
-        else if (mode_ == Mode::Waiting && expect_ == Expect::Reply && accept_ && TakeAcceptedLine(true))
-            return;
-        else if (mode_ == Mode::Waiting && expect_ == Expect::Reply && !accept_ && !reply_.empty())
-            Finish({true, reply_, {}});  // a reply without a line end is still the reply
-        else if (mode_ == Mode::Waiting)
-            Finish({false, {}, timeoutText_});
+    connect(&replyTimer_, &QTimer::timeout, this, [this] { OnReplyDue(); });
+    connect(&limitTimer_, &QTimer::timeout, this, [this] {
+        if (mode_ == Mode::Waiting)
+            Finish({false, {}, limitText_});
     });
     connect(&repeatTimer_, &QTimer::timeout, this, [this] {
         if (mode_ == Mode::Waiting && !router_.Holding() && !lost_)
             device_.Write(repeated_);
     });
     connect(&routerTimer_, &QTimer::timeout, this, [this] {
+        router_.OnData(device_.LastDataTime());
         Route(router_.OnTimer(ReplyRouter::Clock::now()), generation_);
         ArmRouterTimer();
     });
@@ -75,18 +108,39 @@ bool DeviceLink::Open(std::string& error)
 void DeviceLink::FailSoon(std::string error)
 {
     // Never call back from inside the request: the caller may not be waiting yet.
-    QMetaObject::invokeMethod(this, [this, error = std::move(error)] { Finish({false, {}, error}); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, error = std::move(error)] { Finish({false, {}, error, true}); }, Qt::QueuedConnection);
 }
 
-void DeviceLink::Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done)
+void DeviceLink::Exchange(const QByteArray& command, Expect expect, milliseconds timeout, Done done)
+{
+    accept_ = nullptr;
+    Start(command, expect, timeout, std::move(done));
+}
+
+void DeviceLink::ExchangeRepeating(const QByteArray& command, Expect expect, milliseconds timeout,
+                                   milliseconds every, Done done)
+{
+    Exchange(command, expect, timeout, std::move(done));
+    if (mode_ != Mode::Waiting)
+        return;
+    repeated_ = command;
+    repeatTimer_.start(int(every.count()));
+}
+
+void DeviceLink::Ask(const QByteArray& command, Accept accept, milliseconds timeout, Done done)
+{
+    accept_ = std::move(accept);
+    Start(command, Expect::Reply, timeout, std::move(done));
+}
+
+void DeviceLink::Start(const QByteArray& command, Expect expect, milliseconds timeout, Done done)
 {
     mode_ = Mode::Waiting;
     expect_ = expect;
     done_ = std::move(done);
-    accept_ = nullptr;
-    reply_.clear();
-    timeoutText_ = "no reply within " + SecondsText(timeout);
+    line_.clear();
+    skipLine_ = false;
     router_.Reset();  // a piece of an earlier document is no start for this one
     if (lost_ || !device_.Active()) {
         FailSoon(lost_ ? kPortLost : "the port is not open");
@@ -96,57 +150,20 @@ void DeviceLink::Exchange(const QByteArray& command, Expect expect, std::chrono:
         FailSoon("the port took no data");
         return;
     }
-    // A package reaches us only when it is complete: a document may take up to a whole package
-    // of line time, a short reply a few hundred bytes.
-    const qsizetype replyBytes = expect == Expect::Document ? TYbCommDevice::PackageSize : 256;
-    const auto lineTime =
-        std::chrono::ceil<std::chrono::milliseconds>(byteTime_ * (command.size() + replyBytes));
-    waitTimer_.start(int(std::min<std::chrono::milliseconds::rep>(timeout.count() + lineTime.count(), INT_MAX)));
+    // The command has to go out first; the device then starts its answer within the time-out.
+    // A short answer's own line time comes on top; a longer one is waited for while it arrives.
+    const auto lineTime = [this](std::size_t bytes) {
+        return std::chrono::ceil<milliseconds>(byteTime_ * qint64(bytes));
+    };
+    const milliseconds replyDue = timeout + lineTime(std::size_t(command.size()) + 256);
+    const milliseconds limit = timeout + lineTime(std::size_t(command.size()) + kMaxReplyBytes);
+    timeoutText_ = "no reply within " + SecondsText(timeout);
+    limitText_ = "the reply did not end within " + SecondsText(limit);
+    replyTimer_.start(TimerMs(replyDue));
+    limitTimer_.start(TimerMs(limit));
 }
 
-void DeviceLink::ExchangeRepeating(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout,
-                                   std::chrono::milliseconds every, Done done)
-{
-    Exchange(command, expect, timeout, std::move(done));
-    if (mode_ != Mode::Waiting)
-        return;
-    repeated_ = command;
-    repeatTimer_.start(int(every.count()));
-}
-
-void DeviceLink::Ask(const QByteArray& command, std::function<bool(std::string_view line)> accept,
-                     std::chrono::milliseconds timeout, Done done)
-{
-    Exchange(command, Expect::Reply, timeout, std::move(done));
-    accept_ = std::move(accept);
-}
-
-bool DeviceLink::TakeAcceptedLine(bool atEnd)
-{
-    // Whole lines, and at the end of the wait the unfinished one too.
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = reply_.find('\n', start);
-        if (end == std::string::npos && !atEnd)
-            break;
-        std::string_view line = std::string_view(reply_).substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (accept_(line)) {
-            Finish({true, std::string(line), {}});
-            return true;
-        }
-        if (end == std::string::npos) {
-            start = reply_.size();
-            break;
-        }
-        start = end + 1;
-    }
-    reply_.erase(0, start);
-    return false;
-}
-
-void DeviceLink::Pause(std::chrono::milliseconds wait, Done done)
+void DeviceLink::Pause(milliseconds wait, Done done)
 {
     mode_ = Mode::Pausing;
     done_ = std::move(done);
@@ -155,7 +172,37 @@ void DeviceLink::Pause(std::chrono::milliseconds wait, Done done)
         FailSoon(kPortLost);
         return;
     }
-    waitTimer_.start(int(wait.count()));
+    replyTimer_.start(TimerMs(wait));
+}
+
+bool DeviceLink::LineBusy() const
+{
+    // Bytes still coming: at very slow baud rates a byte alone takes longer than a package pause.
+    const auto window = std::max<std::chrono::microseconds>(
+        std::chrono::milliseconds(2 * TYbCommDevice::PackageInterval), 3 * byteTime_);
+    return ReplyRouter::Clock::now() - device_.LastDataTime() < window;
+}
+
+void DeviceLink::OnReplyDue()
+{
+    if (mode_ == Mode::Pausing) {
+        Finish({true, {}, {}});
+        return;
+    }
+    if (mode_ != Mode::Waiting)
+        return;
+    if (expect_ == Expect::Document && router_.Holding())
+        return;  // a document is arriving: its own quiet rule decides
+    if (LineBusy()) {
+        // Something is arriving right now, perhaps the answer: look again once it pauses.
+        replyTimer_.start(2 * TYbCommDevice::PackageInterval);
+        return;
+    }
+    // A last line without its line end is still a line.
+    const unsigned generation = generation_;
+    TakePendingLine();
+    if (generation == generation_ && mode_ == Mode::Waiting)
+        Finish({false, {}, timeoutText_});
 }
 
 void DeviceLink::OnPackage()
@@ -164,6 +211,7 @@ void DeviceLink::OnPackage()
     if (package.isEmpty())
         return;
     // Everything goes through the router, so a document is joined the same way in every mode.
+    router_.OnData(device_.LastDataTime());
     Route(router_.OnPackage(std::string_view(package.constData(), std::size_t(package.size())),
                             ReplyRouter::Clock::now()),
           generation_);
@@ -177,11 +225,11 @@ void DeviceLink::ArmRouterTimer()
         routerTimer_.stop();
         return;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - ReplyRouter::Clock::now());
-    routerTimer_.start(int(std::max<std::chrono::milliseconds::rep>(0, left.count())));
+    const auto left = std::chrono::ceil<milliseconds>(*deadline - ReplyRouter::Clock::now());
+    routerTimer_.start(TimerMs(std::max(left, milliseconds(1))));
     // While a document arrives the reply time-out no longer applies.
     if (mode_ == Mode::Waiting && expect_ == Expect::Document)
-        waitTimer_.stop();
+        replyTimer_.stop();
 }
 
 void DeviceLink::Route(const ReplyOutcome& outcome, unsigned generation)
@@ -191,20 +239,15 @@ void DeviceLink::Route(const ReplyOutcome& outcome, unsigned generation)
             return;  // the wait ended with an earlier action; the rest answers nothing
         switch (action.kind) {
         case ReplyAction::Kind::Log:
-            if (IsErrorReply(action.bytes)) {
-                Finish({false, {}, "the device answered ERROR"});
-            } else if (expect_ == Expect::Reply) {
-                reply_ += action.bytes;
-                if (accept_)
-                    TakeAcceptedLine(false);
-                else if (reply_.ends_with('\n'))
-                    Finish({true, reply_, {}});
+            if (expect_ == Expect::Document) {
+                if (IsErrorPackage(action.bytes))
+                    Finish({false, {}, kErrorAnswer});
+            } else {
+                TakeText(action.bytes);
             }
             break;
         case ReplyAction::Kind::RestartCountdown:
-            if (expect_ == Expect::Ok)
-                Finish({true, "OK", {}});
-            break;
+            break;  // "OK" counts as a line of its own (TakeText)
         case ReplyAction::Kind::ReadDocument:
             if (expect_ == Expect::Document)
                 Finish({true, action.bytes, {}});
@@ -217,14 +260,71 @@ void DeviceLink::Route(const ReplyOutcome& outcome, unsigned generation)
     }
 }
 
+void DeviceLink::TakeText(std::string_view text)
+{
+    const unsigned generation = generation_;
+    for (const char c : text) {
+        if (generation != generation_ || mode_ != Mode::Waiting)
+            return;
+        if (c == '\r' || c == '\n') {
+            if (!skipLine_ && !line_.empty())
+                TakeLine(line_);
+            line_.clear();
+            skipLine_ = false;
+            continue;
+        }
+        if (skipLine_)
+            continue;
+        line_ += c;
+        if (line_.size() > kMaxAnswerBytes) {
+            if (expect_ == Expect::Reply)
+                return Finish({false, {}, NotAReply("a line of over 4 KiB", line_)});
+            line_.clear();
+            skipLine_ = true;
+        }
+    }
+    // A package ends on a pause: a bare "OK" or "ERROR" without its line end is the whole answer.
+    if (expect_ == Expect::Ok && generation == generation_ && mode_ == Mode::Waiting) {
+        const std::string_view pending = Trimmed(line_);
+        if (pending == "OK" || IsErrorLine(pending))
+            TakePendingLine();
+    }
+}
+
+void DeviceLink::TakePendingLine()
+{
+    if (skipLine_ || line_.empty())
+        return;
+    const std::string line = std::exchange(line_, {});
+    TakeLine(line);
+}
+
+void DeviceLink::TakeLine(std::string_view line)
+{
+    if (IsErrorLine(line))
+        return Finish({false, {}, kErrorAnswer});
+    if (expect_ == Expect::Ok) {
+        if (Trimmed(line) == "OK")
+            Finish({true, "OK", {}});
+        return;
+    }
+    if (accept_ ? !accept_(line) : Trimmed(line).empty())
+        return;
+    if (!IsPrintableAnswer(line))
+        return Finish({false, {}, NotAReply("control characters", line)});
+    Finish({true, std::string(line), {}});
+}
+
 void DeviceLink::Finish(Result result)
 {
     if (mode_ == Mode::Idle)
         return;
     mode_ = Mode::Idle;
     ++generation_;
-    waitTimer_.stop();
+    replyTimer_.stop();
+    limitTimer_.stop();
     repeatTimer_.stop();
+    line_.clear();
     Done done = std::move(done_);
     done_ = nullptr;
     if (done)
@@ -232,7 +332,7 @@ void DeviceLink::Finish(Result result)
 }
 
 DeviceLink::Result ExchangeAndWait(DeviceLink& link, const QByteArray& command, DeviceLink::Expect expect,
-                                   std::chrono::milliseconds timeout)
+                                   milliseconds timeout)
 {
     QEventLoop loop;
     DeviceLink::Result result;
@@ -242,6 +342,24 @@ DeviceLink::Result ExchangeAndWait(DeviceLink& link, const QByteArray& command, 
         finished = true;
         loop.quit();
     });
+    if (!finished)
+        loop.exec();
+    return result;
+}
+
+DeviceLink::Result QueryAndWait(DeviceLink& link, DeviceQuery query, milliseconds timeout)
+{
+    QEventLoop loop;
+    DeviceLink::Result result;
+    bool finished = false;
+    link.Ask(
+        CommandLine(QueryInfo(query).command),
+        [query](std::string_view line) { return QueryAnswerValue(query, line).has_value(); }, timeout,
+        [&](DeviceLink::Result r) {
+            result = std::move(r);
+            finished = true;
+            loop.quit();
+        });
     if (!finished)
         loop.exec();
     return result;

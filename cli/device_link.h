@@ -1,9 +1,15 @@
 // One device on one port for kx9ctl: the serial component, the reply routing the window uses
 // (whole packages, documents joined across packages), and one wait for a reply at a time.
 // Lives on the thread of the event loop; results come back through callbacks run by that loop.
+//
+// Every wait is bounded. The device must start answering within the time-out (plus the line time
+// of the command); an answer that is still arriving then is waited for while its bytes keep
+// coming, but never longer than the time-out plus the line time of 64 KiB, so a device that
+// trickles an endless reply cannot hold a command.
 #pragma once
 
 #include "cli/port_options.h"
+#include "link/device_query.h"
 #include "link/reply_router.h"
 #include "link/serial_component.h"
 
@@ -19,16 +25,21 @@ class DeviceLink : public QObject {
     Q_OBJECT
 public:
     enum class Expect {
-        Reply,     // the reply text of a query, up to its line end
-        Ok,        // "OK" (the restart countdown reply); "ERROR" fails
+        Reply,     // one line: the first one that Ask's accept takes, else the first non-empty one
+        Ok,        // a line "OK" anywhere in the reply; a line "ERROR" fails
         Document,  // a whole configuration document, however many packages it takes
     };
     struct Result {
         bool ok = false;
-        std::string bytes;  // the reply or the document, as received
+        std::string bytes;  // the reply line (without its line end) or the document, as received
         std::string error;  // one line, when !ok; never holds a configuration value
+        bool portTrouble = false;  // the port failed (took no data, disappeared), not the device
     };
     using Done = std::function<void(Result)>;
+    using Accept = std::function<bool(std::string_view line)>;
+
+    // The longest reply a wait takes in, in line time: the device refuses longer documents.
+    static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
 
     // port as given (a system name or a path), with the line settings of options.
     DeviceLink(std::string_view port, const LinkOptions& options, QObject* parent = nullptr);
@@ -39,10 +50,8 @@ public:
     bool Open(std::string& error);
 
     // Sends the bytes as they are and calls done once, from the event loop: with the reply, or
-    // with a failure (no reply within timeout, "ERROR", a document that stayed incomplete, the
-    // port lost). Packages that do not answer the wait (lines the device sends unasked) are passed
-    // over. The time the line takes to carry the command and the reply comes on top of timeout:
-    // at 9600 baud a document of 4 KB takes over 4 s each way.
+    // with a failure (no reply, "ERROR", a document that stayed incomplete, a reply that does not
+    // end, the port lost). Lines that do not answer the wait (sent unasked) are passed over.
     void Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done);
 
     // As Exchange, but the command goes again every `every` while no document is arriving: for a
@@ -50,37 +59,46 @@ public:
     void ExchangeRepeating(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout,
                            std::chrono::milliseconds every, Done done);
 
-    // As Exchange with Expect::Reply, but done gets the first whole line that accept takes (without
-    // its line end); lines it does not take (sent unasked, an echo) are passed over.
-    void Ask(const QByteArray& command, std::function<bool(std::string_view line)> accept,
-             std::chrono::milliseconds timeout, Done done);
+    // As Exchange with Expect::Reply, but done gets the first line that accept takes (without its
+    // line end); lines it does not take (sent unasked, an echo) are passed over. The line taken
+    // must be printable text of at most kMaxAnswerBytes, and no line may grow past that: the
+    // device failed otherwise ("not a reply").
+    void Ask(const QByteArray& command, Accept accept, std::chrono::milliseconds timeout, Done done);
 
     // Lets time pass while the device restarts, dropping whatever it sends; done fails only when
     // the port is lost meanwhile.
     void Pause(std::chrono::milliseconds wait, Done done);
 
 private:
+    void Start(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done);
     void OnPackage();
+    void OnReplyDue();
     void Route(const ReplyOutcome& outcome, unsigned generation);
+    void TakeText(std::string_view text);
+    void TakeLine(std::string_view line);
+    void TakePendingLine();
     void ArmRouterTimer();
+    bool LineBusy() const;
     void Finish(Result result);
-    bool TakeAcceptedLine(bool atEnd);
     void FailSoon(std::string error);
 
     QString port_;
     std::chrono::microseconds byteTime_;
     TYbCommDevice device_;
     ReplyRouter router_;
-    QTimer waitTimer_;    // the reply time-out, or the pause
+    QTimer replyTimer_;   // the reply time-out, or the pause
+    QTimer limitTimer_;   // the latest end of the wait, however busy the line
     QTimer routerTimer_;  // gives up a document that stopped arriving
     QTimer repeatTimer_;  // ExchangeRepeating: sends the command again
     QByteArray repeated_;
     enum class Mode { Idle, Waiting, Pausing } mode_ = Mode::Idle;
     Expect expect_ = Expect::Reply;
+    Accept accept_;
     Done done_;
-    std::function<bool(std::string_view)> accept_;  // Ask: the line that answers
-    std::string reply_;
+    std::string line_;         // the line being received (Reply, Ok)
+    bool skipLine_ = false;    // the line being received grew too long to answer (Ok)
     std::string timeoutText_;
+    std::string limitText_;
     unsigned generation_ = 0;  // bumped by every Finish: actions of an older wait are dropped
     bool lost_ = false;
 };
@@ -88,6 +106,13 @@ private:
 // Runs one exchange to its end in a local event loop.
 DeviceLink::Result ExchangeAndWait(DeviceLink& link, const QByteArray& command, DeviceLink::Expect expect,
                                    std::chrono::milliseconds timeout);
+
+// Sends the query's command and waits for the line that answers it (QueryAnswerValue); the
+// result's bytes are that line.
+DeviceLink::Result QueryAndWait(DeviceLink& link, DeviceQuery query, std::chrono::milliseconds timeout);
+
+// The command line for a command word: the text and CR LF.
+QByteArray CommandLine(std::string_view command);
 
 // "5 s", "0.5 s".
 std::string SecondsText(std::chrono::milliseconds ms);

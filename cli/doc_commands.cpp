@@ -3,6 +3,7 @@
 #include "cli/config_file.h"
 #include "cli/field_diff.h"
 #include "cli/options.h"
+#include "cli/text.h"
 #include "document/document.h"
 #include "document/fields.h"
 
@@ -11,10 +12,10 @@
 
 namespace {
 
-std::optional<Configuration> ReadOrSay(std::string_view file)
+std::optional<Configuration> ReadOrSay(std::string_view file, int& status)
 {
     std::string error;
-    auto config = ReadConfigFile(file, error);
+    auto config = ReadConfigFile(file, error, &status);
     if (!config)
         std::fprintf(stderr, "%s\n", error.c_str());
     return config;
@@ -27,12 +28,12 @@ int RunNormalize(Args args)
     std::string_view file;
     if (const auto status = TakeFileArgument(*FindSubcommand("normalize"), args, file))
         return *status;
-    const auto config = ReadOrSay(file);
+    int status = kExitOk;
+    const auto config = ReadOrSay(file, status);
     if (!config)
-        return 1;
+        return status;
     const std::string text = ComposeWriteConfigCommand(*config);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return FinishOutput();
+    return PrintData(text);
 }
 
 int RunCheck(Args args)
@@ -40,13 +41,15 @@ int RunCheck(Args args)
     std::string_view file;
     if (const auto status = TakeFileArgument(*FindSubcommand("check"), args, file))
         return *status;
-    const auto config = ReadOrSay(file);
+    int status = kExitOk;
+    const auto config = ReadOrSay(file, status);
     if (!config)
-        return 1;
+        return status;
     const std::vector<Problem> problems = CheckConfiguration(*config);
     for (const Problem& p : problems)
         std::printf("%s\n", p.Text().c_str());
-    return FinishOutput() != 0 || !problems.empty() ? 1 : 0;
+    status = FinishOutput();
+    return status != kExitOk ? status : problems.empty() ? kExitOk : kExitFailed;
 }
 
 int RunDiff(Args args)
@@ -64,17 +67,17 @@ int RunDiff(Args args)
     const bool json = parsed.Has("--json");
 
     std::string error;
-    std::optional<Configuration> left = ReadConfigFile(a, error);
-    std::optional<Configuration> right = left ? ReadConfigFile(b, error) : std::nullopt;
+    int status = kExitOk;
+    std::optional<Configuration> left = ReadConfigFile(a, error, &status);
+    std::optional<Configuration> right = left ? ReadConfigFile(b, error, &status) : std::nullopt;
     if (!left || !right) {
         std::fprintf(stderr, "%s\n", error.c_str());
         if (json)
             PrintJson({{"a", a}, {"b", b}, {"ok", false}, {"error", error}});
-        return 1;
+        return status;
     }
 
     const std::vector<FieldDifference> differences = DiffConfigurations(*left, *right);
-    int status = 0;
     if (json) {
         Json list = Json::array();
         for (const FieldDifference& d : differences)
@@ -85,5 +88,5 @@ int RunDiff(Args args)
             std::printf("%s\n", DifferenceText(d).c_str());
         status = FinishOutput();
     }
-    return status != 0 || !differences.empty() ? 1 : 0;
+    return status != kExitOk ? status : differences.empty() ? kExitOk : kExitFailed;
 }

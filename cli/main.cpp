@@ -1,6 +1,7 @@
 // kx9ctl: the command-line companion of the configuration tool. main only finds the subcommand
 // in the table below; each subcommand parses its own arguments.
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/port_options.h"
 
 #include <QCoreApplication>
@@ -29,27 +30,37 @@ namespace {
     "path that is a serial port (a pseudo-terminal of the simulated device).\n"
 
 #define KX9_LINK_HELP                                                                                   \
-    "  --baud N          baud rate (default 9600)\n"                                                    \
+    "  --baud N          baud rate, a whole number from 50 to 4000000 (default 9600)\n"                 \
     "  --data N          data bits, 5 to 8 (default 8)\n"                                               \
     "  --parity P        NONE, ODD or EVEN (default NONE)\n"                                            \
     "  --stop N          stop bits, 1, 1.5 or 2 (default 1)\n"                                          \
     "  --timeout S       seconds to wait for the device's reply, on top of the time the line\n"                \
-    "                    takes to carry the bytes at the baud rate (default 5; fractions allowed)\n"
+    "                    takes to carry the bytes at the baud rate (default 5; fractions allowed).\n"          \
+    "                    A reply still arriving is waited for, but no command waits longer than\n"            \
+    "                    S plus the line time of 64 KiB.\n"
 
 const std::array kSubcommands = {
     Subcommand{"ports", "ports", "list the serial ports present",
                "Lists the serial ports present now, in the order the window lists them: the system\n"
                "name (what --port takes), then the name the system gives the device.\n"
-               "Exit status: 0.\n",
+               "Exit status: 0 listed (also when there is none), 2 usage error, 3 standard output\n"
+               "could not be written.\n",
                RunPorts},
     Subcommand{"query", "query WHAT --port P [--json] [line options]", "ask the device one fact",
-               "Sends the query command for WHAT and prints the device's reply.\n"
+               "Sends the query command for WHAT and prints the line of the device's reply that\n"
+               "answers it: the line that carries WHAT's keyword (\"+IMEI: ...\", \"rrpc,getimei,...\");\n"
+               "other lines the device sends meanwhile are passed over. The answer must be one line\n"
+               "of printable text of at most 4 KiB. Control characters are shown escaped (\\x1b).\n"
                "WHAT: imei, csq (signal strength), ver (firmware), iccid (SIM), project,\n"
                "location (cell position) or vbatt (supply voltage).\n\n"
                "Options:\n"
                "  --port P          the device's port\n"
-               "  --json            print {\"port\", \"query\", \"command\", \"ok\", \"reply\"|\"error\"}\n" KX9_LINK_HELP
-               "\n" KX9_PORT_NOTE "Exit status: 0 replied, 1 no reply, \"ERROR\" or port trouble, 2 usage error.\n",
+               "  --json            print {\"port\", \"query\", \"command\", \"ok\", \"reply\", \"value\"}\n"
+               "                    (\"value\": the answer without its prefix), or \"error\" in place\n"
+               "                    of the last two\n" KX9_LINK_HELP
+               "\n" KX9_PORT_NOTE
+               "Exit status: 0 answered; 1 no answer, \"ERROR\", or not a reply; 2 usage error;\n"
+               "3 the port could not be opened or written, or was lost.\n",
                RunQuery},
     Subcommand{"read", "read --port P [-o FILE] [--json] [line options]",
                "read the device's configuration into a file",
@@ -63,8 +74,9 @@ const std::array kSubcommands = {
                "  --json            print {\"port\", \"ok\", \"command\"} (or \"file\" and \"bytes\" with -o)\n" KX9_LINK_HELP
                "\n" KX9_PORT_NOTE
                "The file holds the configuration's passwords and keys: keep it safe.\n"
-               "Exit status: 0 read, 1 no reply, an incomplete or unreadable document, or port\n"
-               "trouble, 2 usage error.\n",
+               "Exit status: 0 read; 1 no reply, \"ERROR\", an incomplete or unreadable document;\n"
+               "2 usage error; 3 the port could not be opened, written or was lost, or FILE could\n"
+               "not be written.\n",
                RunRead},
     Subcommand{"write",
                "write FILE --port P [--port P2 ...] [--verify] [--restart-wait S] [--allow-port1-off] [--json]",
@@ -85,8 +97,12 @@ const std::array kSubcommands = {
                "                    then be unreachable for the next configuration)\n"
                "  --json            print the results as one JSON object\n" KX9_LINK_HELP "\n" KX9_FILE_NOTE
                KX9_PORT_NOTE
-               "Exit status: 0 every device succeeded, 1 the file was refused or a device failed,\n"
-               "2 usage error.\n",
+               "The same device may be named once only (a link to it or its /dev/serial/by-id name\n"
+               "counts as the same).\n"
+               "Exit status: 0 every device succeeded; 1 the file was refused (no document, or the\n"
+               "check failed) or a device failed (no OK, \"ERROR\", a field read back differently);\n"
+               "2 usage error; 3 FILE could not be read, or the only failures were ports that could\n"
+               "not be opened, written or were lost.\n",
                RunWrite},
     Subcommand{"provision",
                "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
@@ -148,7 +164,8 @@ const std::array kSubcommands = {
                "Options:\n"
                "  --port P          the device's port\n"
                "  --yes             really reset\n" KX9_LINK_HELP "\n" KX9_PORT_NOTE
-               "Exit status: 0 reset, 1 no reply, \"ERROR\" or port trouble, 2 usage error or no --yes.\n",
+               "Exit status: 0 reset; 1 no \"OK\", or \"ERROR\"; 2 usage error or no --yes; 3 the\n"
+               "port could not be opened, written or was lost.\n",
                RunReset},
     Subcommand{"diff", "diff A B [--json]", "list the fields that differ between two files",
                "Reads the configuration files A and B and prints one line per field that differs,\n"
@@ -156,18 +173,21 @@ const std::array kSubcommands = {
                "Passwords and keys are only reported as differing, never shown.\n\n"
                "Options:\n"
                "  --json            print {\"a\", \"b\", \"ok\", \"equal\", \"differences\": [...]}\n\n" KX9_FILE_NOTE
-               "Exit status: 0 no difference, 1 differences found or a file does not read, 2 usage error.\n",
+               "Exit status: 0 no difference; 1 differences found, or a file holds no readable\n"
+               "document; 2 usage error; 3 a file could not be read.\n",
                RunDiff},
     Subcommand{"normalize", "normalize FILE", "read a document and print it exactly as the tool writes it",
                "Reads FILE into a fresh configuration and prints the write command the tool would\n"
                "send for it, with no line end. A document the tool wrote comes back byte for byte.\n"
-               "Exit status: 0 printed, 1 the file does not read (why on stderr), 2 usage error.\n"
+               "Exit status: 0 printed; 1 the file holds no readable document (why on stderr);\n"
+               "2 usage error; 3 the file could not be read, or standard output not written.\n"
                "\n" KX9_FILE_NOTE,
                RunNormalize},
     Subcommand{"check", "check FILE", "list the fields that would make the written document corrupt",
                "Reads FILE and prints one line per problem: page, tab and field label, then what is\n"
                "wrong. Values are never printed.\n"
-               "Exit status: 0 no problem, 1 problems found or the file does not read, 2 usage error.\n"
+               "Exit status: 0 no problem; 1 problems found, or the file holds no readable document;\n"
+               "2 usage error; 3 the file could not be read.\n"
                "\n" KX9_FILE_NOTE,
                RunCheck},
 };
@@ -194,7 +214,8 @@ void PrintProgramHelp(std::FILE* out)
                  "  kx9ctl ports\n"
                  "  kx9ctl read --port COM3 -o device.txt\n"
                  "  kx9ctl write device.txt --port COM4 --port COM5 --port COM6 --verify\n"
-                 "\nexit status: 0 success, 1 the device or a check failed, 2 usage error.\n");
+                 "\nexit status: 0 success; 1 a device or the check failed, or the files differ;\n"
+                 "2 usage error; 3 a file or port could not be read, written or opened.\n");
 }
 
 // The arguments after the program name. On Windows they come from the wide command line, in
@@ -246,7 +267,7 @@ int main(int argc, char** argv)
 
     if (args.empty()) {
         PrintProgramHelp(stderr);
-        return 2;
+        return kExitUsage;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         if (args[0] == "help" && args.size() > 1) {
@@ -256,13 +277,13 @@ int main(int argc, char** argv)
             }
         }
         PrintProgramHelp(stdout);
-        return 0;
+        return FinishOutput();
     }
     const Subcommand* command = FindSubcommand(args[0]);
     if (!command) {
         std::fprintf(stderr, "kx9ctl: unknown command '%.*s'\n", int(args[0].size()), args[0].data());
         std::fprintf(stderr, "usage: kx9ctl COMMAND [ARGS...]  (kx9ctl --help lists the commands)\n");
-        return 2;
+        return kExitUsage;
     }
     return command->run(Args(args).subspan(1));
 }

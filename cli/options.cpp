@@ -19,7 +19,7 @@ std::vector<std::string_view> ParsedArgs::Values(std::string_view name) const
 int UsageLine(const Subcommand& c)
 {
     std::fprintf(stderr, "usage: kx9ctl %.*s\n", int(c.synopsis.size()), c.synopsis.data());
-    return 2;
+    return kExitUsage;
 }
 
 int UsageError(const Subcommand& c, std::string_view message)
@@ -31,7 +31,10 @@ int UsageError(const Subcommand& c, std::string_view message)
 
 int FinishOutput()
 {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return kExitOk;
+    std::fprintf(stderr, "kx9ctl: standard output could not be written\n");
+    return kExitFile;
 }
 
 std::optional<int> ParseArguments(const Subcommand& command, Args args, std::span<const KnownOption> known,

@@ -40,5 +40,5 @@ int UsageLine(const Subcommand& command);
 // Exactly one FILE and no option (normalize, check).
 std::optional<int> TakeFileArgument(const Subcommand& command, Args args, std::string_view& file);
 
-// Standard output flushed without error: 0, else 1.
+// Standard output flushed without error: kExitOk, else kExitFile.
 int FinishOutput();

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -49,9 +55,10 @@ std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text, dou
 std::optional<std::string> TakeLinkOptions(const ParsedArgs& args, LinkOptions& out)
 {
     if (const auto v = args.Value("--baud")) {
-        if (!AllDigits(*v) || std::stol(std::string(*v)) <= 0)
-            return "--baud needs a baud rate such as 9600, not '" + std::string(*v) + "'";
-        out.baud = *v;
+        const long baud = AllDigits(*v) ? std::stol(std::string(*v)) : 0;
+        if (baud < kMinBaud || baud > kMaxBaud)
+            return "--baud needs a whole number from 50 to 4000000 such as 9600, not '" + std::string(*v) + "'";
+        out.baud = std::to_string(baud);
     }
     if (const auto v = args.Value("--data")) {
         if (*v != "5" && *v != "6" && *v != "7" && *v != "8")
@@ -85,4 +92,29 @@ std::optional<std::string> CheckPortName(std::string_view port)
     if (port.find(',') != std::string_view::npos)
         return "a port name cannot hold a comma: '" + std::string(port) + "'";
     return std::nullopt;
+}
+
+std::string PortIdentity(std::string_view port)
+{
+#ifdef _WIN32
+    // COM3, com3 and \\.\COM3 name the same port.
+    std::string_view name = port;
+    if (name.starts_with("\\\\.\\"))
+        name.remove_prefix(4);
+    return Upper(name);
+#else
+    // A bare name is looked up in /dev, as the serial component does; symbolic links (the names
+    // under /dev/serial/by-id) and ".." are resolved.
+    std::filesystem::path path(port.starts_with('/') ? std::string(port) : "/dev/" + std::string(port));
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    if (!ec)
+        path = resolved;
+    path = path.lexically_normal();
+    // Two device nodes of one device (made with mknod) are one port as well.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode))
+        return "device " + std::to_string(static_cast<unsigned long long>(info.st_rdev));
+    return path.string();
+#endif
 }

@@ -36,5 +36,12 @@ std::optional<std::string> TakeLinkOptions(const ParsedArgs& args, LinkOptions& 
 // be one (empty, or a comma, which would split the parameter text).
 std::optional<std::string> CheckPortName(std::string_view port);
 
+inline constexpr long kMinBaud = 50;
+inline constexpr long kMaxBaud = 4'000'000;
+
+// What a port name stands for, so that one device named twice is found: the resolved path (or
+// the character device) on POSIX systems, the upper-case COM name on Windows.
+std::string PortIdentity(std::string_view port);
+
 // A number of seconds, fractions allowed ("0.5"), from 0 to max; nullopt when it is none.
 std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text, double max);

@@ -22,8 +22,6 @@ namespace {
 constexpr milliseconds kPollEvery{1000};
 constexpr std::size_t kMaxShownAnswer = 256;
 
-QByteArray CommandLine(std::string_view line) { return QByteArray(line.data(), qsizetype(line.size())) + "\r\n"; }
-
 // A device text for a line or a record: UTF-8, control characters escaped, bounded.
 std::string Printable(std::string_view gbk)
 {

@@ -1,5 +1,6 @@
 // Device texts for people and scripts: the device and the files speak GBK; terminals and JSON
-// get UTF-8.
+// get UTF-8. Nothing that came from a device or a file reaches a terminal raw: control characters
+// are escaped (\x1b), so a reply cannot move the cursor, retitle or clear the terminal.
 #pragma once
 
 #include "link/text_codec.h"
@@ -11,10 +12,22 @@
 
 using Json = nlohmann::ordered_json;
 
+// UTF-8 text with every control character escaped: C0 and DEL as \xNN, C1 controls, line and
+// paragraph separators and the direction overrides as \uNNNN. Everything else passes.
+std::string EscapeControls(std::string_view utf8);
+
+// A device or file text for a terminal line: GbkToUtf8 (link/text_codec.h), then EscapeControls.
+std::string DeviceText(std::string_view gbk);
+
 // A device text on one terminal line: UTF-8 between double quotes, with quotes, backslashes and
 // control characters escaped ("a\r\nb").
 std::string Quoted(std::string_view gbk);
 
-// One JSON value on standard output, then a line end. Returns the exit status of the output
-// (0, or 1 when standard output failed).
+// One JSON value on standard output, then a line end. JSON escapes C0 controls itself; DEL, C1
+// controls and the other characters EscapeControls escapes are written as \u escapes too.
+// Returns the exit status of the output (0, or kExitFile when standard output failed).
 int PrintJson(const Json& value);
+
+// A configuration file's bytes on standard output: as they are into a file or a pipe; shown as
+// DeviceText on a terminal. Returns the exit status of the output.
+int PrintData(std::string_view gbk);

@@ -15,7 +15,7 @@
 
 #include <cstdio>
 #include <memory>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +36,7 @@ struct Device {
     std::unique_ptr<DeviceLink> link;
     bool finished = false;
     bool ok = false;
+    bool portTrouble = false;  // the port failed, not the device
     std::string error;
     std::vector<FieldDifference> differences;
 };
@@ -65,17 +66,17 @@ private:
         ++remaining_;
         std::string error;
         if (!d.link->Open(error))
-            return Fail(d, error);
+            return Fail(d, error, true);
         Progress(d, "sending the configuration (" + std::to_string(plan_.command.size()) + " bytes)");
         d.link->Exchange(plan_.command, DeviceLink::Expect::Ok, plan_.timeout, [this, &d](DeviceLink::Result r) {
             if (!r.ok)
-                return Fail(d, r.error);
+                return Fail(d, r.error, r.portTrouble);
             if (!plan_.verify)
                 return Succeed(d);
             Progress(d, "OK; restarting, reading back in " + SecondsText(plan_.restartWait));
             d.link->Pause(plan_.restartWait, [this, &d](DeviceLink::Result paused) {
                 if (!paused.ok)
-                    return Fail(d, paused.error);
+                    return Fail(d, paused.error, paused.portTrouble);
                 Verify(d);
             });
         });
@@ -88,7 +89,7 @@ private:
         d.link->Exchange("config,readconfig\r\n", DeviceLink::Expect::Document, plan_.timeout,
                          [this, &d](DeviceLink::Result r) {
                              if (!r.ok)
-                                 return Fail(d, "reading back: " + r.error);
+                                 return Fail(d, "reading back: " + r.error, r.portTrouble);
                              Configuration back;
                              ResetChannels(back);
                              try {
@@ -114,9 +115,10 @@ private:
         End(d);
     }
 
-    void Fail(Device& d, const std::string& error)
+    void Fail(Device& d, const std::string& error, bool portTrouble = false)
     {
         d.error = error;
+        d.portTrouble = portTrouble;
         Progress(d, "failed: " + error);
         End(d);
     }
@@ -179,12 +181,17 @@ int RunWrite(Args args)
     const std::vector<std::string_view> ports = parsed.Values("--port");
     if (ports.empty())
         return UsageError(command, "--port P is needed, once per device (kx9ctl ports lists the ports)");
-    std::set<std::string_view> seen;
+    // One device named twice (a link to it, its /dev/serial/by-id name) would get two writes at once.
+    std::map<std::string, std::string_view> seen;
     for (std::string_view p : ports) {
         if (const auto problem = CheckPortName(p))
             return UsageError(command, *problem);
-        if (!seen.insert(p).second)
+        const auto [known, added] = seen.emplace(PortIdentity(p), p);
+        if (!added && known->second == p)
             return UsageError(command, "port " + std::string(p) + " given twice");
+        if (!added)
+            return UsageError(command, "ports " + std::string(known->second) + " and " + std::string(p) +
+                                           " are the same device");
     }
     Plan plan;
     plan.verify = parsed.Has("--verify");
@@ -207,14 +214,16 @@ int RunWrite(Args args)
             result.update(extra);
             PrintJson(result);
         }
-        return 1;
+        return kExitFailed;
     };
 
     std::string error;
-    std::optional<Configuration> config = ReadConfigFile(file, error);
+    int status = kExitOk;
+    std::optional<Configuration> config = ReadConfigFile(file, error, &status);
     if (!config) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return refuse(error);
+        refuse(error);
+        return status;
     }
     std::vector<std::string> notices;
     if (!ApplyTimeoutRules(*config, notices))
@@ -253,10 +262,12 @@ int RunWrite(Args args)
     Provisioning(plan, devices).Run();
 
     std::size_t succeeded = 0;
-    for (const Device& d : devices)
+    bool deviceFailed = false;
+    for (const Device& d : devices) {
         succeeded += d.ok ? 1 : 0;
+        deviceFailed = deviceFailed || (!d.ok && !d.portTrouble);
+    }
     const bool allOk = succeeded == devices.size();
-    int status = 0;
     if (json) {
         Json list = Json::array();
         for (const Device& d : devices) {
@@ -287,5 +298,8 @@ int RunWrite(Args args)
         }
         status = FinishOutput();
     }
-    return allOk && status == 0 ? 0 : 1;
+    // A device that failed weighs more than a port that would not open.
+    if (allOk)
+        return status;
+    return deviceFailed ? kExitFailed : kExitFile;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # kx9ctl against simulated devices (kx9sim on pseudo-terminals).
 # usage: kx9ctl_device_test.sh KX9CTL KX9SIM DATA_DIR GROUP
-# GROUP: query, read, write, verify, parallel, failures, diff, usage
+# GROUP: query, read, write, verify, parallel, failures, hostile, slow, diff, usage
 set -u
 ctl=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 sim=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -96,7 +96,8 @@ EOF
   \"query\": \"imei\",
   \"command\": \"rrpc,getimei\",
   \"ok\": true,
-  \"reply\": \"+IMEI: 861234567890123\"
+  \"reply\": \"+IMEI: 861234567890123\",
+  \"value\": \"861234567890123\"
 }" ]'
 }
 
@@ -184,7 +185,14 @@ EOF
     t "write refuses a corrupt document, naming the fields" '[ $rc -eq 1 ] && grep -qxF "kx9ctl write: the file would give a corrupt document; nothing sent:" "$tmp/err" && grep -q "网络通道参数 / 通道2 / 发布消息主题：含有未转义的双引号！" "$tmp/err" && [ $(wc -l <"$tmp/port1.tr") -eq 1 ]'
 
     run write "$tmp/none.txt" --port "$port"
-    t "write of a missing file fails" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $tmp/none.txt: no such file" ]'
+    t "write of a missing file fails" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $tmp/none.txt: no such file" ]'
+
+    # A file edited on Linux (lone LF in a template) goes out as the window would send it.
+    LC_ALL=C sed 's/"upprot":\["KX9/"upprot":["a\nb\nKX9/' "$data/device-a.txt" >"$tmp/lf.txt"
+    LC_ALL=C sed 's/"upprot":\["KX9/"upprot":["a\r\nb\r\nKX9/' "$data/device-a.txt" >"$tmp/crlf.txt"
+    start_sim lf --restart-s 0
+    run write "$tmp/lf.txt" --port "$port"
+    t "write sends lone LF as CR LF" '[ $rc -eq 0 ] && transcript_is "$tmp/lf.tr" @"$tmp/crlf.txt"'
 
     start_sim reset
     run reset --port "$port" --yes
@@ -228,6 +236,7 @@ group_parallel() {
 
 group_failures() {
     start_sim silent --silent
+    local pd_silent=$port
     run query imei --port "$port" --timeout 0.3
     t "no reply within the time-out" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: no reply within 0.3 s" ] && [ ! -s "$tmp/out" ]'
     run read --port "$port" --timeout 0.3 --baud 115200 --json
@@ -251,10 +260,81 @@ group_failures() {
     kill "$sim_pid"
     wait "$pid"
     rc=$?
-    t "a port that disappears fails with one line" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: the port disappeared (device unplugged or port removed)" ]'
+    t "a port that disappears fails with one line" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: the port disappeared (device unplugged or port removed)" ]'
 
     run query imei --port "$tmp/no-such-port"
-    t "a port that does not open" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $tmp/no-such-port: 无法打开串口 $tmp/no-such-port：No such file or directory" ]'
+    t "a port that does not open" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $tmp/no-such-port: 无法打开串口 $tmp/no-such-port：No such file or directory" ]'
+    start_sim fine --restart-s 0
+    run write "$data/device-a.txt" --port "$port" --port "$tmp/no-such-port"
+    t "a write whose only failure is a port that does not open" '[ $rc -eq 3 ] && grep -qxF "  done    $port" "$tmp/out"'
+    run write "$data/device-a.txt" --port "$port" --port "$tmp/no-such-port" --port "$pd_silent" --timeout 0.3
+    t "a device that failed weighs more" '[ $rc -eq 1 ]'
+}
+
+# Units that do not answer as the simulated one does: other lines first, control characters,
+# floods, replies that never end.
+group_hostile() {
+    local csq='+CSQ: 23,0\r\n' imei='+IMEI: 861234567890123\r\n' json
+    start_sim before --answer "rrpc,getimei=$csq\p$imei"
+    run query imei --port "$port" --json
+    t "a line sent unasked before the answer, as a package of its own" '[ $rc -eq 0 ] && grep -qF "\"reply\": \"+IMEI: 861234567890123\"," "$tmp/out" && grep -qF "\"value\": \"861234567890123\"" "$tmp/out"'
+    start_sim among --answer "rrpc,getimei=rrpc,getimei\r\n$csq\x1b[2J\r\nrrpc,getimei,861234567890123\r\nOK\r\n"
+    run query imei --port "$port"
+    t "an echo, other lines and a line with control characters are passed over" '[ $rc -eq 0 ] && [ "$(out)" = "rrpc,getimei,861234567890123" ]'
+
+    # A title change and a screen clear inside the answer.
+    start_sim escapes --answer 'rrpc,getimei=+IMEI: \x1b]0;owned\x07\x1b[2J\r\n'
+    for json in "" --json; do
+        run query imei --port "$port" $json
+        t "an answer with control characters is not a reply ${json:-(plain)}" '[ $rc -eq 1 ] && ! LC_ALL=C grep -q $'"'"'[\x1b\x07]'"'"' "$tmp/out" "$tmp/err" && grep -qF "not a reply (control characters): +IMEI: \x1b]0;owned\x07\x1b[2J" "$tmp/err"'
+    done
+
+    # Text without a line end past 4 KiB, and a flood of lines that answer nothing.
+    start_sim endless --answer "rrpc,getimei=$(head -c 5000 /dev/zero | tr '\0' 7)"
+    run query imei --port "$port" --json
+    t "a line over 4 KiB is not a reply" '[ $rc -eq 1 ] && grep -q "not a reply (a line of over 4 KiB): 777" "$tmp/err" && [ $(wc -c <"$tmp/out") -lt 400 ]'
+    start_sim flood --answer 'rrpc,getimei=x9!#@\x01garbage%\r\n' --answer-repeat 20000
+    run query imei --port "$port" --timeout 0.5 --json
+    t "a flood of other lines is no answer" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: no reply within 0.5 s" ] && [ $(wc -c <"$tmp/out") -lt 400 ]'
+
+    # A document that starts and then trickles on for minutes at the line's speed.
+    start_sim trickle --pace 115200 --answer 'config,readconfig={"fota":0,"uartReadTime":80,\pAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' --answer-repeat 50000
+    local began=$SECONDS
+    run read --port "$port" --baud 115200 --timeout 0.5
+    t "a reply that never ends stops after the time-out and the line time of 64 KiB" '[ $rc -eq 1 ] && [ $((SECONDS - began)) -le 9 ] && [ "$(err)" = "kx9ctl: $port: the reply did not end within 6.204 s" ]'
+
+    # "OK" and "ERROR" count as a line anywhere in a write's reply.
+    start_sim ok-later --restart-s 0 --answer "config,writeconfig=$csq\pOK\r\n"
+    run write "$data/device-a.txt" --port "$port"
+    t "write takes an OK after another line" '[ $rc -eq 0 ] && grep -qxF "  done    $port" "$tmp/out"'
+    start_sim ok-among --restart-s 0 --answer "config,writeconfig=${csq}OK\r\n"
+    run write "$data/device-a.txt" --port "$port"
+    t "write takes an OK in the same package" '[ $rc -eq 0 ]'
+    start_sim error-later --restart-s 0 --answer "config,writeconfig=${csq}ERROR\r\n"
+    run write "$data/device-a.txt" --port "$port"
+    t "write fails on an ERROR after another line" '[ $rc -eq 1 ] && grep -qxF "$port: failed: the device answered ERROR" "$tmp/err"'
+    start_sim not-ok --restart-s 0 --answer "config,writeconfig=OKAY\r\nok\r\n"
+    run write "$data/device-a.txt" --port "$port" --timeout 0.3
+    t "write takes nothing but a line OK" '[ $rc -eq 1 ] && grep -qxF "$port: failed: no reply within 0.3 s" "$tmp/err"'
+}
+
+# Big configurations at 9600 baud: 4096 bytes take 4.3 s, so the 2 s quiet rule must count from
+# the last byte, not from the last whole package.
+group_slow() {
+    local template cmds i
+    template=$(printf '$IMEI;$DATA;%.0s' {1..56})
+    cmds='"60"'
+    for i in $(seq 10 33); do cmds+=",\"0103000000${i}C40B0103000000${i}C40B\""; done
+    LC_ALL=C sed "s/\"cmds\":\[\[[^]]*\],\[[^]]*\]\]/\"cmds\":[[$cmds],[$cmds]]/; s/\"upprot\":\[[^]]*\]/\"upprot\":[\"$template\",\"$template\",\"$template\",\"$template\",\"$template\",\"$template\",\"$template\"]/; s/\"dwprot\":\[[^]]*\]/\"dwprot\":[\"$template\",\"$template\",\"$template\",\"$template\",\"$template\",\"$template\",\"$template\"]/" \
+        "$data/device-a.txt" >"$tmp/big.txt"
+    run normalize "$tmp/big.txt"
+    t "the 12 KB document is one the tool writes" '[ $rc -eq 0 ] && cmp -s "$tmp/out" "$tmp/big.txt" && [ $(wc -c <"$tmp/big.txt") -gt 12000 ]'
+
+    start_sim slow --config "$tmp/big.txt" --pace 9600 --restart-s 0
+    run read --port "$port" --baud 9600
+    t "read of 12 KB paced at 9600 baud" '[ $rc -eq 0 ] && cmp -s "$tmp/out" "$tmp/big.txt"'
+    run write "$tmp/big.txt" --port "$port" --baud 9600 --verify --restart-wait 0
+    t "write --verify of 12 KB at 9600 baud reads it back" '[ $rc -eq 0 ] && [ "$(tail -n 1 "$tmp/err")" = "$port: done, verified" ]'
 }
 
 group_diff() {
@@ -290,7 +370,7 @@ group_diff() {
   ]
 }" ]'
     run diff "$data/device-a.txt" "$tmp/none.txt"
-    t "diff of a missing file" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $tmp/none.txt: no such file" ]'
+    t "diff of a missing file" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $tmp/none.txt: no such file" ]'
 }
 
 group_usage() {
@@ -305,6 +385,10 @@ group_usage() {
 2|kx9ctl query: name one thing to query: imei, csq, ver, iccid, project, location or vbatt|query --port x
 2|kx9ctl query: --parity needs NONE, ODD or EVEN, not 'MARK'|query imei --port x --parity MARK
 2|kx9ctl query: --timeout needs a number of seconds above 0, not '0'|query imei --port x --timeout 0
+2|kx9ctl query: --baud needs a whole number from 50 to 4000000 such as 9600, not '49'|query imei --port x --baud 49
+2|kx9ctl query: --baud needs a whole number from 50 to 4000000 such as 9600, not '4000001'|query imei --port x --baud 4000001
+2|kx9ctl query: --baud needs a whole number from 50 to 4000000 such as 9600, not '9600.5'|query imei --port x --baud 9600.5
+2|kx9ctl query: --data needs 5, 6, 7 or 8, not '9'|query imei --port x --data 9
 2|kx9ctl read: --port needs a value|read --port
 2|kx9ctl read: a port name cannot hold a comma: 'a,b'|read --port a,b
 2|kx9ctl read: unknown option --verify|read --port x --verify
@@ -316,6 +400,14 @@ group_usage() {
 2|kx9ctl diff: only one of A and B can be standard input|diff - -
 2|usage: kx9ctl diff A B [--json]|diff a
 EOF
+    # The same device named twice, however it is named: nothing is sent.
+    start_sim twice --restart-s 0
+    ln -s "$port" "$tmp/by-id-link"
+    local second
+    for second in "$tmp/by-id-link" "/dev/pts/../pts/${port##*/}" "/dev//pts/${port##*/}"; do
+        run write "$data/device-a.txt" --port "$port" --port "$second"
+        t "usage: the same device as $second" '[ $rc -eq 2 ] && [ "$(head -n 1 "$tmp/err")" = "kx9ctl write: ports $port and $second are the same device" ] && [ ! -s "$tmp/twice.tr" ]'
+    done
     local c
     for c in ports query read write reset diff; do
         run "$c" --help

@@ -42,10 +42,10 @@ expect "check lists every problem" 1 "$data/doc-problems.expected" "" -- check "
 expect "check of a cut-off document fails" 1 - "$incomplete" -- check "$data/doc-truncated.txt"
 
 printf 'x%.0s' $(seq 1 1100000) >"$tmp/big.txt"
-expect "a file over 1 MiB is refused" 1 - "kx9ctl: $tmp/big.txt: larger than 1024 KiB, not a configuration file" -- normalize "$tmp/big.txt"
-STDIN="$tmp/big.txt" expect "standard input over 1 MiB is refused" 1 - "kx9ctl: standard input: larger than 1024 KiB, not a configuration file" -- check -
-expect "a missing file" 1 - "kx9ctl: $tmp/none.txt: no such file" -- check "$tmp/none.txt"
-expect "a directory" 1 - "kx9ctl: $data: not a regular file" -- normalize "$data"
+expect "a file over 1 MiB is refused" 3 - "kx9ctl: $tmp/big.txt: larger than 1024 KiB, not a configuration file" -- normalize "$tmp/big.txt"
+STDIN="$tmp/big.txt" expect "standard input over 1 MiB is refused" 3 - "kx9ctl: standard input: larger than 1024 KiB, not a configuration file" -- check -
+expect "a missing file" 3 - "kx9ctl: $tmp/none.txt: no such file" -- check "$tmp/none.txt"
+expect "a directory" 3 - "kx9ctl: $data: not a regular file" -- normalize "$data"
 : >"$tmp/empty.txt"
 expect "an empty file" 1 - "$incomplete" -- normalize "$tmp/empty.txt"
 # Names outside the ANSI code page reach the file on Windows too, and messages show them intact.
@@ -57,6 +57,36 @@ pushd "$tmp" >/dev/null
 expect "a file named like an option after --" 0 "$data/doc-first-example.txt" "" -- normalize -- -dash.txt
 popd >/dev/null
 
+# Line breaks as the window's import makes them: a lone LF or CR inside a template becomes CR LF.
+LC_ALL=C sed 's/"upprot":\["/"upprot":["a\r\nb\r\nc/' "$data/doc-first-example.txt" >"$tmp/crlf.txt"
+LC_ALL=C sed 's/"upprot":\["/"upprot":["a\nb\nc/' "$data/doc-first-example.txt" >"$tmp/lf.txt"
+LC_ALL=C sed 's/"upprot":\["/"upprot":["a\rb\rc/' "$data/doc-first-example.txt" >"$tmp/cr.txt"
+grep -q $'a\r\nb' "$tmp/crlf.txt" || { echo "FAIL the CR LF fixture"; failures=$((failures + 1)); }
+expect "normalize turns lone LF into CR LF" 0 "$tmp/crlf.txt" "" -- normalize "$tmp/lf.txt"
+expect "normalize turns lone CR into CR LF" 0 "$tmp/crlf.txt" "" -- normalize "$tmp/cr.txt"
+STDIN="$tmp/lf.txt" expect "standard input too" 0 "$tmp/crlf.txt" "" -- normalize -
+expect "a file edited on Linux is the same configuration" 0 - "" -- diff "$tmp/lf.txt" "$tmp/crlf.txt"
+expect "and checks alike" 0 - "" -- check "$tmp/lf.txt"
+
+# Control characters of a file never reach the terminal raw.
+LC_ALL=C sed 's/"passon":1/"passon":1\x1b]0;owned\x07/' "$data/doc-first-example.txt" >"$tmp/esc.txt"
+for c in normalize check; do
+    "$ctl" $c "$tmp/esc.txt" >"$tmp/out" 2>"$tmp/err"
+    got=$?
+    if [ $got -eq 1 ] && [ -s "$tmp/err" ] && ! LC_ALL=C grep -q $'[\x1b\x07]' "$tmp/out" "$tmp/err"; then
+        echo "ok   $c shows a file's control characters escaped"
+    else
+        echo "FAIL $c shows a file's control characters escaped (exit $got)"; cat -v "$tmp/err"; failures=$((failures + 1))
+    fi
+done
+
+# Standard output that cannot be written.
+if [ -w /dev/full ]; then
+    "$ctl" normalize "$data/doc-first-example.txt" >/dev/full 2>"$tmp/err"
+    got=$?
+    [ $got -eq 3 ] && echo "ok   output that cannot be written: exit 3" || { echo "FAIL output to /dev/full: exit $got"; failures=$((failures + 1)); }
+fi
+
 expect "no command" 2 - "*" --
 expect "unknown command" 2 - "kx9ctl: unknown command 'frob'" -- frob x
 expect "no file" 2 - "usage: kx9ctl normalize FILE" -- normalize
@@ -67,6 +97,15 @@ expect "unknown option" 2 - "kx9ctl normalize: unknown option --pretty" -- norma
 for c in normalize check; do
     "$ctl" $c --help >"$tmp/help" && head -n 1 "$tmp/help" | grep -qx "usage: kx9ctl $c FILE" \
         && echo "ok   $c help" || { echo "FAIL $c help"; failures=$((failures + 1)); }
+done
+# Every help names the exit statuses it gives.
+for c in "" ports query read write reset diff normalize check; do
+    "$ctl" $c --help >"$tmp/help"
+    if grep -qi "exit status" "$tmp/help" && grep -q "2 usage error" "$tmp/help" && { [ "$c" = ports ] || grep -q "3 " "$tmp/help"; }; then
+        echo "ok   ${c:-program} help names the exit statuses"
+    else
+        echo "FAIL ${c:-program} help names the exit statuses"; failures=$((failures + 1))
+    fi
 done
 
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
