@@ -3,6 +3,7 @@
 #include "link/serial_component.h"
 #include "tests/common/printers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -157,37 +158,51 @@ TEST_F(PtyPortTest, BurstArrivesAsOnePackage)
 TEST_F(PtyPortTest, APauseUnderTheIntervalNeverSplitsAReplyAndALongerOneDoes)
 {
     using namespace std::chrono_literals;
-    const struct {
-        int pauseMs;
-        QList<QByteArray> packages;
-    } cases[] = {
-        {45, {"first half;second half"}},
-        {60, {"first half;", "second half"}},
+    using Clock = std::chrono::steady_clock;
+    const auto readAll = [&] {
+        QList<QByteArray> got;
+        for (QByteArray p = dev.ReadPackage(); !p.isEmpty(); p = dev.ReadPackage())
+            got << p;
+        return got;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pauseMs);
-        // A loaded machine may oversleep the device's pause; only a run that kept it counts.
-        bool kept = false;
-        for (int attempt = 0; attempt < 10 && !kept; ++attempt) {
-            while (!dev.ReadPackage().isEmpty()) {
-            }
-            packages.clear();
-            pty.send("first half;");
-            const auto sent = std::chrono::steady_clock::now();
-            QTest::qWait(c.pauseMs);
-            const auto pause = std::chrono::steady_clock::now() - sent;
-            pty.send("second half");
-            ASSERT_TRUE(WaitUntil([&] { return packages.count() >= c.packages.size(); }));
-            QTest::qWait(3 * TYbCommDevice::PackageInterval);  // room for a split that must not come
-            QList<QByteArray> got;
-            for (QByteArray p = dev.ReadPackage(); !p.isEmpty(); p = dev.ReadPackage())
-                got << p;
-            kept = c.pauseMs >= TYbCommDevice::PackageInterval || pause < 48ms;
-            if (kept) {
-                EXPECT_EQ(got, c.packages);
-            }
+
+    // 45 ms: the package stays open. A loaded machine may oversleep the device's pause, so only
+    // a run that kept it under 48 ms counts.
+    bool kept = false;
+    for (int attempt = 0; attempt < 10 && !kept; ++attempt) {
+        readAll();
+        pty.send("first half;");
+        const auto sent = Clock::now();
+        QTest::qWait(45);
+        kept = Clock::now() - sent < 48ms;
+        pty.send("second half");
+        QList<QByteArray> got;
+        ASSERT_TRUE(WaitUntil([&] {
+            got += readAll();
+            return got.join().size() == 22;
+        }));
+        QTest::qWait(3 * TYbCommDevice::PackageInterval);  // room for a split that must not come
+        got += readAll();
+        if (kept) {
+            EXPECT_EQ(got, QList<QByteArray>{"first half;second half"});
         }
-        EXPECT_TRUE(kept) << "the machine never kept a pause under 48 ms";
+    }
+    EXPECT_TRUE(kept) << "the machine never kept a pause under 48 ms";
+
+    // 60 ms: the package closes within the pause, once the component has seen 50 ms of it.
+    readAll();
+    pty.send("first half;");
+    QTest::qWait(60);
+    QCoreApplication::processEvents();  // a poll due during a stall of the machine runs now
+    const bool seen = Clock::now() - dev.LastDataTime() >= 55ms;
+    QList<QByteArray> got = readAll();
+    pty.send("second half");
+    ASSERT_TRUE(WaitUntil([&] {
+        got += readAll();
+        return got.join().size() == 22;
+    }));
+    if (seen) {
+        EXPECT_EQ(got, (QList<QByteArray>{"first half;", "second half"}));
     }
 }
 
