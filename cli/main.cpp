@@ -146,7 +146,7 @@ const std::array kSubcommands = {
                "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
                "document with those values masked. `kx9ctl records` lists them.\n"
                "Exit status: 0 every unit done (or skipped), 1 the template or values were refused\n"
-               "or a unit failed, 2 usage error.\n",
+               "or a unit failed, 2 usage error, 3 the template or values file could not be read.\n",
                RunProvision},
     Subcommand{"records", "records [--records DB] [--imei X] [--csv]", "list the provisioning records",
                "Lists the records of provisioning runs, oldest first: start time (UTC), station,\n"

@@ -200,7 +200,7 @@ int RunProvision(Args args)
     const InputText templ = ReadInput(templateName);
     if (!templ.ok()) {
         std::fprintf(stderr, "kx9ctl provision: %s\n", templ.error.c_str());
-        return 1;
+        return kExitFile;
     }
     plan.templateSha256 = Sha256Hex(templ.bytes);
     ResetChannels(plan.templ);
@@ -217,7 +217,7 @@ int RunProvision(Args args)
         const InputText in = ReadInput(*values, kMaxValuesBytes);
         if (!in.ok()) {
             std::fprintf(stderr, "kx9ctl provision: %s\n", in.error.c_str());
-            return 1;
+            return kExitFile;
         }
         ValuesParse parse = ParseValues(in.bytes);
         if (!parse.table) {

@@ -116,12 +116,15 @@ group_values() {
     t "per-unit values reach each unit exactly, then the read-back" '[ $rc -eq 1 ] && transcript_is u1.tr "${queries[@]}" @u1.expected config,readconfig && transcript_is u2.tr "${queries[@]}" @u2.expected config,readconfig'
     t "a row that leaves a placeholder empty fails at check, nothing sent" 'transcript_is u3.tr "${queries[@]}" && grep -qxF "$p3: 861234567890003: check: failed: 网络通道参数 / 通道1 / Socket域名：\${server} has no value for this unit" err'
     t "a unit without a row fails at lookup, nothing sent" 'transcript_is u4.tr "${queries[@]}" && grep -qxF "$p4: 861234567890004: lookup: failed: no row for imei 861234567890004 in $values" err'
+    # The port column is as wide as the longest name (/dev/pts/9 and /dev/pts/10 may both be there).
+    local w=0 p
+    for p in "$p1" "$p2" "$p3" "$p4"; do [ ${#p} -gt $w ] && w=${#p}; done
     t "the summary table lists every unit in port order" '[ "$(out)" = "summary: 4 units, 2 done or skipped, 2 not
-PORT$(printf "%*s" $((${#p1} - 2)) "")IMEI             RESULT  STAGE   REASON
-$p1  861234567890001  done    -       verified
-$p2  861234567890002  done    -       verified
-$p3  861234567890003  failed  check   网络通道参数 / 通道1 / Socket域名：\${server} has no value for this unit
-$p4  861234567890004  failed  lookup  no row for imei 861234567890004 in $values" ]'
+$(printf "%-*s" $((w + 2)) PORT)IMEI             RESULT  STAGE   REASON
+$(printf "%-*s" $w "$p1")  861234567890001  done    -       verified
+$(printf "%-*s" $w "$p2")  861234567890002  done    -       verified
+$(printf "%-*s" $w "$p3")  861234567890003  failed  check   网络通道参数 / 通道1 / Socket域名：\${server} has no value for this unit
+$(printf "%-*s" $w "$p4")  861234567890004  failed  lookup  no row for imei 861234567890004 in $values" ]'
     t "one progress line per stage of a done unit" '[ "$(grep "^$p1: " err | sed "s|^$p1: 861234567890001: ||; s/:.*//; s/^done in .*/done/" | paste -sd " ")" = "query lookup check write restart verify done" ]'
 
     run records --csv
