@@ -152,7 +152,7 @@ int RunRead(Args args)
     if (!file.empty()) {
         const std::string problem = ExportTargetProblem(FilePath(file));
         if (!problem.empty())
-            return Fail(json, result, port, problem);
+            return Fail(json, result, port, problem, kExitFile);
     }
 
     DeviceLink device(port, link);

@@ -120,11 +120,11 @@ group_read() {
     mkfifo "$tmp/fifo"
     cp "$tmp/whole.tr" "$tmp/before.tr"
     run read --port "$port" -o "$tmp/fifo"
-    t "read -o refuses a pipe and leaves it" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: “$tmp/fifo”是管道，不是普通文件，配置未保存！" ] && [ -p "$tmp/fifo" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
+    t "read -o refuses a pipe and leaves it" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: “$tmp/fifo”是管道，不是普通文件，配置未保存！" ] && [ -p "$tmp/fifo" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
     # What /dev/stdout leads to when the output goes into a pipe.
     "$ctl" read --port "$port" -o /proc/self/fd/1 2>"$tmp/err" </dev/null | cat >"$tmp/out"
     rc=${PIPESTATUS[0]}
-    t "read -o refuses a link to a pipe" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl: $port: “/proc/self/fd/1”指向管道，不是普通文件，配置未保存！" ] && [ ! -s "$tmp/out" ]'
+    t "read -o refuses a link to a pipe" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: “/proc/self/fd/1”指向管道，不是普通文件，配置未保存！" ] && [ ! -s "$tmp/out" ]'
     # A link to a regular file is written through and stays a link.
     echo old >"$tmp/unit.txt"
     ln -s unit.txt "$tmp/current.txt"
