@@ -45,6 +45,8 @@ Configuration BigConfiguration(Configuration config)
 
 TEST_F(ReplyRoutingE2E, A12KBDocumentPacedAt9600BaudIsReadWhole)
 {
+    if (UsesTwin())
+        GTEST_SKIP() << "needs kx9sim, which reads --config";
     const std::string command = ComposeWriteConfigCommand(BigConfiguration(Model));
     const std::string document = command.substr(kWriteCommandPrefix.size());
     ASSERT_GT(document.size(), 12000u);
@@ -76,6 +78,8 @@ class HeldDocumentE2E : public DeviceFixture, public ::testing::WithParamInterfa
 
 TEST_P(HeldDocumentE2E, PiecesHeldWhenThePortGoesAreLoggedOnceRedacted)
 {
+    if (GetParam().portLost && UsesTwin())
+        GTEST_SKIP() << "needs kx9sim on a pseudo-terminal";
     // The first 600 bytes hold channel 2's MQTT password; the rest would come 30 s later.
     const std::string& document = kx9sim::BuiltInFactoryDocument();
     const std::string password = "Kx9#2024";
