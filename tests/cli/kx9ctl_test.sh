@@ -51,7 +51,7 @@ expect "an empty file" 1 - "$incomplete" -- normalize "$tmp/empty.txt"
 # Names outside the ANSI code page reach the file on Windows too, and messages show them intact.
 cp "$data/doc-first-example.txt" "$tmp/配置一.txt"
 expect "a file named in Chinese" 0 "$data/doc-first-example.txt" "" -- normalize "$tmp/配置一.txt"
-expect "a missing file named in Chinese" 1 - "kx9ctl: $tmp/配置二.txt: no such file" -- check "$tmp/配置二.txt"
+expect "a missing file named in Chinese" 3 - "kx9ctl: $tmp/配置二.txt: no such file" -- check "$tmp/配置二.txt"
 cp "$data/doc-first-example.txt" "$tmp/-dash.txt"
 pushd "$tmp" >/dev/null
 expect "a file named like an option after --" 0 "$data/doc-first-example.txt" "" -- normalize -- -dash.txt
