@@ -338,6 +338,9 @@ bool RecordStore::Connect(std::string& error)
     // The server's notices ("already exists, skipping") are no news for the station's terminal.
     if (where_.postgres)
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    // A write-ahead log: one flush to disk per record instead of several, still durable.
+    else if (!db.connectOptions().contains(QStringLiteral("READONLY")))
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     return true;
 }
 
