@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
@@ -84,16 +85,16 @@ public:
 
     void Interrupt()
     {
-        if (state_ == State::Unit) {
+        interrupted_ = true;
+        if (state_ == State::Unit)
             EndUnit("interrupted", stage_, "interrupted (Ctrl+C) during the " + stage_ + " stage");
-            return;  // EndUnit finished the port: state_ is Done
-        }
-        if (state_ == State::Waiting)
+        else if (state_ == State::Waiting)
             Finish();
+        // Recording: the port finishes once the record is stored.
     }
 
 private:
-    enum class State { Idle, Waiting, Unit, Done };
+    enum class State { Idle, Waiting, Unit, Recording, Done };
 
     // --- the link ---------------------------------------------------------------------------
 
@@ -332,14 +333,23 @@ private:
         command_ = QByteArray(text.data(), qsizetype(text.size()));
         record_.documentSha256 = MaskedDocumentSha256(expanded_);
 
-        if (plan_.skipDone) {
-            std::string error;
-            const std::optional<UnitRecord> last = plan_.records->Last(record_.imei, error);
-            if (!error.empty())
-                return Fail(kStageRecord, "the records cannot be read: " + error);
-            if (last && last->result == "done" && last->documentSha256 == record_.documentSha256)
-                return Skip("done already with this configuration (" + last->started + " on " + last->station + ")");
-        }
+        if (!plan_.skipDone)
+            return Checked();
+        plan_.records->Last(record_.imei, this,
+                            [this, generation = generation_](std::optional<UnitRecord> last, const std::string& error) {
+                                if (generation != generation_)
+                                    return;
+                                if (!error.empty())
+                                    return Fail(kStageRecord, "the records cannot be read: " + error);
+                                if (last && last->result == "done" && last->documentSha256 == record_.documentSha256)
+                                    return Skip("done already with this configuration (" + last->started + " on " +
+                                                last->station + ")");
+                                Checked();
+                            });
+    }
+
+    void Checked()
+    {
         Progress(kStageCheck, "the configuration passes the check (" + std::to_string(command_.size()) + " bytes)");
         Write();
     }
@@ -350,9 +360,17 @@ private:
         // The record exists before the unit is touched: a station that dies leaves "interrupted".
         record_.result = "interrupted";
         record_.reason = "the station stopped before the unit was finished";
-        std::string error;
-        if (!plan_.records->Store(record_, error))
-            return Fail(kStageRecord, "record not stored (" + error + "); nothing was written to the unit");
+        plan_.records->Store(record_, this, [this, generation = generation_](bool ok, const std::string& error) {
+            if (generation != generation_)
+                return;
+            if (!ok)
+                return Fail(kStageRecord, "record not stored (" + error + "); nothing was written to the unit");
+            Send();
+        });
+    }
+
+    void Send()
+    {
         Progress(kStageWrite, "sending the configuration (" + std::to_string(command_.size()) + " bytes), waiting for OK");
         link_->Exchange(command_, DeviceLink::Expect::Ok, plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
                             if (!r.ok)
@@ -428,47 +446,56 @@ private:
         record_.result = "skipped";
         record_.reason = reason;
         report.record = record_;
+        state_ = State::Recording;
         Finished(report);
     }
 
     void EndUnit(const std::string& result, const std::string& stage, const std::string& reason)
     {
+        // Whatever was still on its way for this unit is of no use now.
+        ++generation_;
+        timer_.stop();
+        state_ = State::Recording;
         record_.ended = UtcNow();
         record_.durationMs = std::chrono::duration_cast<milliseconds>(Clock::now() - started_).count();
         record_.result = result;
         record_.stage = stage;
         record_.reason = reason;
-        UnitReport report;
-        report.record = record_;
-        report.differences = std::move(differences_);
-        std::string error;
+        auto report = std::make_shared<UnitReport>();
+        report->record = record_;
+        report->differences = std::move(differences_);
         // A unit that failed for its record is not written again: its failure says so already.
-        report.recordStored = stage != kStageRecord && plan_.records->Store(record_, error);
-        if (!report.recordStored && stage != kStageRecord) {
-            // The unit is not done until its record is: the station says so.
-            const std::string what =
-                result == "done" ? "the unit itself is done" : "the unit " + result + (stage.empty() ? "" : " at " + stage);
-            report.record.result = "failed";
-            report.record.stage = kStageRecord;
-            report.record.reason = "record not stored (" + error + "); " + what;
-            Progress(kStageRecord, "failed: " + report.record.reason);
-        } else if (result == "done") {
-            Progress({}, "done in " + Seconds(milliseconds(record_.durationMs)));
-        }
-        Finished(report);
+        if (stage == kStageRecord)
+            return Finished(*report);
+        plan_.records->Store(record_, this, [this, report](bool ok, const std::string& error) {
+            report->recordStored = ok;
+            if (!ok) {
+                // The unit is not done until its record is: the station says so.
+                const std::string& result = report->record.result;
+                const std::string what = result == "done" ? "the unit itself is done"
+                                                          : "the unit " + result +
+                                                                (report->record.stage.empty() ? "" : " at " + report->record.stage);
+                report->record.result = "failed";
+                report->record.stage = kStageRecord;
+                report->record.reason = "record not stored (" + error + "); " + what;
+                Progress(kStageRecord, "failed: " + report->record.reason);
+            } else if (report->record.result == "done") {
+                Progress({}, "done in " + Seconds(milliseconds(report->record.durationMs)));
+            }
+            Finished(*report);
+        });
     }
 
     void Finished(const UnitReport& report)
     {
         ++generation_;
         timer_.stop();
-        const bool interrupted = report.record.result == "interrupted";
-        lastImei_ = record_.imei;
+        lastImei_ = report.record.imei;
         lastDone_ = report.record.result == "done" || report.record.result == "skipped";
         absent_ = false;
         if (run_.callbacks_.unitDone)
             run_.callbacks_.unitDone(report);
-        if (plan_.station && !interrupted)
+        if (plan_.station && !interrupted_)
             return WaitForUnit();
         Finish();
     }
@@ -490,6 +517,7 @@ private:
     std::function<void()> onTimer_;
     unsigned generation_ = 0;
     State state_ = State::Idle;
+    bool interrupted_ = false;
 
     // The unit at hand.
     std::string stage_;

@@ -34,7 +34,7 @@ struct ProvisionPlan {
     bool station = false;
     bool skipDone = false;
     std::string stationName;      // the host name
-    RecordStore* records = nullptr;
+    RecordWriter* records = nullptr;
 };
 
 // The stages of a unit, in order; a failure names the stage it happened in.

@@ -257,7 +257,7 @@ int RunProvision(Args args)
     if (where->postgres && !where->password.empty())
         std::fprintf(stderr, "kx9ctl provision: notice: a password on the command line can be seen by other users "
                              "of this computer; PGPASSWORD or ~/.pgpass keep it out of sight\n");
-    std::unique_ptr<RecordStore> records = RecordStore::Open(*where, true, error);
+    std::unique_ptr<RecordWriter> records = RecordWriter::Open(*where, error);
     if (!records) {
         std::fprintf(stderr, "kx9ctl provision: records: %s\n", error.c_str());
         return 1;

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QMetaObject>
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -454,4 +455,66 @@ std::optional<std::vector<UnitRecord>> RecordStore::List(std::optional<std::stri
     while (q.next())
         out.push_back(FromQuery(q));
     return out;
+}
+
+// --- the writer's thread ------------------------------------------------------------------------
+
+struct RecordWriter::Worker {
+    QThread thread;
+    QObject* inThread = nullptr;            // lives on the thread: requests are queued to it
+    std::unique_ptr<RecordStore> store;     // made, used and destroyed on the thread
+
+    // Runs f on the thread, after the requests before it.
+    template <class F>
+    void Post(F f, Qt::ConnectionType type = Qt::QueuedConnection)
+    {
+        QMetaObject::invokeMethod(inThread, std::move(f), type);
+    }
+};
+
+RecordWriter::RecordWriter() : worker_(std::make_unique<Worker>())
+{
+    worker_->inThread = new QObject;
+    worker_->inThread->moveToThread(&worker_->thread);
+    QObject::connect(&worker_->thread, &QThread::finished, worker_->inThread, &QObject::deleteLater);
+    worker_->thread.start();
+}
+
+RecordWriter::~RecordWriter()
+{
+    // Every request given so far runs before the store closes on its own thread.
+    Worker* w = worker_.get();
+    w->Post([w] { w->store.reset(); }, Qt::BlockingQueuedConnection);
+    w->thread.quit();
+    w->thread.wait();
+}
+
+std::unique_ptr<RecordWriter> RecordWriter::Open(const RecordsLocation& where, std::string& error)
+{
+    std::unique_ptr<RecordWriter> writer(new RecordWriter);
+    Worker* w = writer->worker_.get();
+    w->Post([w, &where, &error] { w->store = RecordStore::Open(where, true, error); }, Qt::BlockingQueuedConnection);
+    if (!w->store)
+        return nullptr;
+    return writer;
+}
+
+void RecordWriter::Store(UnitRecord r, QObject* context, Stored done)
+{
+    Worker* w = worker_.get();
+    w->Post([w, r = std::move(r), context, done = std::move(done)] {
+        std::string error;
+        const bool ok = w->store->Store(r, error);
+        QMetaObject::invokeMethod(context, [done, ok, error] { done(ok, error); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordWriter::Last(std::string imei, QObject* context, Found done)
+{
+    Worker* w = worker_.get();
+    w->Post([w, imei = std::move(imei), context, done = std::move(done)] {
+        std::string error;
+        std::optional<UnitRecord> last = w->store->Last(imei, error);
+        QMetaObject::invokeMethod(context, [done, last, error] { done(last, error); }, Qt::QueuedConnection);
+    });
 }

@@ -5,7 +5,10 @@
 // the credential values masked.
 #pragma once
 
+class QObject;
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,3 +87,25 @@ private:
 std::string NewAttemptId();
 // Now, UTC, ISO 8601 with milliseconds.
 std::string UtcNow();
+
+// A RecordStore on a thread of its own, so that a slow or unreachable database never holds up
+// the serial exchanges of the units. Requests run one after another in the order given; each
+// answer comes back on the thread of its context object. Destroying the writer waits for the
+// requests given so far.
+class RecordWriter {
+public:
+    using Stored = std::function<void(bool ok, const std::string& error)>;
+    using Found = std::function<void(std::optional<UnitRecord> last, const std::string& error)>;
+
+    ~RecordWriter();
+    // Opens the store (creating the table) and waits for the outcome.
+    static std::unique_ptr<RecordWriter> Open(const RecordsLocation& where, std::string& error);
+
+    void Store(UnitRecord r, QObject* context, Stored done);
+    void Last(std::string imei, QObject* context, Found done);
+
+private:
+    RecordWriter();
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+};
