@@ -100,6 +100,15 @@ no_secret_in() {
 
 queries=(rrpc,getimei rrpc,geticcid rrpc,getver)
 
+# written_then_read TRANSCRIPT EXPECTED: the three queries, the write command exactly, then the read
+# command (sent again each second until the unit answers: on a loaded machine more than once).
+written_then_read() {
+    local lines
+    lines=$(wc -l <"$1")
+    [ "$lines" -ge 5 ] && transcript_is <(head -n 4 "$1") "${queries[@]}" @"$2" &&
+        [ "$(tail -n +5 "$1" | sort -u)" = config,readconfig ]
+}
+
 # Four units at once: two get their values, one has a row that leaves ${server} empty, one has no row.
 group_values() {
     start_sim u1 --imei 861234567890001 --restart-s 1
@@ -113,7 +122,7 @@ group_values() {
     expected u1 861234567890001 'pw-one#1' aliSecretOne0001 dtu1.example.net 北京一号线
     expected u2 861234567890002 'pw,two2' aliSecretTwo0002 dtu2.example.net 上海,二
     run provision "$template" --values "$values" --port "$p1" --port "$p2" --port "$p3" --port "$p4" --restart-wait 1.1
-    t "per-unit values reach each unit exactly, then the read-back" '[ $rc -eq 1 ] && transcript_is u1.tr "${queries[@]}" @u1.expected config,readconfig && transcript_is u2.tr "${queries[@]}" @u2.expected config,readconfig'
+    t "per-unit values reach each unit exactly, then the read-back" '[ $rc -eq 1 ] && written_then_read u1.tr u1.expected && written_then_read u2.tr u2.expected'
     t "a row that leaves a placeholder empty fails at check, nothing sent" 'transcript_is u3.tr "${queries[@]}" && grep -qxF "$p3: 861234567890003: check: failed: 网络通道参数 / 通道1 / Socket域名：\${server} has no value for this unit" err'
     t "a unit without a row fails at lookup, nothing sent" 'transcript_is u4.tr "${queries[@]}" && grep -qxF "$p4: 861234567890004: lookup: failed: no row for imei 861234567890004 in $values" err'
     # The port column is as wide as the longest name (/dev/pts/9 and /dev/pts/10 may both be there).
@@ -187,7 +196,7 @@ group_restart() {
     start_sim slow --imei 861234567890001 --restart-s 3
     expected slow 861234567890001 'pw-one#1' aliSecretOne0001 dtu1.example.net 北京一号线
     run provision "$template" --values "$values" --port "$port" --restart-wait 1
-    t "a unit that restarts slower than --restart-wait is verified by polling" '[ $rc -eq 0 ] && transcript_is slow.tr "${queries[@]}" @slow.expected config,readconfig && grep -q "^$port: 861234567890001: verify: every field reads back as written$" err'
+    t "a unit that restarts slower than --restart-wait is verified by polling" '[ $rc -eq 0 ] && written_then_read slow.tr slow.expected && grep -q "^$port: 861234567890001: verify: every field reads back as written$" err'
 
     # --no-verify: written, no read-back.
     start_sim nv --imei 861234567890002 --restart-s 3
