@@ -283,7 +283,11 @@ int RunProvision(Args args)
 
     ProvisionRun run(plan, ports, callbacks);
     QEventLoop loop;
-    QObject::connect(&run, &ProvisionRun::finished, &loop, &QEventLoop::quit);
+    bool finished = false;
+    QObject::connect(&run, &ProvisionRun::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
     gStopRequested = 0;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -298,7 +302,8 @@ int RunProvision(Args args)
     });
     stopWatch.start(100);
     run.Start();
-    loop.exec();
+    if (!finished)
+        loop.exec();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
