@@ -1,6 +1,7 @@
 #include "cli/device_answers.h"
 
 #include "cli/values_file.h"
+#include "link/device_query.h"
 
 #include <algorithm>
 
@@ -70,6 +71,10 @@ std::optional<std::string> IccidInAnswer(std::string_view line)
 
 std::optional<std::string> VersionInAnswer(std::string_view line)
 {
+    // The forms a "ver" query knows ("+VER: x", "rrpc,getver,x", "VERSION: x") first, so that
+    // provisioning takes the same value as kx9ctl query ver.
+    if (const auto value = QueryAnswerValue(DeviceQuery::Ver, line))
+        return value->empty() ? std::nullopt : std::optional(std::string(*value));
     std::string_view text = Trim(line);
     if (StartsWithNoCase(text, "rrpc,getver")) {
         text.remove_prefix(11);

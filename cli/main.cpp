@@ -146,7 +146,8 @@ const std::array kSubcommands = {
                "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
                "document with those values masked. `kx9ctl records` lists them.\n"
                "Exit status: 0 every unit done (or skipped), 1 the template or values were refused\n"
-               "or a unit failed, 2 usage error, 3 the template or values file could not be read.\n",
+               "or a unit failed, 2 usage error, 3 the template, the values file or the records\n"
+               "could not be read or opened.\n",
                RunProvision},
     Subcommand{"records", "records [--records DB] [--imei X] [--csv]", "list the provisioning records",
                "Lists the records of provisioning runs, oldest first: start time (UTC), station,\n"
@@ -156,7 +157,7 @@ const std::array kSubcommands = {
                "                    postgresql://user@host:port/dbname\n"
                "  --imei X          only the records of the unit with IMEI X\n"
                "  --csv             every column as CSV (UTF-8, a header row) for spreadsheets\n\n"
-               "Exit status: 0 listed, 1 the records cannot be read, 2 usage error.\n",
+               "Exit status: 0 listed, 2 usage error, 3 the records could not be read.\n",
                RunRecords},
     Subcommand{"reset", "reset --port P --yes [line options]", "restore the device's factory settings",
                "Sends the factory reset command and waits for \"OK\". The device's configuration is\n"

@@ -169,7 +169,7 @@ private:
                    kPollEvery, Guarded([this, again](DeviceLink::Result r) {
                        if (!r.ok) {
                            absent_ = true;
-                           if (r.error.find("disappeared") != std::string::npos)
+                           if (r.portTrouble)
                                DropLink();
                            return again();
                        }
@@ -398,7 +398,7 @@ private:
                                  plan_.restartPollLimit, kPollEvery, Guarded([this](DeviceLink::Result r) {
                                      if (r.ok)
                                          return Verify(r.bytes);
-                                     if (r.error.find("disappeared") != std::string::npos)
+                                     if (r.portTrouble)
                                          return Fail(kStageRestart, r.error);
                                      Fail(kStageRestart, "no configuration read back within " +
                                                              Seconds(plan_.restartPollLimit) +

@@ -1,6 +1,7 @@
 // provision and records: a template with per-unit values onto units, each verified and recorded;
 // and the listing of those records.
 #include "cli/commands.h"
+#include "cli/config_file.h"
 #include "cli/device_link.h"
 #include "cli/input.h"
 #include "cli/options.h"
@@ -11,6 +12,7 @@
 #include "cli/text.h"
 #include "cli/values_file.h"
 #include "document/document.h"
+#include "document/file_io.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -22,7 +24,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -170,12 +172,17 @@ int RunProvision(Args args)
     if (portArgs.empty())
         return UsageError(command, "--port P is needed, once per station port (kx9ctl ports lists the ports)");
     std::vector<std::string> ports;
-    std::set<std::string_view> seen;
+    // One device named twice (a link to it, its /dev/serial/by-id name) would be written twice.
+    std::map<std::string, std::string_view> seen;
     for (std::string_view p : portArgs) {
         if (const auto problem = CheckPortName(p))
             return UsageError(command, *problem);
-        if (!seen.insert(p).second)
+        const auto [known, added] = seen.emplace(PortIdentity(p), p);
+        if (!added && known->second == p)
             return UsageError(command, "port " + std::string(p) + " given twice");
+        if (!added)
+            return UsageError(command, "ports " + std::string(known->second) + " and " + std::string(p) +
+                                           " are the same device");
         ports.emplace_back(p);
     }
     plan.verify = !parsed.Has("--no-verify");
@@ -199,30 +206,31 @@ int RunProvision(Args args)
     // Everything that can be checked before a port opens is checked now.
     const InputText templ = ReadInput(templateName);
     if (!templ.ok()) {
-        std::fprintf(stderr, "kx9ctl provision: %s\n", templ.error.c_str());
+        std::fprintf(stderr, "kx9ctl provision: %s\n", EscapeControls(templ.error).c_str());
         return kExitFile;
     }
     plan.templateSha256 = Sha256Hex(templ.bytes);
+    // Read as every configuration file is read (line breaks made uniform as the import does).
     ResetChannels(plan.templ);
     try {
-        ReadConfigDocument(templ.bytes, plan.templ);
+        ReadConfigDocument(NormaliseLineBreaks(templ.bytes), plan.templ);
     } catch (const ReadError& e) {
-        std::fprintf(stderr, "kx9ctl provision: %s: %s\n", templateName.c_str(),
-                     e.kind() == ReadError::Kind::BadInteger ? "a number member holds no number"
-                                                             : std::string(e.what()).c_str());
-        return 1;
+        std::fprintf(stderr, "kx9ctl provision: %s: %s\n", EscapeControls(templateName).c_str(),
+                     ReadErrorText(e).c_str());
+        return kExitFailed;
     }
     if (const auto values = parsed.Value("--values")) {
         plan.valuesName = std::string(*values);
         const InputText in = ReadInput(*values, kMaxValuesBytes);
         if (!in.ok()) {
-            std::fprintf(stderr, "kx9ctl provision: %s\n", in.error.c_str());
+            std::fprintf(stderr, "kx9ctl provision: %s\n", EscapeControls(in.error).c_str());
             return kExitFile;
         }
         ValuesParse parse = ParseValues(in.bytes);
         if (!parse.table) {
-            std::fprintf(stderr, "kx9ctl provision: %s: %s\n", plan.valuesName.c_str(), parse.error.c_str());
-            return 1;
+            std::fprintf(stderr, "kx9ctl provision: %s: %s\n", EscapeControls(plan.valuesName).c_str(),
+                         EscapeControls(parse.error).c_str());
+            return kExitFailed;
         }
         plan.values = std::move(parse.table);
     }
@@ -243,7 +251,8 @@ int RunProvision(Args args)
     if (plan.templ.ComPar[0].Enable == 0)
         refusals.push_back("device port 1 is disabled in the template: the units may no longer be configurable");
     if (!refusals.empty()) {
-        std::fprintf(stderr, "kx9ctl provision: %s cannot be provisioned; nothing sent:\n", templateName.c_str());
+        std::fprintf(stderr, "kx9ctl provision: %s cannot be provisioned; nothing sent:\n",
+                     EscapeControls(templateName).c_str());
         for (const std::string& r : refusals)
             std::fprintf(stderr, "  %s\n", r.c_str());
         return 1;
@@ -259,8 +268,8 @@ int RunProvision(Args args)
                              "of this computer; PGPASSWORD or ~/.pgpass keep it out of sight\n");
     std::unique_ptr<RecordWriter> records = RecordWriter::Open(*where, error);
     if (!records) {
-        std::fprintf(stderr, "kx9ctl provision: records: %s\n", error.c_str());
-        return 1;
+        std::fprintf(stderr, "kx9ctl provision: records: %s\n", EscapeControls(error).c_str());
+        return kExitFile;
     }
     plan.records = records.get();
     plan.stationName = QSysInfo::machineHostName().toStdString();
@@ -354,13 +363,13 @@ int RunRecords(Args args)
 
     std::unique_ptr<RecordStore> store = RecordStore::Open(*where, false, error);
     if (!store) {
-        std::fprintf(stderr, "kx9ctl records: %s\n", error.c_str());
-        return 1;
+        std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());
+        return kExitFile;
     }
     const auto list = store->List(imei, error);
     if (!list) {
-        std::fprintf(stderr, "kx9ctl records: %s\n", error.c_str());
-        return 1;
+        std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());
+        return kExitFile;
     }
     if (parsed.Has("--csv")) {
         std::string text;

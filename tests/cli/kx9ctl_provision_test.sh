@@ -188,7 +188,7 @@ kx9ctl provision: --records: a password does not go into the URL's parameters; s
 kx9ctl records: --imei needs the 15 digits of an IMEI, not '12'|records --imei 12
 EOF
     run records --records none.sqlite
-    t "records of a file that does not exist" '[ $rc -eq 1 ] && [ "$(err)" = "kx9ctl records: none.sqlite: no such records file" ] && [ ! -e none.sqlite ]'
+    t "records of a file that does not exist" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl records: none.sqlite: no such records file" ] && [ ! -e none.sqlite ]'
 }
 
 group_restart() {
@@ -336,7 +336,7 @@ group_postgres() {
         --records "postgresql://kx9:$pg_password@127.0.0.1:$pg_port/line1"
     t "a password in the URL works and is never printed" '[ $rc -eq 0 ] && grep -q "notice: a password on the command line can be seen" err && grep -qxF "kx9ctl provision: records go to $url" err && no_secret_in out err'
     PGPASSFILE=/nonexistent run records --records "postgresql://kx9:wrong-$pg_password@127.0.0.1:$pg_port/line1"
-    t "a wrong password fails without showing it" '[ $rc -eq 1 ] && grep -q "^kx9ctl records: $url: .*password authentication failed" err && ! grep -q "wrong-" err out'
+    t "a wrong password fails without showing it" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: $url: .*password authentication failed" err && ! grep -q "wrong-" err out'
 
     # The database goes away under a station: the unit at hand fails as "record not stored" and
     # nothing is written to it; once the database is back, the next unit is recorded again.
