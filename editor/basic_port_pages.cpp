@@ -1,17 +1,22 @@
-// Basic page and device serial-port page: capture into the model, show from it, and their
-// handlers. Also the capture of all pages before a write or an export.
+// Basic page and device serial-port page: their layout, capture into the model, show from it, and
+// their handlers.
 #include "editor/main_window.h"
 
 #include "document/document.h"
 #include "editor/edit_list.h"
+#include "editor/field_labels.h"
+#include "editor/layout_kit.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
 #include "link/text_codec.h"
 #include "model/model.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -29,11 +34,19 @@ void ShowListText(TEditList* list, const std::string& text)
         list->SetText(shown);
 }
 
-// The port page's initial values, as port 1 shows them at start.
-const char* const kInitialBaud = "9600";
-const char* const kInitialData = "8";
-const char* const kInitialParity = "NONE";
-const char* const kInitialStop = "1";
+// The port page's initial entries: 9600, 8, NONE, 1.
+constexpr int kInitialBaud = 3;
+constexpr int kInitialData = 1;
+constexpr int kInitialParity = ToByte(Parity::None);
+constexpr int kInitialStop = 0;
+
+QStringList Com485Entries()
+{
+    QStringList entries = {QString(), QStringLiteral("disable")};
+    for (int i = 0; i <= 128; ++i)
+        entries << QStringLiteral("pio%1").arg(i);
+    return entries;
+}
 
 const char* const kPort1OffWarning =
     "不启动该串口，可能会造成无法再次设置模块参数！！请务必确认！！点击“确定”按键可以切换，"
@@ -41,14 +54,78 @@ const char* const kPort1OffWarning =
 
 }  // namespace
 
-std::string TMainForm::BuildWriteConfigCommand()
+void TMainForm::BuildBasicPage(QWidget* page)
 {
-    CaptureBasicPage();
-    CapturePortTab();
-    CaptureChannelTab();
-    CaptureFlowTab();
-    CaptureTaskTab();
-    return ComposeWriteConfigCommand();
+    ComboBoxMode = MakeList(page, "ComboBoxMode", {"单片机控制", "透传"}, 1);
+    ComboBoxImei = MakeList(page, "ComboBoxImei", {"不加", "加"}, 0);
+    ComboBoxconvert = MakeList(page, "ComboBoxconvert", {"不换", "转换"}, 0);
+    CheckBoxReg = MakeCheck(page, "CheckBoxReg", CaptionOf(&BASICPAR::RegEnable), true);
+    EditReg = MakeEdit(page, "EditReg");
+    EditVer = MakeEdit(page, "EditVer", QStringLiteral("1"));
+    EditMaxflow = MakeEdit(page, "EditMaxflow", QStringLiteral("0"));
+    EditComTimeout = MakeEdit(page, "EditComTimeout", QStringLiteral("80"));
+    EditNetTimeout = MakeEdit(page, "EditNetTimeout", QStringLiteral("0"));
+    ComboBoxLog = MakeList(page, "ComboBoxLog", {"关闭", "开启"}, 0);
+
+    QGridLayout* grid = LayOutRows(page, {
+        {LabelOf(&BASICPAR::Mode), ComboBoxMode},
+        {LabelOf(&BASICPAR::Imei), ComboBoxImei},
+        {LabelOf(&BASICPAR::convert), ComboBoxconvert, QStringLiteral("如果启用数据流模板，选择不换")},
+        {LabelOf(&BASICPAR::RegEnable), CheckBoxReg},
+        {QString(), EditReg, QString(), FormRow::Full},  // under the "注册包：" row, its text
+        {LabelOf(&BASICPAR::Ver), EditVer, QStringLiteral("提示：范围1-n")},
+        {LabelOf(&BASICPAR::Maxflow), EditMaxflow, QStringLiteral("提示：0为不启用")},
+        {LabelOf(&BASICPAR::ComTimeout), EditComTimeout, QStringLiteral("单位mS 默认25mS，范围10-2000")},
+        {LabelOf(&BASICPAR::NetTimeout), EditNetTimeout, QStringLiteral("单位mS 默认0mS，范围10-2000")},
+        {LabelOf(&BASICPAR::Log), ComboBoxLog},
+    });
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setVerticalSpacing(8);
+    // EditReg keeps its line when hidden, so the rows below do not move.
+    QSizePolicy keep = EditReg->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    EditReg->setSizePolicy(keep);
+}
+
+void TMainForm::BuildPortPage(QWidget* page)
+{
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    tbcCom = new TTabControl(TabCaptionsOf(Page::Ports, kPortCount), page);
+    tbcCom->setObjectName(QStringLiteral("tbcCom"));
+    pageLayout->addWidget(tbcCom);
+
+    QWidget* content = tbcCom->Content();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* radios = new QHBoxLayout;
+    rbSetComEnable = MakeRadio(content, "rbSetComEnable", CaptionOf(&COMPAR::Enable), true);
+    rbSetComDisable = MakeRadio(content, "rbSetComDisable", QStringLiteral("不启用"), false);
+    radios->addWidget(rbSetComEnable);
+    radios->addSpacing(24);
+    radios->addWidget(rbSetComDisable);
+    radios->addStretch(1);
+    layout->addLayout(radios);
+
+    pnlComEnable = MakePanel(content, "pnlComEnable");
+    ComboBoxSetComPort = MakeList(pnlComEnable, "ComboBoxSetComPort", ItemsOf(kBaudRates), kInitialBaud);
+    ComboBoxSetComData = MakeList(pnlComEnable, "ComboBoxSetComData", {"7", "8"}, kInitialData);
+    ComboBoxSetComCheck = MakeList(pnlComEnable, "ComboBoxSetComCheck", ItemsOf(ParityNames), kInitialParity);
+    ComboBoxSetComStop = MakeList(pnlComEnable, "ComboBoxSetComStop", {"1", "2"}, kInitialStop);
+    ComboBoxSetCom485D = MakeList(pnlComEnable, "ComboBoxSetCom485D", Com485Entries(), 0);
+    for (TEditList* list : {ComboBoxSetComPort, ComboBoxSetComData, ComboBoxSetComCheck,
+                            ComboBoxSetComStop, ComboBoxSetCom485D})
+        list->setMinimumWidth(140);
+    QGridLayout* grid = LayOutRows(pnlComEnable, {
+        {LabelOf(&COMPAR::Port), ComboBoxSetComPort},
+        {LabelOf(&COMPAR::Data), ComboBoxSetComData},
+        {LabelOf(&COMPAR::Check), ComboBoxSetComCheck},
+        {LabelOf(&COMPAR::Stop), ComboBoxSetComStop},
+        {LabelOf(&COMPAR::Com485D), ComboBoxSetCom485D, QStringLiteral("提示：485方向控制GPIO")},
+    });
+    grid->setVerticalSpacing(8);
+    layout->addWidget(pnlComEnable);
+    layout->addStretch(1);
 }
 
 void TMainForm::CaptureBasicPage()
@@ -121,7 +198,7 @@ void TMainForm::rbSetComEnableClick()
     for (auto [list, initial] : {std::pair{ComboBoxSetComPort, kInitialBaud}, {ComboBoxSetComData, kInitialData},
                                  {ComboBoxSetComCheck, kInitialParity}, {ComboBoxSetComStop, kInitialStop}}) {
         if (list->Text().isEmpty() || (neverSetUp && list == ComboBoxSetComCheck))
-            list->SelectText(QString::fromLatin1(initial));
+            list->SetPosition(initial);
     }
     pnlComEnable->show();
 }

@@ -1,4 +1,4 @@
-// Data-flow and automatic-task pages, and the refresh of all pages after a read.
+// Data-flow and automatic-task pages.
 #include "editor/main_window.h"
 
 #include "editor/field_labels.h"
@@ -316,15 +316,3 @@ void TMainForm::Button23Click() { DeleteTaskRow(21); }
 void TMainForm::Button24Click() { DeleteTaskRow(22); }
 void TMainForm::Button25Click() { DeleteTaskRow(23); }
 void TMainForm::Button26Click() { DeleteTaskRow(24); }
-
-// ---- Refresh after a read ----------------------------------------------------------------------
-
-void TMainForm::RefreshPages()
-{
-    // Each page shows the record of its selected tab; nothing is captured first.
-    ShowBasicPage();
-    ShowPortTab();
-    ShowChannelTab();
-    ShowFlowTab();
-    ShowTaskTab();
-}

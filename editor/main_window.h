@@ -1,10 +1,15 @@
 // The one main window of the tool. Every control is a member with the same objectName, so
 // tests and the other pages find it both ways. Member functions are defined by subject:
-//   main_window.cpp      frame, right column, pages 1-2 layout, banner, contact box, About, timers
-//   basic_port_pages.cpp basic page and device serial-port page (capture/show and their handlers)
-//   channel_page.cpp     network channel page
-//   flow_task_pages.cpp  data-flow and automatic-task pages, RefreshPages
-//   device_handlers.cpp  PC port bar, command group, traffic group, write/import/export
+//   main_window.cpp        frame, right column, banner, contact box, About, timers, handler wiring
+//   basic_port_pages.cpp   basic page and device serial-port page: layout, capture, show, handlers
+//   channel_tabs.cpp       network channel page: channel tabs, radio pair, kind list, which kind
+//                          panel shows, capture and show of a channel
+//   channel_socket.cpp ... channel_onenet.cpp
+//                          one kind panel each: its layout, capture, show and visibility rules
+//   channel_unselected.cpp the two cloud panels that no kind selects
+//   flow_task_pages.cpp    data-flow and automatic-task pages
+//   window_operations.cpp  BuildWriteConfigCommand and RefreshPages, over all five pages
+//   device_handlers.cpp    PC port bar, command group, traffic group, write/import/export
 #pragma once
 
 #include <QByteArray>
@@ -38,6 +43,12 @@ class QWidget;
 class TEditList;
 class TTabControl;
 class TYbCommDevice;
+
+struct ALI;
+struct HTTP;
+struct MQTT;
+struct OneNET;
+struct SOCKET;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -448,6 +459,25 @@ private:
     void BuildBasicPage(QWidget* page);
     void BuildPortPage(QWidget* page);
     void ConnectHandlers();
+
+    // Page 3: each kind panel builds its controls into the kind area, captures the record of its
+    // kind and shows it (showing the panel itself).
+    void BuildSocketPanel(QWidget* kinds);
+    void CaptureSocket(SOCKET& socket) const;
+    void ShowSocket(const SOCKET& socket);
+    void BuildMqttPanel(QWidget* kinds);
+    void CaptureMqtt(MQTT& mqtt) const;
+    void ShowMqtt(const MQTT& mqtt);
+    void BuildHttpPanel(QWidget* kinds);
+    void CaptureHttp(HTTP& http) const;
+    void ShowHttp(const HTTP& http);
+    void BuildAliPanel(QWidget* kinds);
+    void CaptureAli(ALI& ali) const;
+    void ShowAli(const ALI& ali);
+    void BuildOnenetPanel(QWidget* kinds);
+    void CaptureOnenet(OneNET& onenet) const;
+    void ShowOnenet(const OneNET& onenet);
+    void BuildUnselectedCloudPanels(QWidget* kinds);
     QString ContactAddressAt(const QPoint& viewportPos) const;
     bool OpenContactAddressAt(const QPoint& viewportPos);
 
