@@ -6,6 +6,7 @@
 #include "editor/edit_list.h"
 #include "editor/field_labels.h"
 #include "editor/layout_kit.h"
+#include "editor/page_kit.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
 #include "link/text_codec.h"
@@ -85,6 +86,8 @@ void TMainForm::BuildBasicPage(QWidget* page)
     QSizePolicy keep = EditReg->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     EditReg->setSizePolicy(keep);
+
+    ConnectHandler(CheckBoxReg, &QCheckBox::toggled, this, &TMainForm::CheckBoxRegClick);
 }
 
 void TMainForm::BuildPortPage(QWidget* page)
@@ -126,6 +129,12 @@ void TMainForm::BuildPortPage(QWidget* page)
     grid->setVerticalSpacing(8);
     layout->addWidget(pnlComEnable);
     layout->addStretch(1);
+
+    ConnectHandler(tbcCom, &TTabControl::Changing, this, &TMainForm::tbcComChanging);
+    ConnectHandler(tbcCom, &TTabControl::Changed, this, &TMainForm::tbcComChange);
+    ConnectRadio(rbSetComEnable, this, &TMainForm::rbSetComEnableClick);
+    ConnectRadio(rbSetComDisable, this, &TMainForm::rbSetComDisableClick);
+    ConnectHandler(ComboBoxSetComPort, &TEditList::UserChanged, this, &TMainForm::ComboBoxSetComPortChange);
 }
 
 void TMainForm::CaptureBasicPage()

@@ -7,6 +7,7 @@
 #include "editor/field_labels.h"
 #include "editor/layout_kit.h"
 #include "editor/page_focus.h"
+#include "editor/page_kit.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
 #include "link/link_state.h"
@@ -370,64 +371,43 @@ QWidget* TMainForm::BuildRightColumn()
 
 void TMainForm::ConnectHandlers()
 {
-    // Every handler runs guarded: an exception that leaves it is shown and the program goes on.
-    const auto on = [this](auto* sender, auto signal, void (TMainForm::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
-    };
-    // Radio handlers run when their button becomes checked, by the user or by code.
-    const auto onChecked = [this](QRadioButton* radio, void (TMainForm::*handler)()) {
-        connect(radio, &QRadioButton::toggled, this, [this, handler](bool checked) {
-            if (checked)
-                Guarded([&] { (this->*handler)(); });
-        });
-    };
-
-    on(MenuAbout, &QAction::triggered, &TMainForm::MenuAboutClick);
-    on(tmr1, &QTimer::timeout, &TMainForm::tmr1Timer);
-    on(Timer1, &QTimer::timeout, &TMainForm::Timer1Timer);
-    on(Timer2, &QTimer::timeout, &TMainForm::Timer2Timer);
-
-    // Basic and port pages
-    on(CheckBoxReg, &QCheckBox::toggled, &TMainForm::CheckBoxRegClick);
-    on(tbcCom, &TTabControl::Changing, &TMainForm::tbcComChanging);
-    on(tbcCom, &TTabControl::Changed, &TMainForm::tbcComChange);
-    onChecked(rbSetComEnable, &TMainForm::rbSetComEnableClick);
-    onChecked(rbSetComDisable, &TMainForm::rbSetComDisableClick);
-    on(ComboBoxSetComPort, &TEditList::UserChanged, &TMainForm::ComboBoxSetComPortChange);
+    // The pages connect their own handlers as they are built; these are the frame's.
+    ConnectHandler(MenuAbout, &QAction::triggered, this, &TMainForm::MenuAboutClick);
+    ConnectHandler(tmr1, &QTimer::timeout, this, &TMainForm::tmr1Timer);
+    ConnectHandler(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    ConnectHandler(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
 
     // PC port bar
-    on(ComboBoxPort, &TEditList::UserChanged, &TMainForm::ComboBoxPortChange);
-    on(ComboBoxPort, &TEditList::DropDown, &TMainForm::ComboBoxPortDropDown);
-    on(ComboBoxBaud, &TEditList::UserChanged, &TMainForm::ComboBoxBaudChange);
-    on(ComboBoxData, &TEditList::UserChanged, &TMainForm::ComboBoxDataChange);
-    on(ComboBoxCheck, &TEditList::UserChanged, &TMainForm::ComboBoxCheckChange);
-    on(ComboBoxStop, &TEditList::UserChanged, &TMainForm::ComboBoxStopChange);
-    on(ButtonOpen, &QPushButton::clicked, &TMainForm::ButtonOpenClick);
+    ConnectHandler(ComboBoxPort, &TEditList::UserChanged, this, &TMainForm::ComboBoxPortChange);
+    ConnectHandler(ComboBoxPort, &TEditList::DropDown, this, &TMainForm::ComboBoxPortDropDown);
+    ConnectHandler(ComboBoxBaud, &TEditList::UserChanged, this, &TMainForm::ComboBoxBaudChange);
+    ConnectHandler(ComboBoxData, &TEditList::UserChanged, this, &TMainForm::ComboBoxDataChange);
+    ConnectHandler(ComboBoxCheck, &TEditList::UserChanged, this, &TMainForm::ComboBoxCheckChange);
+    ConnectHandler(ComboBoxStop, &TEditList::UserChanged, this, &TMainForm::ComboBoxStopChange);
+    ConnectHandler(ButtonOpen, &QPushButton::clicked, this, &TMainForm::ButtonOpenClick);
 
     // Command group
-    on(ButtonAqImei, &QPushButton::clicked, &TMainForm::ButtonAqImeiClick);
-    on(ButtonWriteConfig, &QPushButton::clicked, &TMainForm::ButtonWriteConfigClick);
-    on(ButtonReadConfig, &QPushButton::clicked, &TMainForm::ButtonReadConfigClick);
-    on(ButtonReset, &QPushButton::clicked, &TMainForm::ButtonResetClick);
-    on(ButtonReadStrong, &QPushButton::clicked, &TMainForm::ButtonReadStrongClick);
-    on(ButtonReadVer, &QPushButton::clicked, &TMainForm::ButtonReadVerClick);
-    on(ButtonReadICCID, &QPushButton::clicked, &TMainForm::ButtonReadICCIDClick);
-    on(ButtonReadProjname, &QPushButton::clicked, &TMainForm::ButtonReadProjnameClick);
-    on(ButtonReadPosition, &QPushButton::clicked, &TMainForm::ButtonReadPositionClick);
-    on(ButtonReadVoltage, &QPushButton::clicked, &TMainForm::ButtonReadVoltageClick);
-    on(ButtonExport, &QPushButton::clicked, &TMainForm::ButtonExportClick);
-    on(ButtonImport, &QPushButton::clicked, &TMainForm::ButtonImportClick);
+    ConnectHandler(ButtonAqImei, &QPushButton::clicked, this, &TMainForm::ButtonAqImeiClick);
+    ConnectHandler(ButtonWriteConfig, &QPushButton::clicked, this, &TMainForm::ButtonWriteConfigClick);
+    ConnectHandler(ButtonReadConfig, &QPushButton::clicked, this, &TMainForm::ButtonReadConfigClick);
+    ConnectHandler(ButtonReset, &QPushButton::clicked, this, &TMainForm::ButtonResetClick);
+    ConnectHandler(ButtonReadStrong, &QPushButton::clicked, this, &TMainForm::ButtonReadStrongClick);
+    ConnectHandler(ButtonReadVer, &QPushButton::clicked, this, &TMainForm::ButtonReadVerClick);
+    ConnectHandler(ButtonReadICCID, &QPushButton::clicked, this, &TMainForm::ButtonReadICCIDClick);
+    ConnectHandler(ButtonReadProjname, &QPushButton::clicked, this, &TMainForm::ButtonReadProjnameClick);
+    ConnectHandler(ButtonReadPosition, &QPushButton::clicked, this, &TMainForm::ButtonReadPositionClick);
+    ConnectHandler(ButtonReadVoltage, &QPushButton::clicked, this, &TMainForm::ButtonReadVoltageClick);
+    ConnectHandler(ButtonExport, &QPushButton::clicked, this, &TMainForm::ButtonExportClick);
+    ConnectHandler(ButtonImport, &QPushButton::clicked, this, &TMainForm::ButtonImportClick);
 
     // Traffic group
-    on(ButtonClear, &QPushButton::clicked, &TMainForm::ButtonClearClick);
-    on(ButtonResetCounter, &QPushButton::clicked, &TMainForm::ButtonResetCounterClick);
-    on(ButtonSend, &QPushButton::clicked, &TMainForm::ButtonSendClick);
-    on(Button2, &QPushButton::clicked, &TMainForm::Button2Click);
-    on(CheckBoxTxHex, &QCheckBox::toggled, &TMainForm::CheckBoxTxHexClick);
+    ConnectHandler(ButtonClear, &QPushButton::clicked, this, &TMainForm::ButtonClearClick);
+    ConnectHandler(ButtonResetCounter, &QPushButton::clicked, this, &TMainForm::ButtonResetCounterClick);
+    ConnectHandler(ButtonSend, &QPushButton::clicked, this, &TMainForm::ButtonSendClick);
+    ConnectHandler(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
+    ConnectHandler(CheckBoxTxHex, &QCheckBox::toggled, this, &TMainForm::CheckBoxTxHexClick);
 
-    connect(YbCommDevice1, &TYbCommDevice::OnPackage, this, [this](QObject* sender, int notifyType) {
-        Guarded([&] { YbCommDevice1Package(sender, notifyType); });
-    });
+    ConnectHandler(YbCommDevice1, &TYbCommDevice::OnPackage, this, &TMainForm::YbCommDevice1Package);
 }
 
 // ---- Timers -------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// Pieces shared by the channel, data-flow and task pages: a record tab control filling its page,
-// the "启用" / "不启用" radio line, and radio handlers that run when a radio becomes checked.
+// Pieces shared by the pages: a record tab control filling its page, the "启用" / "不启用" radio
+// line, and the connection of the window's handlers (radio handlers run when a radio becomes
+// checked).
 #pragma once
 
 #include "editor/field_labels.h"
@@ -62,11 +63,13 @@ inline void SeeThrough(QScrollArea* area)
         area->widget()->setAutoFillBackground(false);
 }
 
-// Every handler runs guarded: an exception that leaves it is shown and the program goes on.
-template <class Sender, class Signal, class Form>
-void ConnectHandler(Sender* sender, Signal signal, Form* form, void (Form::*handler)())
+// The one way the window's handlers are connected. Every handler runs guarded: an exception that
+// leaves it is shown and the program goes on. The handler takes the signal's arguments, or none.
+template <class Sender, class Signal, class Form, class... Args>
+void ConnectHandler(Sender* sender, Signal signal, Form* form, void (Form::*handler)(Args...))
 {
-    QObject::connect(sender, signal, form, [form, handler] { Guarded([&] { (form->*handler)(); }); });
+    QObject::connect(sender, signal, form,
+                     [form, handler](Args... args) { Guarded([&] { (form->*handler)(args...); }); });
 }
 
 // A radio's handler runs when the radio becomes checked, by the user or by code; re-checking a
