@@ -127,11 +127,11 @@ std::vector<Problem> ExpandPlaceholders(Configuration& config, const Placeholder
             const std::optional<std::string> value = values(p.text);
             std::string gbk;
             if (!value) {
-                problem = "${" + p.text + "} has no value for this unit";
+                problem = "${" + EscapeControls(p.text) + "} has no value for this unit";
                 break;
             }
             if (!Utf8ToGbk(*value, gbk)) {
-                problem = "the value of ${" + p.text + "} holds a character that GBK cannot carry";
+                problem = "the value of ${" + EscapeControls(p.text) + "} holds a character that GBK cannot carry";
                 break;
             }
             expanded += gbk;

@@ -67,6 +67,25 @@ std::string Trimmed(std::string_view s)
 
 std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
 
+// A text of the file inside a message: control characters as \xNN, so that the message stays
+// one line and a terminal prints it rather than obeys it.
+std::string Shown(std::string_view text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += digits[u >> 4];
+            out += digits[u & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 struct Record {
     std::size_t line = 0;
     std::vector<std::string> cells;
@@ -216,12 +235,12 @@ ValuesParse ParseValues(std::string_view bytes)
             return out;
         }
         if (name.find_first_of("{}$") != std::string::npos) {
-            out.error = LineText(header.line) + ": the column name '" + name +
+            out.error = LineText(header.line) + ": the column name '" + Shown(name) +
                         "' holds {, } or $ and cannot be named in a placeholder";
             return out;
         }
         if (!seen.emplace(name, table.columns.size()).second) {
-            out.error = LineText(header.line) + ": the column '" + name + "' is named twice";
+            out.error = LineText(header.line) + ": the column '" + Shown(name) + "' is named twice";
             return out;
         }
         table.columns.push_back(std::move(name));
@@ -253,7 +272,7 @@ ValuesParse ParseValues(std::string_view bytes)
         }
         // A key is no secret: it is shown so that the row can be found.
         if (byImei ? !IsImei(cell) : !IsIccid(cell)) {
-            out.error = LineText(record.line) + ": '" + cell + "' is not " +
+            out.error = LineText(record.line) + ": '" + Shown(cell) + "' is not " +
                         (byImei ? "an IMEI (15 digits)" : "an ICCID (19 or 20 digits, a final F allowed)");
             return out;
         }

@@ -77,6 +77,7 @@ TEST(Placeholders, ProblemsNameTheFieldAndNeverTheValue)
         {"${password}", {{"password", "s\xF0\x9F\x98\x80"}}, "the value of ${password} holds a character that GBK cannot carry"},
         {"${password", {}, "placeholder \"${\" is not closed with \"}\""},
         {"a${}b", {}, "placeholder \"${}\" names nothing"},
+        {"${a\x1b[2J}", {}, "${a\\x1b[2J} has no value for this unit"},  // a name from a values file
     };
     for (const auto& k : cases) {
         Configuration c = Template();

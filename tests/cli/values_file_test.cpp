@@ -62,6 +62,10 @@ TEST(ValuesFile, RefusesAFileWithAFaultNamingItsLine)
         {"imei\n861234567890001\n861234567890002\n861234567890001\n",
          "line 4: the imei 861234567890001 is on line 2 already"},
         {"", "the file holds no header row"},
+        // Texts of the file in a message keep it on one line and never drive the terminal.
+        {"imei,\"a\r\n\x1b[2J$\"\n", "line 1: the column name 'a\\x0d\\x0a\\x1b[2J$' holds {, } or $"},
+        {"imei,\"b\nc\",\"b\nc\"\n", "line 1: the column 'b\\x0ac' is named twice"},
+        {"imei\n\"\x1b]0;x\x07\"\n", "line 2: '\\x1b]0;x\\x07' is not an IMEI"},
     };
     for (const auto& c : cases) {
         const ValuesParse parse = ParseValues(c.csv);
