@@ -219,41 +219,51 @@ bool MoveOver(const fs::path& temp, const fs::path& target) {
 
 #endif
 
+// The file's bytes, at most limit of them (a longer file gives limit bytes); nullopt when it is
+// no regular file or cannot be read.
 #ifdef _WIN32
 
-std::optional<std::size_t> ReadRegularFile(const fs::path& path, std::string& buffer) {
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    std::string bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() < limit) {
+        in.read(chunk, std::streamsize(std::min(sizeof chunk, limit - bytes.size())));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        bytes.append(chunk, std::size_t(got));
+    }
     if (in.bad()) return std::nullopt;
-    return static_cast<std::size_t>(in.gcount());
+    return bytes;
 }
 
 #else
 
-std::optional<std::size_t> ReadRegularFile(const fs::path& path, std::string& buffer) {
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit) {
     // The type is checked on what was opened, not on the name beforehand: a pipe or device put
     // there in between is refused, never read (O_NONBLOCK: opening a pipe does not wait).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    std::optional<std::size_t> done;
+    std::optional<std::string> result;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::size_t n = 0;
+        std::string bytes;
+        char chunk[64 * 1024];
         bool failed = false;
-        while (n < buffer.size()) {
-            const ssize_t got = ::read(fd, buffer.data() + n, buffer.size() - n);
+        while (bytes.size() < limit) {
+            const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) failed = true;
             if (got <= 0) break;
-            n += static_cast<std::size_t>(got);
+            bytes.append(chunk, static_cast<std::size_t>(got));
         }
-        if (!failed) done = n;
+        if (!failed) result = std::move(bytes);
     }
     ::close(fd);
-    return done;
+    return result;
 }
 
 #endif
@@ -280,13 +290,12 @@ std::string NormaliseLineBreaks(std::string_view text) {
 ImportedFile ImportConfigFile(const fs::path& path) {
     ImportedFile result;
     // Read one byte past the limit instead of trusting the size reported beforehand.
-    std::string bytes(kMaxImportBytes + 1, '\0');
-    const std::optional<std::size_t> got = ReadRegularFile(path, bytes);
-    if (!got) {
+    const std::optional<std::string> read = ReadRegularFile(path, kMaxImportBytes + 1);
+    if (!read) {
         result.error = CannotRead(path);
         return result;
     }
-    bytes.resize(*got);
+    const std::string& bytes = *read;
     if (bytes.size() > kMaxImportBytes) {
         result.error = "文件“" + DisplayName(path) + "”超过1MB，不是配置文件！";
         return result;
