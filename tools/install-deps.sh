@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need (only those missing).
+# usage: tools/install-deps.sh [--fuzz]    (--fuzz: also clang and its libFuzzer, for tools/fuzz.sh)
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
       libgtest-dev libgmock-dev nlohmann-json3-dev
       libqt6sql6-sqlite libqt6sql6-psql postgresql
       fonts-noto-cjk)
+if [ "${1:-}" = "--fuzz" ]; then
+    pkgs+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,4 @@
-// libFuzzer target for the document reader and the redaction (clang only; not a test).
+// libFuzzer target: the document reader and the log's redaction, on any text a device may send.
 // A read either fails and leaves the configuration as it was, or gives one the writer can write.
 #include "document/document.h"
 #include "document/redact.h"

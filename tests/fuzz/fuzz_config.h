@@ -1,0 +1,131 @@
+// Configurations made from fuzz bytes: every channel kind, protocol and registration kind, and
+// any carried text, credentials included. What the tool would send passes CheckConfiguration.
+#pragma once
+
+#include "document/fields.h"
+#include "model/model.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fuzzcfg {
+
+inline bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+inline bool IsGbkTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+// Pieces of the document's own syntax, written as a value can hold them (quotes escaped): the
+// texts most likely to mislead a search that finds values by the shape around them.
+constexpr std::string_view kTokens[] = {
+    "\\\",\\\"", "\\\",0,\\\"", "\\\",", ",\\\"", "],[", "]],", "[\\\"mqtt\\\",", "[\\\"http\\\",",
+    "[\\\"aliyun\\\",", "[\\\"onenet\\\",\\\"MODBUS\\\",", "\\\"]", "basic", "plus", "otok", ",", "1", "0",
+    "\\\\", "\\r\\n", "\r\n", "\t", "uartReadTime\\\":", "\\\"conf\\\":[[", "\\\"warn\\\":{", "{", "}",
+    "\xD6\xD0", "\xB4\xAB",
+};
+
+// A text for a quoted value: as it comes, escaped into valid string content, built from the
+// document's own syntax, or plain.
+inline std::string QuotedText(FuzzedDataProvider& fdp)
+{
+    const int mode = fdp.ConsumeIntegralInRange(0, 3);
+    if (mode == 2) {
+        std::string out;
+        for (int n = fdp.ConsumeIntegralInRange(0, 8); n > 0; --n)
+            out += fdp.ConsumeBool() ? std::string(fdp.PickValueInArray(kTokens))
+                                     : fdp.ConsumeRandomLengthString(6);
+        return out;
+    }
+    const std::string raw = fdp.ConsumeRandomLengthString(48);
+    if (mode == 0)
+        return raw;
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        if (mode == 3) {
+            if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == ':')
+                out += char(c);
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x80) {
+            if (IsGbkLead(c) && i + 1 < raw.size() && IsGbkTrail(static_cast<unsigned char>(raw[i + 1]))) {
+                out += raw.substr(i, 2);
+                ++i;
+            }
+        } else if (c >= 0x20 || c == '\r' || c == '\n' || c == '\t') {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// Defaults of each channel kind as its page starts, so that an untouched channel is valid.
+inline void StartChannel(NETPAR& ch)
+{
+    ch.Socket.Prot = "tcp";
+    ch.Socket.Hart = "0";
+    ch.Socket.HartStep = "0";
+    ch.Mqtt.HartStep = "300";
+    ch.Mqtt.TaskStep = "1800";
+    ch.Mqtt.Trans = "tcp";
+    ch.Http.Method = "get";
+    ch.Http.Timeout = "30";
+    ch.Ali.Active = "300";
+    ch.Ali.TaskStep = "1800";
+    ch.Ali.AddrCODE = "cn-shanghai";
+    ch.OneNet.Dtu.EAlive = "300";
+    ch.OneNet.Dtu.Port = "1811";
+    ch.OneNet.Mqtt.Alive = "300";
+    ch.OneNet.Mqtt.Port = "1811";
+    ch.OneNet.Modbus.Alive = "300";
+}
+
+// A configuration whose shape (ports, channel kinds, tasks, templates) and texts come from fdp.
+// Texts are set through the carried-field table, so every text the document carries can vary.
+inline Configuration MakeConfiguration(FuzzedDataProvider& fdp)
+{
+    Configuration c;
+    ResetChannels(c);
+    c.BasicPar.Mode = 1;
+    c.BasicPar.RegEnable = fdp.ConsumeBool();
+    c.BasicPar.Ver = "1";
+    c.BasicPar.Maxflow = "0";
+    c.BasicPar.ComTimeout = "80";
+    c.BasicPar.NetTimeout = "0";
+    for (COMPAR& p : c.ComPar) {
+        p.Enable = fdp.ConsumeBool();
+        p.Port = "9600";
+        p.Data = "8";
+        p.Check = 2;
+    }
+    for (NETPAR& ch : c.NetPar) {
+        StartChannel(ch);
+        ch.Enable = fdp.ConsumeIntegralInRange(0, 3) != 0;
+        ch.Type = fdp.ConsumeIntegralInRange<Byte>(0, 4);
+        ch.Ali.RegType = fdp.ConsumeIntegralInRange<Byte>(0, 2);
+        ch.OneNet.Prot = fdp.ConsumeIntegralInRange<Byte>(0, 2);
+    }
+    for (AUTOTASK& t : c.AutoTask) {
+        t.Enable = fdp.ConsumeBool();
+        t.Delay = "100";
+        t.CmdCount = fdp.ConsumeIntegralInRange<Byte>(0, 3);
+    }
+    for (DATAFLOW& f : c.DataFlow)
+        f.Enable = fdp.ConsumeBool();
+
+    // The table's pointers lead into c itself, which is not const.
+    for (const CarriedField& field : CarriedFields(c)) {
+        if (!field.text || !fdp.ConsumeBool())
+            continue;
+        Text& text = const_cast<Text&>(*field.text);
+        if (field.form == FieldForm::BareText)
+            text = std::to_string(fdp.ConsumeIntegralInRange(0, 100000));
+        else
+            text = QuotedText(fdp);
+    }
+    return c;
+}
+
+}  // namespace fuzzcfg

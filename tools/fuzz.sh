@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target (tests/fuzz) with clang, AddressSanitizer and UndefinedBehavior-
+# Sanitizer, and runs each for SECONDS on its seeds. An input that crashes a target, trips a
+# sanitizer, breaks the target's property or takes too long is kept in build-fuzz/findings/TARGET/
+# (replay it: build-fuzz/tests/fuzz/kx9_fuzz_TARGET FILE), and the exit status is 1.
+#
+# usage: tools/fuzz.sh [SECONDS] [TARGET...]   (default 60 seconds each; every target)
+#        KX9_FUZZ_BUILD=DIR to build elsewhere; KX9_FUZZ_RUNS=N to run N inputs instead of SECONDS
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+build=${KX9_FUZZ_BUILD:-$root/build-fuzz}
+fuzzdir=$root/tests/fuzz
+
+# Target, largest input, dictionary. The reader and the import take inputs as large as the reply
+# router holds (1 MiB), so that a cost growing faster than the length shows as a time-out.
+table="reader        1100000 document.dict
+import        1100000 document.dict
+reply_router  65536   -
+hex_pairs     65536   -
+sim_commands  262144  document.dict
+values_file   262144  values_file.dict"
+
+"$root/tools/install-deps.sh" --fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX9_FUZZ=ON >/dev/null
+cmake --build "$build" --target kx9_fuzz -j2
+
+wanted=("$@")
+failed=()
+while read -r name maxlen dict; do
+    if [ ${#wanted[@]} -gt 0 ] && ! printf '%s\n' "${wanted[@]}" | grep -qx "$name"; then
+        continue
+    fi
+    corpus=$build/corpus/$name
+    findings=$build/findings/$name
+    mkdir -p "$corpus" "$findings"
+    args=(-max_len="$maxlen" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1
+          -artifact_prefix="$findings/")
+    [ "$dict" = - ] || args+=(-dict="$fuzzdir/$dict")
+    if [ -n "${KX9_FUZZ_RUNS:-}" ]; then args+=(-runs="$KX9_FUZZ_RUNS"); else args+=(-max_total_time="$seconds"); fi
+    echo "== $name"
+    # New inputs go to the first folder (in the build tree); the seeds stay as they are.
+    if ! "$build/tests/fuzz/kx9_fuzz_$name" "${args[@]}" "$corpus" "$fuzzdir/corpus/$name" \
+            >"$build/$name.log" 2>&1; then
+        failed+=("$name")
+        tail -n 40 "$build/$name.log"
+    fi
+    grep -E '^#[0-9]+[[:space:]]+DONE|^stat::(number_of_executed_units|new_units_added|peak_rss_mb)|^Done' "$build/$name.log"
+done <<<"$table"
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzzing found faults in: ${failed[*]} (inputs in $build/findings)"
+    exit 1
+fi
+echo "no faults found"
