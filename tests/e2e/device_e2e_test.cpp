@@ -151,8 +151,10 @@ TEST_P(ReadConfigE2E, FillsEveryPageFromTheDevicesDocument)
 
 INSTANTIATE_TEST_SUITE_P(Packages, ReadConfigE2E,
                          ::testing::Values(ReadCase{"InOnePackage", {}, 1},
-                                           ReadCase{"SplitByA100msPause",
-                                                    {"--split-after", "600", "--split-pause-ms", "100"}, 2}),
+                                           // Well past the 50 ms that ends a package, so that a
+                                           // loaded machine cannot merge the two pieces again.
+                                           ReadCase{"SplitByAPause",
+                                                    {"--split-after", "600", "--split-pause-ms", "400"}, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceE2E, ADocumentWhoseRestComesTooLateIsReportedAndNothingIsRead)
