@@ -19,13 +19,23 @@ HexPairResult HexPairsToBytes(std::string_view text) {
     HexPairResult result;
     result.bytes.reserve(text.size() / 2);
     bool ended = false;  // a 0 byte was read; later pairs are still checked
-    for (std::size_t pos = 0; pos + 1 < text.size(); pos += 2) {
+    std::size_t pos = 0;
+    for (;;) {
+        // Blanks before a pair separate it from the one before ("41 42 43", one pair a line).
+        const std::size_t blankStart = pos;
+        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        if (pos >= text.size()) break;
+        std::size_t end = pos + 2;
+        if (end > text.size()) {
+            // One character left: dropped as the odd end of unspaced digits, but after a blank
+            // it is a byte of its own ("1 2 3").
+            if (pos == blankStart) break;
+            end = text.size();
+        }
         std::size_t i = pos;
-        const std::size_t end = pos + 2;
-        while (i < end && IsBlank(text[i])) ++i;
-        if (i == end || HexValue(text[i]) < 0) {
+        if (HexValue(text[i]) < 0) {
             result.bytes.clear();
-            result.error = HexPairError{pos, std::string(text.substr(pos, 2))};
+            result.error = HexPairError{pos, std::string(text.substr(pos, end - pos))};
             return result;
         }
         unsigned value = 0;
@@ -33,6 +43,7 @@ HexPairResult HexPairsToBytes(std::string_view text) {
         const char byte = static_cast<char>(value & 0xFF);
         if (byte == '\0') ended = true;
         if (!ended) result.bytes += byte;
+        pos = end;
     }
     return result;
 }

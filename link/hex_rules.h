@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-// A pair of characters that holds no hexadecimal number (two blanks, or a first non-blank
-// character that is not a hexadecimal digit).
+// A pair of characters that holds no hexadecimal number: its first character is not a
+// hexadecimal digit.
 struct HexPairError {
     std::size_t position = 0;  // byte offset of the pair's first character, 0-based
-    std::string pair;          // the pair's two bytes
+    std::string pair;          // the pair's bytes (one at the end of the text)
 };
 
 struct HexPairResult {
@@ -19,9 +19,12 @@ struct HexPairResult {
     bool ok() const { return !error.has_value(); }
 };
 
-// Pairs at offsets 0-1, 2-3, ... (an odd last character is ignored), each read like a "%x" scan:
-// blanks (space, tab, CR, LF) skipped, then hexadecimal digits of either case up to the first
-// non-digit; the low 8 bits are the byte. A 0 byte ends the data. Any pair without a number makes
+// Pairs of characters read like a "%x" scan: hexadecimal digits of either case up to the first
+// non-digit, so "4a" is 0x4A, "A " is 0x0A and "4G" is 4; the low 8 bits are the byte. Blanks
+// (space, tab, CR, LF) before a pair are skipped, so "41 42 43" and one pair a line give the
+// bytes 41 42 43; digits without blanks pair up from the start ("414243"). One character left
+// at the end is ignored, unless a blank stands before it: then it is a byte of its own
+// ("1 2 3"). A 0 byte ends the data. A pair that does not start with a hexadecimal digit makes
 // the whole text an input error: nothing is sent, whatever the other pairs hold.
 HexPairResult HexPairsToBytes(std::string_view text);
 

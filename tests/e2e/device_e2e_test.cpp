@@ -423,6 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The box's lines are joined by CR LF; nothing is appended.
         ManualCase{"TextLines", false, "rrpc,getimei\n", 14, "rrpc,getimei", "+IMEI:"},
         ManualCase{"Hex", true, "727270632C6765746373710D0A", 13, "rrpc,getcsq", "+CSQ:"},
+        // Blanks and line breaks between the pairs are skipped.
+        ManualCase{"HexSpaced", true, "72 72 70 63 2C 67 65 74 76 65 72\n0D\t0A", 13, "rrpc,getver", "+VER:"},
         // A zero byte ends the data.
         ManualCase{"HexEndsAtZero", true, "727270632C67657469636369640D0A0041", 15, "rrpc,geticcid", "+ICCID:"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -18,10 +18,31 @@ TEST(HexPairsToBytes, ReadsEachPairLikeAPercentXScan) {
         {"\tf", "\x0F"},
         {"4G", "\x04"},           // digits up to the first non-digit
         {"fF", "\xFF"},
-        {"41 42", std::string("A\x04", 2)},  // pairs are positional, blanks included
         {"", ""},
         {"4", ""},
         {"0041", ""},
+    };
+    for (const auto& c : cases) {
+        auto result = HexPairsToBytes(c.text);
+        EXPECT_TRUE(result.ok()) << '"' << c.text << '"';
+        EXPECT_EQ(result.bytes, c.bytes) << '"' << c.text << '"';
+    }
+}
+
+TEST(HexPairsToBytes, BlanksBetweenPairsAreSkipped) {
+    const struct {
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        {"41 42 43", "ABC"},
+        {"41\t42\r\n43\n", "ABC"},        // tabs, one pair a line
+        {"  41   42  ", "AB"},
+        {"41 4243 44", "ABCD"},              // spaced and unspaced mixed
+        {"1 2 3", "\x01\x02\x03"},          // a blank ends a one-digit pair; a digit left after a blank is a byte
+        {"41 4", "A\x04"},
+        {"4 1", "\x04\x01"},
+        {"41 00 42", "A"},                   // a 0 byte still ends the data
+        {" \r\n\t", ""},                    // only blanks: no pair, nothing to send
     };
     for (const auto& c : cases) {
         auto result = HexPairsToBytes(c.text);
@@ -36,11 +57,10 @@ TEST(HexPairsToBytes, APairWithoutANumberIsAnErrorWithItsPosition) {
         std::size_t position;
         std::string pair;
     } cases[] = {
-        {"  ", 0, "  "},
-        {"41\r\n42", 2, "\r\n"},
-        {"4142 \t", 4, " \t"},
         {"41G1", 2, "G1"},
-        {"41 G", 2, " G"},
+        {"41 G", 3, "G"},                  // the one character left after a blank
+        {"41 42 zz 43", 6, "zz"},
+        {"41\r\n+1", 4, "+1"},
         {"+1", 0, "+1"},
         {"4100zz", 4, "zz"},               // checked even after the ending 0 byte
         {"41\xD6\xD0", 2, "\xD6\xD0"},     // a Chinese character
