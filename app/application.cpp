@@ -4,7 +4,31 @@
 #include "link/link_state.h"
 #include "model/model.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <algorithm>
+
+QStringList QtTranslationFolders()
+{
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The tool speaks Chinese whatever the system's language is.
+    for (const QString& catalogue : {QStringLiteral("qtbase_zh_CN"), QStringLiteral("qtserialport_zh_CN")}) {
+        auto* translator = new QTranslator(this);
+        const QStringList folders = QtTranslationFolders();
+        const bool found = std::any_of(folders.begin(), folders.end(),
+                                       [&](const QString& folder) { return translator->load(catalogue, folder); });
+        if (found && installTranslator(translator))
+            qtTranslations_ << translator->filePath();
+        else
+            delete translator;
+    }
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

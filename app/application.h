@@ -1,15 +1,27 @@
 // The application object: an exception that leaves an event handler is shown in an error box
-// with its text, and the program goes on.
+// with its text, and the program goes on. Qt's own texts (standard buttons, file dialogs, the
+// context menus of edits, serial port errors) are Chinese like the rest of the window.
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 
 class TApplication : public QApplication {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Qt's Chinese translations that were found and installed (file names).
+    const QStringList& QtTranslations() const { return qtTranslations_; }
+
+private:
+    QStringList qtTranslations_;
 };
+
+// Where Qt's translations are looked for, in order: "translations" beside the program (the
+// Windows build carries them there), then Qt's own translations folder.
+QStringList QtTranslationFolders();
 
 // Process-wide state in its start-up order: the model (empty), the name tables, the link state.
 void InitProcessState();

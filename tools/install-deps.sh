@@ -6,7 +6,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
       libgtest-dev libgmock-dev nlohmann-json3-dev
       libqt6sql6-sqlite libqt6sql6-psql postgresql
-      fonts-noto-cjk)
+      fonts-noto-cjk qt6-translations-l10n)
 if [ "${1:-}" = "--fuzz" ]; then
     pkgs+=(clang libclang-rt-dev)
 fi
