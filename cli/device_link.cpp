@@ -25,12 +25,6 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-bool IsErrorLine(std::string_view line)
-{
-    line = Trimmed(line);
-    return line == "ERROR" || line.starts_with("ERROR:") || line.starts_with("ERROR ");
-}
-
 // A document reply that the device refused: its package starts with the word.
 bool IsErrorPackage(std::string_view text) { return text.starts_with("ERROR"); }
 

@@ -4,6 +4,7 @@
 #include "editor/main_window.h"
 
 #include "document/document.h"
+#include "document/field_diff.h"
 #include "document/fields.h"
 #include "document/file_io.h"
 #include "document/timeout_rules.h"
@@ -15,16 +16,19 @@
 #include "link/hex_rules.h"
 #include "link/link_state.h"
 #include "link/port_params.h"
+#include "link/port_reconnect.h"
 #include "link/reply_router.h"
 #include "link/serial_component.h"
 #include "link/text_codec.h"
 #include "link/traffic_log.h"
+#include "link/write_check.h"
 #include "model/model.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTime>
@@ -38,17 +42,28 @@
 #include <string_view>
 
 // The exchange state that lives as long as the window: the log view, the reply router and the
-// timer that gives up a document whose end never came.
+// timer that gives up a document whose end never came; what follows a write (its answer, the
+// restart, the read-back); the reply a command waits for; the watch for a lost port.
 class DeviceSession : public QObject {
 public:
-    explicit DeviceSession(TMainForm* form) : QObject(form), view(form->redt1, this)
+    static constexpr int kReadBackTickMs = 100;
+
+    explicit DeviceSession(TMainForm* form)
+        : QObject(form), view(form->redt1, this), reconnect(form->YbCommDevice1, this)
     {
         giveUp.setSingleShot(true);
+        readBackTick.setInterval(kReadBackTickMs);
     }
 
     TTrafficView view;
     ReplyRouter router;
     QTimer giveUp;
+    WriteCheck check;
+    QTimer readBackTick;
+    // A command or write went out at this time and waits for any reply until its send countdown
+    // ends.
+    std::optional<TYbCommDevice::Clock::time_point> awaitingReply;
+    PortReconnector reconnect;
 
     // The port closed: a document held for joining will not complete. Its pieces were counted,
     // so they are logged before they go.
@@ -88,6 +103,7 @@ void AddToCounter(std::int32_t& counter, std::size_t bytes)
 }
 
 void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& outcome);
+void ReadBackTick(TMainForm* form, DeviceSession& session);
 
 DeviceSession& Session(TMainForm* form)
 {
@@ -101,14 +117,130 @@ DeviceSession& Session(TMainForm* form)
             HandleOutcome(form, *session, session->router.OnTimer(ReplyRouter::Clock::now()));
         });
     });
-    // The adapter went away: the component has closed the port; say so once.
+    // The adapter went away: the component has closed the port; say so once, and watch for it
+    // to come back (the box stays open meanwhile).
     QObject::connect(form->YbCommDevice1, &TYbCommDevice::PortLost, session, [form, session](const QString& text) {
         Guarded([&] {
             session->Forget(form);
+            session->reconnect.Start();
             ErrorBox(text);
         });
     });
+    QObject::connect(&session->reconnect, &PortReconnector::Reconnected, session, [form](const QString& name) {
+        Guarded([&] { form->LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name)); });
+    });
+    QObject::connect(&session->reconnect, &PortReconnector::GaveUp, session, [form](const QString& name) {
+        Guarded([&] { form->LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
+    });
+    QObject::connect(&session->readBackTick, &QTimer::timeout, session,
+                     [form, session] { Guarded([&] { ReadBackTick(form, *session); }); });
     return *session;
+}
+
+// ---- After a write: its answer, the restart, the read-back ------------------------------------
+
+constexpr std::size_t kDifferencesShown = 8;
+constexpr qsizetype kValueShown = 40;
+
+// A value of the mismatch box: quoted, control characters escaped, long texts cut.
+QString ShownValue(const std::optional<std::string>& value)
+{
+    if (!value)
+        return QStringLiteral("（无）");
+    QString text;
+    for (const QChar c : FromModelText(*value)) {
+        if (c.category() == QChar::Other_Control)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    if (text.size() > kValueShown)
+        text = text.left(kValueShown) + QStringLiteral("…");
+    return QStringLiteral("“%1”").arg(text);
+}
+
+QString MismatchText(const std::vector<FieldDifference>& differences)
+{
+    QString text = Utf8(kWriteMismatchText);
+    for (std::size_t i = 0; i < differences.size() && i < kDifferencesShown; ++i) {
+        const FieldDifference& d = differences[i];
+        QString where = QString::fromUtf8(d.location.Text());
+        if (!where.endsWith(QStringLiteral("：")))
+            where += QStringLiteral("：");
+        text += QLatin1Char('\n') + where;
+        if (d.credential)
+            text += Utf8(kCredentialDiffers);
+        else
+            text += QStringLiteral("写入%1，回读%2").arg(ShownValue(d.a), ShownValue(d.b));
+    }
+    if (differences.size() > kDifferencesShown)
+        text += QStringLiteral("\n……（共%1处）").arg(differences.size());
+    return text;
+}
+
+// The read command of the read-back: no warning box (the tool asks, not the user), but paced and
+// logged like every command.
+void SendReadBack(TMainForm* form)
+{
+    StartSendCountdown();
+    const QByteArray line = "config,readconfig\r\n";
+    form->YbCommDevice1->Write(line);
+    form->LogTransmit(line);
+}
+
+void ReadBackTick(TMainForm* form, DeviceSession& session)
+{
+    switch (session.check.Tick(WriteCheck::Clock::now(), form->YbCommDevice1->LastDataTime(),
+                               session.router.Holding(), form->YbCommDevice1->Active())) {
+    case WriteCheck::Step::Wait:
+        break;
+    case WriteCheck::Step::SendRead:
+        SendReadBack(form);
+        break;
+    case WriteCheck::Step::GiveUpSilent:
+        session.readBackTick.stop();
+        ErrorBox(Utf8(kReadBackSilentText));
+        break;
+    case WriteCheck::Step::GiveUpPortClosed:
+        session.readBackTick.stop();
+        form->LogNote(Utf8(kReadBackPortClosedNote));
+        break;
+    }
+}
+
+// The user stopped what was pending: the read-back, the watch for a lost port.
+void UserTookThePort(TMainForm* form, DeviceSession& session)
+{
+    session.reconnect.Stop();
+    session.readBackTick.stop();
+    if (session.check.Cancel())
+        form->LogNote(Utf8(kReadBackCancelledNote));
+}
+
+// A document that the read-back asked for: it reaches the model and the pages only when every
+// carried field is what was written, and then only when the pages still show what was written
+// (a user who edited them while the device restarted keeps the edits).
+void FinishReadBack(TMainForm* form, DeviceSession& session, const std::string& document)
+{
+    session.readBackTick.stop();
+    const WriteCheck::Verdict verdict = session.check.DocumentReceived(document);
+    switch (verdict.kind) {
+    case WriteCheck::Verdict::Kind::Match: {
+        form->BuildWriteConfigCommand();  // the pages as they are now
+        if (DiffConfigurations(session.check.Written(), Model).empty()) {
+            ReadConfigDocument(document);
+            form->RefreshPages();
+        }
+        Prompt().Show(kNoticeCaption, Utf8(kWriteVerifiedText), Prompter::Information, false);
+        break;
+    }
+    case WriteCheck::Verdict::Kind::Mismatch:
+        ErrorBox(MismatchText(verdict.differences));
+        break;
+    case WriteCheck::Verdict::Kind::Unreadable:
+        ErrorBox(Utf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*verdict.readError));
+        break;
+    }
 }
 
 void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& outcome)
@@ -118,15 +250,24 @@ void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& 
         switch (action.kind) {
         case ReplyAction::Kind::Log:
             form->LogReceive(ToByteArray(action.bytes));
+            // A reply, not a document: "ERROR" to the write means nothing was stored.
+            if (action.bytes.size() <= ReplyRouter::kDocumentThreshold && HoldsErrorLine(action.bytes) &&
+                session.check.ErrorReceived())
+                ErrorBox(Utf8(kWriteRefusedText));
             break;
         case ReplyAction::Kind::RestartCountdown:
             StartRestartCountdown();
+            session.check.OkReceived();
             break;
         case ReplyAction::Kind::ReadDocument:
             // Long output that holds no document (a device log, binary data) can never be read;
             // it stays in the traffic log only instead of raising a box per package.
             if (!HoldsDocumentStart(action.bytes))
                 break;
+            if (session.check.ReadingBack()) {
+                FinishReadBack(form, session, action.bytes);
+                break;
+            }
             try {
                 ReadConfigDocument(action.bytes);
             } catch (const ReadError& error) {
@@ -136,6 +277,8 @@ void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& 
             form->RefreshPages();
             break;
         case ReplyAction::Kind::DocumentIncomplete:
+            if (session.check.ReadingBack())
+                break;  // the read-back asks again
             ErrorBox(Utf8(kDocumentIncompleteText));
             break;
         }
@@ -232,8 +375,11 @@ void TMainForm::ButtonOpenClick()
     if (YbCommDevice1->Active()) {
         YbCommDevice1->SetActive(false);
         session.Forget(this);
+        UserTookThePort(this, session);
         return;
     }
+    // Opened by hand: no more watching for a lost port. A pending read-back goes on.
+    session.reconnect.Stop();
 
     QString port;
     const int position = ComboBoxPort->Position();
@@ -266,7 +412,9 @@ void TMainForm::ButtonOpenClick()
 void TMainForm::ComboBoxPortChange()
 {
     YbCommDevice1->SetActive(false);
-    Session(this).Forget(this);
+    DeviceSession& session = Session(this);
+    session.Forget(this);
+    UserTookThePort(this, session);
 }
 void TMainForm::ComboBoxBaudChange() { ComboBoxPortChange(); }
 void TMainForm::ComboBoxDataChange() { ComboBoxPortChange(); }
@@ -279,9 +427,15 @@ void TMainForm::SendDeviceCommand(const QByteArray& command)
 {
     if (GuardSend(GuardBoxes(YbCommDevice1, true)) != SendGuardResult::Proceed)
         return;
+    DeviceSession& session = Session(this);
+    if (session.check.OtherSent()) {
+        session.readBackTick.stop();
+        LogNote(Utf8(kReadBackCancelledNote));
+    }
     const QByteArray line = command + "\r\n";
     YbCommDevice1->Write(line);
     LogTransmit(line);
+    session.awaitingReply = TYbCommDevice::Clock::now();
 }
 
 void TMainForm::ButtonAqImeiClick() { SendDeviceCommand("rrpc,getimei"); }
@@ -294,11 +448,39 @@ void TMainForm::ButtonReadVoltageClick() { SendDeviceCommand("rrpc,getvbatt"); }
 void TMainForm::ButtonReadConfigClick() { SendDeviceCommand("config,readconfig"); }
 void TMainForm::ButtonResetClick() { SendDeviceCommand("+++"); }
 
+namespace {
+
+// The busy label went away: the countdown of a send, or of the restart after an "OK", has run out.
+void BusyCountdownEnded(TMainForm* form, const std::string& status)
+{
+    DeviceSession& session = Session(form);
+    const std::optional<TYbCommDevice::Clock::time_point> sent = std::exchange(session.awaitingReply, std::nullopt);
+    if (status == kStatusRestarting) {
+        const WriteCheck::Step step = session.check.RestartEnded(form->CheckBoxVerifyWrite->isChecked(),
+                                                                 form->YbCommDevice1->Active(), WriteCheck::Clock::now());
+        if (session.check.ReadingBack())
+            session.readBackTick.start();
+        if (step == WriteCheck::Step::SendRead)
+            SendReadBack(form);
+        return;
+    }
+    session.check.SendCountdownEnded();
+    // Not a byte since the command went out. (A port closed meanwhile tells its own story.)
+    if (sent && form->YbCommDevice1->Active() && form->YbCommDevice1->LastDataTime() < *sent)
+        form->LogNote(Utf8(kNoReplyNote));
+}
+
+}  // namespace
+
 void TMainForm::Timer2Timer()
 {
+    const std::string status = BusyStatusText;
     const std::optional<std::string> label = BusyCountdownTick();
     if (!label) {
+        const bool ended = !LabelReaet->isHidden();
         LabelReaet->hide();
+        if (ended)
+            BusyCountdownEnded(this, status);
         return;
     }
     LabelReaet->setText(QString::fromStdString(*label));
@@ -368,6 +550,30 @@ void TMainForm::ButtonWriteConfigClick()
     const QByteArray bytes = ToByteArray(command);
     YbCommDevice1->Write(bytes);
     LogTransmit(bytes);
+    DeviceSession& session = Session(this);
+    session.readBackTick.stop();
+    session.check.WriteSent(Model);
+    session.awaitingReply = TYbCommDevice::Clock::now();
+}
+
+void TMainForm::CheckBoxVerifyWriteClick()
+{
+    if (CheckBoxVerifyWrite->isChecked())
+        return;
+    DeviceSession& session = Session(this);
+    session.readBackTick.stop();
+    if (session.check.Cancel())
+        LogNote(Utf8(kReadBackCancelledNote));
+}
+
+void TMainForm::SetReadBackTiming(std::chrono::milliseconds poll, std::chrono::milliseconds limit)
+{
+    Session(this).check.SetTiming(poll, limit);
+}
+
+void TMainForm::SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit)
+{
+    Session(this).reconnect.SetTiming(interval, limit);
 }
 
 // ---- Import and export --------------------------------------------------------------------------
@@ -438,7 +644,53 @@ void TMainForm::LogReceive(const QByteArray& data)
                                              time ? std::optional<std::string_view>(*time) : std::nullopt));
 }
 
+void TMainForm::LogNote(const QString& text) { Session(this).view.Append({LogNoteLine(ToModelText(text))}); }
+
 void TMainForm::ButtonClearClick() { Session(this).view.Clear(); }
+
+QMenu* TMainForm::CreateLogContextMenu(const QPoint& pos)
+{
+    QMenu* menu = redt1->createStandardContextMenu(pos);
+    menu->addSeparator();
+    menu->addAction(ActionSaveLog);
+    ActionSaveLog->setEnabled(!redt1->document()->isEmpty() || Session(this).view.HasPending());
+    return menu;
+}
+
+void TMainForm::redt1ContextMenu(const QPoint& pos)
+{
+    QMenu* menu = CreateLogContextMenu(pos);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(redt1->viewport()->mapToGlobal(pos));
+}
+
+void TMainForm::ActionSaveLogClick()
+{
+    if (!SaveLogDialog) {
+        SaveLogDialog = new QFileDialog(this, QString(), QString(), QStringLiteral("文本文件 (*.txt)"));
+        SaveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
+        SaveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
+        SaveLogDialog->setFileMode(QFileDialog::AnyFile);
+        SaveLogDialog->setDefaultSuffix(QStringLiteral("txt"));
+    }
+    const QString fileName = RunFileDialog(*SaveLogDialog);
+    if (fileName.isEmpty())
+        return;
+    // What the log shows: lines still waiting for the next repaint included, credentials masked.
+    DeviceSession& session = Session(this);
+    session.view.Flush();
+    QString text = redt1->toPlainText();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+#ifdef Q_OS_WIN
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+#endif
+    const QByteArray utf8 = text.toUtf8();
+    // Written as an export is: in one piece, readable by the owner only.
+    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), Bytes(utf8));
+    if (!saved.ok())
+        ErrorBox(QString::fromStdString(saved.error));
+}
 
 void TMainForm::ButtonResetCounterClick()
 {

@@ -314,6 +314,9 @@ QWidget* TMainForm::BuildRightColumn()
         commands->addWidget(button, i / 4, i % 4);
         ++i;
     }
+    CheckBoxVerifyWrite = MakeCheck(grp1, "CheckBoxVerifyWrite", QStringLiteral("写入后回读校验"), true);
+    CheckBoxVerifyWrite->setToolTip(QStringLiteral("写入配置并收到“OK”后，待模块重启完毕自动读取配置，逐项核对是否与写入的一致"));
+    commands->addWidget(CheckBoxVerifyWrite, 3, 0, 1, 4);
     layout->addWidget(grp1);
 
     // Traffic group: log above, send box below.
@@ -345,6 +348,9 @@ QWidget* TMainForm::BuildRightColumn()
     redt1->setUndoRedoEnabled(false);
     redt1->setFont(logFont);
     redt1->setMinimumHeight(120);
+    redt1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ActionSaveLog = new QAction(QStringLiteral("保存日志…"), redt1);
+    ActionSaveLog->setObjectName(QStringLiteral("ActionSaveLog"));
     traffic->addWidget(redt1, 177);
     redt2 = MakeMemo(grp2, "redt2");
     redt2->setFont(logFont);
@@ -406,6 +412,9 @@ void TMainForm::ConnectHandlers()
     ConnectHandler(ButtonSend, &QPushButton::clicked, this, &TMainForm::ButtonSendClick);
     ConnectHandler(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
     ConnectHandler(CheckBoxTxHex, &QCheckBox::toggled, this, &TMainForm::CheckBoxTxHexClick);
+    ConnectHandler(CheckBoxVerifyWrite, &QCheckBox::toggled, this, &TMainForm::CheckBoxVerifyWriteClick);
+    ConnectHandler(ActionSaveLog, &QAction::triggered, this, &TMainForm::ActionSaveLogClick);
+    ConnectHandler(redt1, &QWidget::customContextMenuRequested, this, &TMainForm::redt1ContextMenu);
 
     ConnectHandler(YbCommDevice1, &TYbCommDevice::OnPackage, this, &TMainForm::YbCommDevice1Package);
 }

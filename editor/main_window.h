@@ -19,6 +19,7 @@
 
 #include "editor/titles.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,7 @@ class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPoint;
 class QPushButton;
@@ -98,6 +100,9 @@ public:
     QPushButton* ButtonReadVoltage = nullptr;
     QPushButton* ButtonExport = nullptr;
     QPushButton* ButtonImport = nullptr;
+    // Under the buttons: after a write answered "OK", read the configuration back once the
+    // device has restarted and compare it field by field. Checked at start.
+    QCheckBox* CheckBoxVerifyWrite = nullptr;
 
     // ---- Traffic group --------------------------------------------------------------------------
     QGroupBox* grp2 = nullptr;
@@ -112,6 +117,7 @@ public:
     QLabel* lblTxcount = nullptr;
     QPushButton* Button2 = nullptr;    // "清除发送"
     QPushButton* ButtonSend = nullptr;
+    QAction* ActionSaveLog = nullptr;  // "保存日志…" in the log's context menu
 
     // ---- Non-visual components --------------------------------------------------------------
     TYbCommDevice* YbCommDevice1 = nullptr;
@@ -120,6 +126,7 @@ public:
     QTimer* Timer2 = nullptr;          // 500 ms: busy countdown
     QFileDialog* OpenDialog1 = nullptr;  // created on first use
     QFileDialog* SaveDialog1 = nullptr;  // created on first use
+    QFileDialog* SaveLogDialog = nullptr;  // created on first use
     DeviceSession* deviceSession = nullptr;  // exchange state of the port; created on first use
 
     // ---- Page 1 (ts1): basic page -------------------------------------------------------------
@@ -347,6 +354,16 @@ public:
     void SendDeviceCommand(const QByteArray& command);  // command without its CR LF
     void LogTransmit(const QByteArray& data);
     void LogReceive(const QByteArray& data);
+    // A grey line of the tool's own between the logged data (UTF-8).
+    void LogNote(const QString& text);
+    // The log's context menu: the edit's own entries and "保存日志…". The caller owns it.
+    QMenu* CreateLogContextMenu(const QPoint& pos);
+
+    // Waits of the verified write and of the reconnection, shorter for tests: the read-back asks
+    // again after poll of silence and gives up after limit; a lost port is looked for every
+    // interval until limit.
+    void SetReadBackTiming(std::chrono::milliseconds poll, std::chrono::milliseconds limit);
+    void SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit);
     // Raises EditComTimeout to the minimum for the baud list item, with a notice.
     void CheckFrameTimeoutMinimum(int itemIndex, int timeout);
 
@@ -439,7 +456,11 @@ public slots:
     void ButtonExportClick();
     void ButtonImportClick();
 
+    void CheckBoxVerifyWriteClick();
+
     // Traffic group
+    void ActionSaveLogClick();
+    void redt1ContextMenu(const QPoint& pos);
     void ButtonClearClick();
     void ButtonResetCounterClick();
     void ButtonSendClick();

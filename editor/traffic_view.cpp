@@ -36,7 +36,8 @@ TTrafficView::TTrafficView(QPlainTextEdit* log, QObject* parent)
       log_(log),
       model_(kMaxBlocks, kTrimChunk, kMaxBlockBytes),
       hexFormat_(ColourFormat(kLogHexColour)),
-      textFormat_(ColourFormat(kLogTextColour))
+      textFormat_(ColourFormat(kLogTextColour)),
+      noteFormat_(ColourFormat(kLogNoteColour))
 {
     repaint_.setSingleShot(true);
     repaint_.setInterval(kRepaintMs);
@@ -85,7 +86,9 @@ void TTrafficView::Flush()
     }
     cursor.movePosition(QTextCursor::End);
     for (const LogBlock& block : batch.blocks) {
-        const QTextCharFormat& format = block.colour == kLogHexColour ? hexFormat_ : textFormat_;
+        const QTextCharFormat& format = block.colour == kLogHexColour    ? hexFormat_
+                                        : block.colour == kLogNoteColour ? noteFormat_
+                                                                         : textFormat_;
         if (!empty_)
             cursor.insertBlock(QTextBlockFormat(), format);
         empty_ = false;

@@ -32,6 +32,7 @@ public:
     void Clear();
     // Puts the pending lines in now (the repaint tick does this by itself).
     void Flush();
+    bool HasPending() const { return model_.HasPending(); }
 
 private:
     QPlainTextEdit* log_;
@@ -40,4 +41,5 @@ private:
     bool empty_ = true;  // the widget holds no paragraph of ours yet (one empty block)
     QTextCharFormat hexFormat_;
     QTextCharFormat textFormat_;
+    QTextCharFormat noteFormat_;
 };

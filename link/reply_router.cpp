@@ -37,6 +37,31 @@ bool HoldsDocumentEnd(std::string_view text) {
     return false;
 }
 
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+bool IsErrorLine(std::string_view line) {
+    line = Trimmed(line);
+    return line == "ERROR" || line.starts_with("ERROR:") || line.starts_with("ERROR ");
+}
+
+bool HoldsErrorLine(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (IsErrorLine(text.substr(0, end))) return true;
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return false;
+}
+
 void ReplyRouter::GiveUp(ReplyOutcome& out) {
     // The held pieces were counted as they came; the log shows them once, joined, so that a
     // credential split across packages is still redacted as a whole.

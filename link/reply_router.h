@@ -86,3 +86,8 @@ private:
 bool HoldsDocumentStart(std::string_view text);
 // Whether text holds a document's end: the "warn" member and the document closed after it.
 bool HoldsDocumentEnd(std::string_view text);
+// Whether a reply line is "ERROR", or begins "ERROR:" or "ERROR " (blanks around it aside): the
+// device refused the command.
+bool IsErrorLine(std::string_view line);
+// Whether any line of text is such a line.
+bool HoldsErrorLine(std::string_view text);

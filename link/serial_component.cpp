@@ -4,6 +4,8 @@
 #include "link/port_order.h"
 #include "link/port_params.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -16,6 +18,12 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -45,6 +53,29 @@ PortError OpenError(const QString& port, const QString& cause)
 {
     return PortError(QStringLiteral("无法打开串口 %1：%2").arg(port, cause).toStdString());
 }
+
+#ifdef Q_OS_LINUX
+// Serial devices belong to a group (dialout on Debian and Ubuntu, uucp elsewhere) whose members
+// may use them; a user outside it gets "Permission denied" and no hint why.
+QString PermissionRemedy(const QString& name)
+{
+    const QByteArray path = QFile::encodeName(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+    if (::access(path.constData(), R_OK | W_OK) == 0 || errno != EACCES)
+        return {};
+    QString groupName;
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && info.st_gid != 0) {
+        if (const struct group* entry = ::getgrgid(info.st_gid))
+            groupName = QString::fromLocal8Bit(entry->gr_name);
+    }
+    if (groupName.isEmpty())
+        return QStringLiteral("。当前用户无权读写这个串口：请把用户加入串口设备所属的组（通常是 dialout），"
+                              "重新登录后再试");
+    return QStringLiteral("。当前用户无权读写这个串口：请把用户加入 %1 组（sudo usermod -aG %1 用户名），"
+                          "重新登录后再试")
+        .arg(groupName);
+}
+#endif
 
 PortSettings DesignTimeSettings()
 {
@@ -99,8 +130,15 @@ void TYbCommDevice::Impl::openHardware()
     serial.setStopBits(settings.stopBits);
     serial.setFlowControl(QSerialPort::NoFlowControl);
     if (!serial.open(QIODevice::ReadWrite)) {
-        const QString cause = serial.errorString();
+        QString cause = serial.errorString();
+        const QSerialPort::SerialPortError error = serial.error();
         serial.close();
+#ifdef Q_OS_LINUX
+        if (error == QSerialPort::PermissionError)
+            cause += PermissionRemedy(name);
+#else
+        Q_UNUSED(error);
+#endif
         throw OpenError(name, cause);
     }
     // Stale input survives an open on some systems; the queues must start empty.
@@ -274,6 +312,8 @@ void TYbCommDevice::SetPortParams(const QString& params)
 
 QString TYbCommDevice::PortParams() const { return d->params; }
 
+QString TYbCommDevice::PortName() const { return d->settings.port; }
+
 TYbCommDevice::Clock::time_point TYbCommDevice::LastDataTime() const { return d->lastData; }
 
 qint64 TYbCommDevice::Write(const QByteArray& data)
@@ -316,6 +356,27 @@ QList<PortInfo> TYbCommDevice::EnumeratePorts()
     for (const auto& entry : VirtualPorts())
         ports.append({entry.systemName, entry.displayName});
     return OrderPorts(std::move(ports));
+}
+
+bool TYbCommDevice::PortPresent(const QString& systemName)
+{
+    if (systemName.isEmpty())
+        return false;
+    if (FindVirtualPort(systemName))
+        return true;
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity kNames = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity kNames = Qt::CaseSensitive;
+    // The system lists no pseudo-terminal; a path is there when it names something.
+    if (systemName.startsWith(QLatin1Char('/')))
+        return QFileInfo::exists(systemName);
+#endif
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    return std::any_of(ports.begin(), ports.end(), [&](const QSerialPortInfo& info) {
+        return info.portName().compare(systemName, kNames) == 0 ||
+               info.systemLocation().compare(systemName, kNames) == 0;
+    });
 }
 
 void TYbCommDevice::RegisterVirtualPort(const QString& systemName, const QString& displayName,

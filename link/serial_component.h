@@ -56,6 +56,8 @@ public:
 
     void SetPortParams(const QString& params);  // "port,baud,parity,data,stop"; never fails
     QString PortParams() const;
+    // The system name the next open uses (from PortParams).
+    QString PortName() const;
 
     // When the last bytes arrived (the epoch before any, since the port was opened). A package is
     // handed over only once it closes, after 4096 bytes or a pause: at 9600 baud that is over 4 s
@@ -72,6 +74,10 @@ public:
 
     // Ports present now, in the window's order, virtual ports included.
     static QList<PortInfo> EnumeratePorts();
+    // Whether a port of this system name is present now: a registered virtual port, a port the
+    // system lists ("COM3", "ttyUSB0" or "/dev/ttyUSB0"), or a device path that exists (a
+    // pseudo-terminal, a link to one).
+    static bool PortPresent(const QString& systemName);
     static void RegisterVirtualPort(const QString& systemName, const QString& displayName,
                                     VirtualPortFactory factory);
 

@@ -40,6 +40,10 @@ std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view dat
     return lines;
 }
 
+LogLine LogNoteLine(std::string gbkText) {
+    return {LogLineKind::Note, kLogNoteColour, std::move(gbkText)};
+}
+
 LogModel::LogModel(std::size_t maxBlocks, std::size_t trimChunk, std::size_t maxBlockBytes)
     : maxBlocks_(std::max<std::size_t>(maxBlocks, 1)),
       trimChunk_(std::clamp<std::size_t>(trimChunk, 1, maxBlocks_)),
@@ -56,6 +60,7 @@ void LogModel::Append(const LogLine& line) {
     const std::string_view bytes = line.bytes;
     switch (line.kind) {
     case LogLineKind::Header:
+    case LogLineKind::Note:
         Push({line.colour, line.bytes});
         break;
     case LogLineKind::Hex: {

@@ -18,8 +18,9 @@ struct LogColour {
 };
 inline constexpr LogColour kLogHexColour{128, 0, 128};   // purple
 inline constexpr LogColour kLogTextColour{0, 128, 0};    // green
+inline constexpr LogColour kLogNoteColour{128, 128, 128};  // grey: the tool's own notes
 
-enum class LogLineKind { Header, Hex, Text };
+enum class LogLineKind { Header, Hex, Text, Note };
 
 struct LogLine {
     LogLineKind kind;
@@ -43,6 +44,10 @@ std::string HexDataLine(std::string_view bytes);
 // the size of what these lines hold.
 std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view data, bool hexMode,
                                     std::optional<std::string_view> timeOfDay);
+
+// A note of the tool itself between the logged data ("（设备无应答）"): one grey line of GBK text,
+// no bytes of the device.
+LogLine LogNoteLine(std::string gbkText);
 
 // One paragraph of the log widget: no line breaks, at most the model's block size.
 struct LogBlock {

@@ -264,6 +264,16 @@ group_failures() {
 
     run query imei --port "$tmp/no-such-port"
     t "a port that does not open" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $tmp/no-such-port: 无法打开串口 $tmp/no-such-port：No such file or directory" ]'
+    # A user outside the port's group is told how to get in (as root, as nobody on a pseudo-terminal
+    # that only its owner and its group may use).
+    if [ "$(uname)" = Linux ] && [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+        start_sim locked
+        chmod 0660 "$port"
+        setpriv --reuid=65534 --regid=65534 --clear-groups "$ctl" query imei --port "$port" >"$tmp/out" 2>"$tmp/err" </dev/null
+        rc=$?
+        port_group=$(stat -c %G "$port")
+        t "a port without rights names the group to join" '[ $rc -eq 3 ] && grep -qF "请把用户加入 $port_group 组" "$tmp/err"'
+    fi
     start_sim fine --restart-s 0
     run write "$data/device-a.txt" --port "$port" --port "$tmp/no-such-port"
     t "a write whose only failure is a port that does not open" '[ $rc -eq 3 ] && grep -qxF "  done    $port" "$tmp/out"'

@@ -96,6 +96,7 @@ const Expect kFrame[] = {
     {.name = "ButtonReadVoltage", .text = "查询VBATT电压"},
     {.name = "ButtonExport", .text = "导出配置参数"},
     {.name = "ButtonImport", .text = "导入配置参数"},
+    {.name = "CheckBoxVerifyWrite", .text = "写入后回读校验", .checked = 1},
     {.name = "grp2", .text = ""},
     {.name = "CheckBoxTimeStep", .text = "时间戳", .checked = 0},
     {.name = "CheckBoxRxHex", .text = "HEX", .checked = 0},

@@ -1,4 +1,5 @@
-// Start-up state of the shell, banner, counters, About, contact-box links, error box.
+// Start-up state of the shell, banner, counters, About, contact-box links, error box, Qt's own
+// texts in Chinese.
 #include "window_fixture.h"
 
 #include "editor/titles.h"
@@ -7,13 +8,17 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <memory>
 
 namespace {
 
@@ -162,6 +167,36 @@ TEST_F(ShellTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn)
     ASSERT_EQ(prompter.boxes.size(), 2u);
     EXPECT_EQ(prompter.boxes[1].text, "");
     EXPECT_EQ(prompter.boxes[1].icon, Prompter::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's own texts are Chinese like the window: a standard button, a file dialog, the context menu
+// of an edit (the log's too, with its own entry).
+TEST_F(ShellTest, QtsOwnTextsAreChinese)
+{
+    const auto* app = qobject_cast<TApplication*>(qApp);
+    ASSERT_NE(app, nullptr);
+    EXPECT_FALSE(app->QtTranslations().isEmpty()) << "looked in " << QtTranslationFolders().join(", ").toStdString();
+
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "取消");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), "保存");
+
+    QFileDialog dialog(form.get());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const auto* cancel = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->button(QDialogButtonBox::Cancel)->text(), "取消");
+
+    std::unique_ptr<QMenu> menu(form->CreateLogContextMenu(QPoint(1, 1)));
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << action->text();
+    EXPECT_TRUE(entries.contains(QStringLiteral("复制(&C)"))) << entries.join('|').toStdString();
+    EXPECT_EQ(entries.last(), QStringLiteral("保存日志…"));
 }
 
 }  // namespace

@@ -1,0 +1,314 @@
+// What the window tells after a write and when the device is silent or gone: the read-back that
+// proves what the device kept, the refused write, the note of a command without reply, the port
+// that comes back, and the saved traffic log.
+#include "device_fixture.h"
+
+#include "document/document.h"
+#include "link/busy_countdown.h"
+#include "link/write_check.h"
+#include "model/model.h"
+#include "sim/device_core.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <chrono>
+#include <string_view>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString U(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+const QString kWarning = U(kWarningText);
+const QString kNoReply = U(kNoReplyNote);
+
+class WriteCheckE2E : public DeviceFixture {
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        // The countdowns in a tenth of their time: a write's restart takes 0.6 s, not 30 s.
+        form->Timer2->setInterval(50);
+        form->SetReadBackTiming(300ms, 6s);
+        form->SetReconnectTiming(100ms, 20s);
+    }
+
+    // The pages carry an MQTT broker with a password on channel 2; returns the command that a
+    // write sends.
+    std::string PagesWithPassword(const std::string& password)
+    {
+        NETPAR& ch = Model.NetPar[1];
+        ch.Enable = 1;
+        ch.Type = ToByte(ChannelKind::Mqtt);
+        ch.Mqtt.HartStep = "300";
+        ch.Mqtt.TaskStep = "1800";
+        ch.Mqtt.Addr = "broker.example";
+        ch.Mqtt.Port = "1883";
+        ch.Mqtt.Psw = password;
+        ch.Mqtt.Trans = "tcp";
+        form->RefreshPages();
+        return form->BuildWriteConfigCommand();
+    }
+
+    int Count(const QString& text) const { return Log().count(text); }
+
+    bool Idle() const { return BusyCountdown == 0 && form->LabelReaet->isHidden(); }
+
+    // The colour of the log's paragraph that holds text.
+    QColor ColourOf(const QString& text) const
+    {
+        for (QTextBlock block = form->redt1->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text().contains(text))
+                return block.begin().fragment().charFormat().foreground().color();
+        }
+        return {};
+    }
+};
+
+// ---- Verified write -------------------------------------------------------------------------------
+
+TEST_F(WriteCheckE2E, ReadsBackAfterTheRestartAndSaysWhenEveryFieldMatches)
+{
+    // The device ignores everything for 1 s after the write, longer than the window's countdown:
+    // the first read command goes unanswered and is sent again.
+    Connect({"--restart-s", "1"});
+    const std::string command = PagesWithPassword("pw-written");
+    Click(form->ButtonWriteConfig);
+    const QString verified = U(kWriteVerifiedText);
+    ASSERT_SOON(BoxTexts().contains(verified));
+    EXPECT_EQ(BoxTexts(), (QStringList{kWarning, verified}));  // no warning for the read-back
+    EXPECT_EQ(prompter.boxes.back().caption, "提示");
+
+    const std::string transcript = Transcript();
+    EXPECT_TRUE(transcript.starts_with(command + "\n")) << transcript;
+    EXPECT_GE(QString::fromStdString(transcript).count(QStringLiteral("config,readconfig")), 2) << transcript;
+    // The document read back went to the pages (they show what was written).
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+    EXPECT_EQ(Count(kNoReply), 0);
+    EXPECT_FALSE(Log().contains(QStringLiteral("pw-written")));
+}
+
+TEST_F(WriteCheckE2E, ADeviceThatKeptAnotherConfigurationGetsTheMismatchBoxAndThePagesStay)
+{
+    // The device answers OK but keeps its factory document (channel 2: another broker and password).
+    Connect({"--restart-s", "0", "--store-other"});
+    const std::string command = PagesWithPassword("pw-written");
+    const Configuration written = Model;
+    Click(form->ButtonWriteConfig);
+    ASSERT_SOON(prompter.boxes.size() == 2u);
+    const auto& box = prompter.boxes.back();
+    EXPECT_EQ(box.caption, "错误");
+    EXPECT_EQ(box.icon, Prompter::Error);
+    EXPECT_TRUE(box.text.startsWith(U(kWriteMismatchText) + QLatin1Char('\n'))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("网络通道参数 / 通道2 / MQTT密码：不同"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("网络通道参数 / 通道2 / MQTT域名：写入“broker.example”，回读“")))
+        << box.text.toStdString();
+    // Neither password, anywhere.
+    const std::string factoryPassword = "Kx9#2024";
+    ASSERT_NE(kx9sim::BuiltInFactoryDocument().find(factoryPassword), std::string::npos);
+    for (const QString& shown : {box.text, Log()}) {
+        EXPECT_FALSE(shown.contains(QStringLiteral("pw-written")));
+        EXPECT_FALSE(shown.contains(QString::fromStdString(factoryPassword)));
+    }
+    // The pages and the model keep what the user wrote.
+    EXPECT_EQ(Model, written);
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+}
+
+TEST_F(WriteCheckE2E, WithoutTheCheckBoxTheWriteEndsAtItsRestart)
+{
+    Connect({"--restart-s", "0"});
+    QTest::mouseClick(form->CheckBoxVerifyWrite, Qt::LeftButton);
+    ASSERT_FALSE(form->CheckBoxVerifyWrite->isChecked());
+    Click(form->ButtonWriteConfig);
+    ASSERT_SOON(form->LabelReaet->text().startsWith(U(kStatusRestarting)));
+    ASSERT_SOON(Idle());
+    QTest::qWait(500);  // longer than a poll interval: nothing more is sent
+    EXPECT_EQ(BoxTexts(), QStringList{kWarning});
+    EXPECT_EQ(QString::fromStdString(Transcript()).count(QStringLiteral("config,readconfig")), 0);
+}
+
+TEST_F(WriteCheckE2E, ClosingThePortDuringTheRestartCancelsTheReadBackWithANote)
+{
+    Connect({"--restart-s", "0"});
+    form->Timer2->setInterval(500);  // the restart as long as it is
+    Click(form->ButtonWriteConfig);
+    ASSERT_SOON(form->LabelReaet->text().startsWith(U(kStatusRestarting)));
+    Click(form->ButtonOpen);  // closes
+    EXPECT_SOON(Log().contains(U(kReadBackCancelledNote)));
+    BusyCountdown = 1;  // the restart ends now
+    ASSERT_SOON(Idle());
+    EXPECT_EQ(BoxTexts(), QStringList{kWarning});
+    EXPECT_EQ(QString::fromStdString(Transcript()).count(QStringLiteral("config,readconfig")), 0);
+}
+
+// ---- Refused or unanswered --------------------------------------------------------------------------
+
+TEST_F(WriteCheckE2E, AWriteAnsweredErrorGetsTheErrorBoxAndNoReadBack)
+{
+    Connect({"--answer", "config,writeconfig=ERROR\\r\\n", "--answer", "rrpc,getproject=ERROR\\r\\n"});
+    Click(form->ButtonWriteConfig);
+    ASSERT_SOON(prompter.boxes.size() == 2u);
+    EXPECT_EQ(prompter.boxes[1].caption, "错误");
+    EXPECT_EQ(prompter.boxes[1].text, U(kWriteRefusedText));
+    EXPECT_EQ(prompter.boxes[1].icon, Prompter::Error);
+    ASSERT_SOON(Idle());
+    EXPECT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(QString::fromStdString(Transcript()).count(QStringLiteral("config,readconfig")), 0);
+    EXPECT_EQ(Count(kNoReply), 0);  // an answer came
+
+    // An "ERROR" to anything but a write is only logged, as every reply.
+    Click(form->ButtonReadProjname);
+    ASSERT_SOON(Log().count(QStringLiteral("ERROR")) == 2);
+    ASSERT_SOON(Idle());
+    EXPECT_EQ(BoxTexts(), (QStringList{kWarning, U(kWriteRefusedText), kWarning}));
+}
+
+TEST_F(WriteCheckE2E, ACommandOrWriteWithoutAnyReplyGetsOneGreyNote)
+{
+    Connect({"--silent"});
+    Click(form->ButtonAqImei);
+    ASSERT_SOON(Idle());
+    EXPECT_SOON(Count(kNoReply) == 1);
+    EXPECT_EQ(ColourOf(kNoReply), QColor(128, 128, 128));
+
+    Click(form->ButtonWriteConfig);
+    ASSERT_SOON(Idle());
+    EXPECT_SOON(Count(kNoReply) == 2);
+    // Notes only: the two warnings are the only boxes.
+    EXPECT_EQ(BoxTexts(), (QStringList{kWarning, kWarning}));
+
+    // A manual send is no command: nothing is awaited.
+    form->redt2->setPlainText(QStringLiteral("hello"));
+    Click(form->ButtonSend);
+    ASSERT_SOON(Idle());
+    QTest::qWait(200);
+    EXPECT_EQ(Count(kNoReply), 2);
+}
+
+// ---- A port that comes back -----------------------------------------------------------------------
+
+class ReconnectE2E : public WriteCheckE2E {
+protected:
+    void SetUp() override
+    {
+        if (UsesTwin())
+            GTEST_SKIP() << "needs kx9sim on a pseudo-terminal";
+        WriteCheckE2E::SetUp();
+        link_ = dir_.filePath(QStringLiteral("kx9-link"));
+    }
+
+    // The device on its link, opened by the link's name.
+    void ConnectByLink()
+    {
+        Connect({"--link", link_});
+        ASSERT_EQ(form->YbCommDevice1->PortName(), link_);
+    }
+
+    // The device is switched off: the port is lost, and its link goes.
+    void Unplug()
+    {
+        sim_.terminate();
+        ASSERT_TRUE(sim_.waitForFinished(kPatienceMs));
+        ASSERT_SOON(!form->YbCommDevice1->Active());
+        ASSERT_SOON(prompter.boxes.size() == 1u);
+        EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("已断开"))) << prompter.boxes[0].text.toStdString();
+    }
+
+    void PlugIn() { ASSERT_FALSE(StartSim({"--link", link_}).isEmpty()); }
+
+    QString ReconnectedNote() const { return QStringLiteral("（串口 %1 已重新连接）").arg(link_); }
+
+    QString link_;
+};
+
+TEST_F(ReconnectE2E, APortThatComesBackIsOpenedAgainWithItsSettings)
+{
+    ConnectByLink();
+    const QString params = form->YbCommDevice1->PortParams();
+    Unplug();
+    QTest::qWait(300);  // a few looks find nothing
+    EXPECT_FALSE(form->YbCommDevice1->Active());
+    PlugIn();
+    ASSERT_SOON(form->YbCommDevice1->Active());
+    EXPECT_EQ(form->YbCommDevice1->PortParams(), params);
+    EXPECT_SOON(Count(ReconnectedNote()) == 1);
+    EXPECT_EQ(ColourOf(ReconnectedNote()), QColor(128, 128, 128));
+    EXPECT_EQ(prompter.boxes.size(), 1u);  // the loss only
+
+    Click(form->ButtonAqImei);
+    EXPECT_SOON(Log().contains(QStringLiteral("+IMEI: 861234567890123")));
+}
+
+struct UserAction {
+    const char* name;
+    void (*act)(TMainForm&);
+};
+
+void PrintTo(const UserAction& a, std::ostream* os) { *os << a.name; }
+
+class ReconnectStopsE2E : public ReconnectE2E, public ::testing::WithParamInterface<UserAction> {};
+
+TEST_P(ReconnectStopsE2E, TheUserTakingThePortStopsTheWatch)
+{
+    ConnectByLink();
+    Unplug();
+    GetParam().act(*form);
+    PlugIn();
+    QTest::qWait(1000);  // ten looks
+    EXPECT_FALSE(form->YbCommDevice1->Active());
+    EXPECT_FALSE(Log().contains(QStringLiteral("已重新连接")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReconnectStopsE2E,
+    ::testing::Values(
+        // The device is not back yet: the open fails with its message.
+        UserAction{"PressesTheOpenButton", [](TMainForm& f) { QTest::mouseClick(f.ButtonOpen, Qt::LeftButton); }},
+        UserAction{"ChangesTheBaudRate", [](TMainForm& f) { QTest::keyClicks(f.ComboBoxBaud->lineEdit(), "0"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Saving the log -------------------------------------------------------------------------------
+
+TEST_F(WriteCheckE2E, TheLogIsSavedAsShownWithCredentialsMaskedForItsOwnerOnly)
+{
+    Connect({"--restart-s", "0"});
+    QTest::mouseClick(form->CheckBoxVerifyWrite, Qt::LeftButton);  // no read-back here
+    PagesWithPassword("pw-written");
+    Click(form->ButtonWriteConfig);
+    ASSERT_SOON(form->LabelReaet->text().startsWith(U(kStatusRestarting)));
+    form->LogNote(QStringLiteral("（中文注释）"));
+
+    // The menu of the log offers it beside the edit's own entries.
+    std::unique_ptr<QMenu> menu(form->CreateLogContextMenu(QPoint(5, 5)));
+    ASSERT_TRUE(menu->actions().contains(form->ActionSaveLog));
+    EXPECT_EQ(form->ActionSaveLog->text(), QStringLiteral("保存日志…"));
+    EXPECT_TRUE(form->ActionSaveLog->isEnabled());
+
+    const QString path = dir_.filePath(QStringLiteral("日志.txt"));
+    QString dialogName;
+    SetFileDialogRunner([&](QFileDialog& dialog) {
+        dialogName = dialog.objectName();
+        return path;
+    });
+    form->ActionSaveLog->trigger();
+    EXPECT_EQ(dialogName, "SaveLogDialog");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(saved, Log() + QLatin1Char('\n'));
+    EXPECT_TRUE(saved.contains(QStringLiteral("config,writeconfig,")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\"******\"")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("（中文注释）")));
+    EXPECT_FALSE(saved.contains(QStringLiteral("pw-written")));
+#ifdef Q_OS_UNIX
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+#endif
+}
+
+}  // namespace
