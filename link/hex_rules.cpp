@@ -22,14 +22,13 @@ HexPairResult HexPairsToBytes(std::string_view text) {
     std::size_t pos = 0;
     for (;;) {
         // Blanks before a pair separate it from the one before ("41 42 43", one pair a line).
-        const std::size_t blankStart = pos;
         while (pos < text.size() && IsBlank(text[pos])) ++pos;
         if (pos >= text.size()) break;
         std::size_t end = pos + 2;
         if (end > text.size()) {
             // One character left: dropped as the odd end of unspaced digits, but after a blank
             // it is a byte of its own ("1 2 3").
-            if (pos == blankStart) break;
+            if (pos == 0 || !IsBlank(text[pos - 1])) break;
             end = text.size();
         }
         std::size_t i = pos;
