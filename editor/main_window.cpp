@@ -316,7 +316,7 @@ QWidget* TMainForm::BuildRightColumn()
     }
     CheckBoxVerifyWrite = MakeCheck(grp1, "CheckBoxVerifyWrite", QStringLiteral("写入后回读校验"), true);
     CheckBoxVerifyWrite->setToolTip(QStringLiteral("写入配置并收到“OK”后，待模块重启完毕自动读取配置，逐项核对是否与写入的一致"));
-    commands->addWidget(CheckBoxVerifyWrite, 3, 0, 1, 4);
+    commands->addWidget(CheckBoxVerifyWrite, 3, 0, 1, 4, Qt::AlignLeft);
     layout->addWidget(grp1);
 
     // Traffic group: log above, send box below.

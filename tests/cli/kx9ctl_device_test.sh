@@ -268,6 +268,8 @@ group_failures() {
     # that only its owner and its group may use).
     if [ "$(uname)" = Linux ] && [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
         start_sim locked
+        # The serial ports' group, as a USB adapter's device has it.
+        chgrp dialout "$port" 2>/dev/null || chgrp 20 "$port"
         chmod 0660 "$port"
         setpriv --reuid=65534 --regid=65534 --clear-groups "$ctl" query imei --port "$port" >"$tmp/out" 2>"$tmp/err" </dev/null
         rc=$?

@@ -7,8 +7,8 @@
 #include "link/busy_countdown.h"
 #include "link/write_check.h"
 #include "model/model.h"
-#include "sim/device_core.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTextBlock>
@@ -41,6 +41,7 @@ protected:
     // write sends.
     std::string PagesWithPassword(const std::string& password)
     {
+        form->BuildWriteConfigCommand();  // the model holds what the other pages show
         NETPAR& ch = Model.NetPar[1];
         ch.Enable = 1;
         ch.Type = ToByte(ChannelKind::Mqtt);
@@ -55,6 +56,13 @@ protected:
     }
 
     int Count(const QString& text) const { return Log().count(text); }
+
+    // For a failure message: the boxes, the log and what the device received.
+    std::string Dump() const
+    {
+        return "\nboxes: " + BoxTexts().join(" | ").toStdString() + "\nlog:\n" + Log().toStdString() +
+               "\ntranscript:\n" + Transcript();
+    }
 
     bool Idle() const { return BusyCountdown == 0 && form->LabelReaet->isHidden(); }
 
@@ -73,19 +81,19 @@ protected:
 
 TEST_F(WriteCheckE2E, ReadsBackAfterTheRestartAndSaysWhenEveryFieldMatches)
 {
-    // The device ignores everything for 1 s after the write, longer than the window's countdown:
-    // the first read command goes unanswered and is sent again.
-    Connect({"--restart-s", "1"});
+    // The device ignores everything for 4 s after the write, longer than the window's restart
+    // countdown (3 s here): the first read command goes unanswered and is sent again.
+    Connect({"--restart-s", "4"});
     const std::string command = PagesWithPassword("pw-written");
     Click(form->ButtonWriteConfig);
     const QString verified = U(kWriteVerifiedText);
-    ASSERT_SOON(BoxTexts().contains(verified));
+    ASSERT_SOON(BoxTexts().contains(verified)) << Dump();
     EXPECT_EQ(BoxTexts(), (QStringList{kWarning, verified}));  // no warning for the read-back
     EXPECT_EQ(prompter.boxes.back().caption, "提示");
 
-    const std::string transcript = Transcript();
-    EXPECT_TRUE(transcript.starts_with(command + "\n")) << transcript;
-    EXPECT_GE(QString::fromStdString(transcript).count(QStringLiteral("config,readconfig")), 2) << transcript;
+    // The device took the write and the one read it heard; the log shows them all.
+    EXPECT_EQ(Transcript(), command + "\nconfig,readconfig\n");
+    EXPECT_GE(Log().split(QLatin1Char('\n')).count(QStringLiteral("config,readconfig")), 2) << Dump();
     // The document read back went to the pages (they show what was written).
     EXPECT_EQ(form->BuildWriteConfigCommand(), command);
     EXPECT_EQ(Count(kNoReply), 0);
@@ -94,25 +102,29 @@ TEST_F(WriteCheckE2E, ReadsBackAfterTheRestartAndSaysWhenEveryFieldMatches)
 
 TEST_F(WriteCheckE2E, ADeviceThatKeptAnotherConfigurationGetsTheMismatchBoxAndThePagesStay)
 {
-    // The device answers OK but keeps its factory document (channel 2: another broker and password).
-    Connect({"--restart-s", "0", "--store-other"});
+    // The device answers OK but keeps the document it held: the same but for channel 2's broker
+    // and password.
+    const std::string held = PagesWithPassword("pw-held");
+    Model.NetPar[1].Mqtt.Addr = "broker.held";
+    QFile heldFile(dir_.filePath(QStringLiteral("held.txt")));
+    ASSERT_TRUE(heldFile.open(QIODevice::WriteOnly));
+    heldFile.write(QByteArray::fromStdString(ComposeWriteConfigCommand(Model)));
+    heldFile.close();
+    Connect({"--restart-s", "0", "--store-other", "--config", heldFile.fileName()});
     const std::string command = PagesWithPassword("pw-written");
     const Configuration written = Model;
     Click(form->ButtonWriteConfig);
-    ASSERT_SOON(prompter.boxes.size() == 2u);
+    ASSERT_SOON(prompter.boxes.size() == 2u) << Dump();
     const auto& box = prompter.boxes.back();
     EXPECT_EQ(box.caption, "错误");
     EXPECT_EQ(box.icon, Prompter::Error);
-    EXPECT_TRUE(box.text.startsWith(U(kWriteMismatchText) + QLatin1Char('\n'))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("网络通道参数 / 通道2 / MQTT密码：不同"))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("网络通道参数 / 通道2 / MQTT域名：写入“broker.example”，回读“")))
-        << box.text.toStdString();
+    EXPECT_EQ(box.text, U(kWriteMismatchText) +
+                            QStringLiteral("\n网络通道参数 / 通道2 / MQTT域名：写入“broker.example”，回读“broker.held”"
+                                           "\n网络通道参数 / 通道2 / MQTT密码：不同"));
     // Neither password, anywhere.
-    const std::string factoryPassword = "Kx9#2024";
-    ASSERT_NE(kx9sim::BuiltInFactoryDocument().find(factoryPassword), std::string::npos);
     for (const QString& shown : {box.text, Log()}) {
         EXPECT_FALSE(shown.contains(QStringLiteral("pw-written")));
-        EXPECT_FALSE(shown.contains(QString::fromStdString(factoryPassword)));
+        EXPECT_FALSE(shown.contains(QStringLiteral("pw-held")));
     }
     // The pages and the model keep what the user wrote.
     EXPECT_EQ(Model, written);
@@ -150,7 +162,7 @@ TEST_F(WriteCheckE2E, ClosingThePortDuringTheRestartCancelsTheReadBackWithANote)
 
 TEST_F(WriteCheckE2E, AWriteAnsweredErrorGetsTheErrorBoxAndNoReadBack)
 {
-    Connect({"--answer", "config,writeconfig=ERROR\\r\\n", "--answer", "rrpc,getproject=ERROR\\r\\n"});
+    Connect({"--restart-s", "0", "--answer", "config,writeconfig=ERROR\\r\\n", "--answer", "rrpc,getproject=ERROR\\r\\n"});
     Click(form->ButtonWriteConfig);
     ASSERT_SOON(prompter.boxes.size() == 2u);
     EXPECT_EQ(prompter.boxes[1].caption, "错误");
@@ -163,7 +175,7 @@ TEST_F(WriteCheckE2E, AWriteAnsweredErrorGetsTheErrorBoxAndNoReadBack)
 
     // An "ERROR" to anything but a write is only logged, as every reply.
     Click(form->ButtonReadProjname);
-    ASSERT_SOON(Log().count(QStringLiteral("ERROR")) == 2);
+    ASSERT_SOON(Log().count(QStringLiteral("ERROR")) == 2) << Dump();
     ASSERT_SOON(Idle());
     EXPECT_EQ(BoxTexts(), (QStringList{kWarning, U(kWriteRefusedText), kWarning}));
 }
@@ -205,8 +217,10 @@ protected:
     // The device on its link, opened by the link's name.
     void ConnectByLink()
     {
-        Connect({"--link", link_});
+        ASSERT_FALSE(StartSim({"--link", link_}).isEmpty());
+        OpenPort(link_);
         ASSERT_EQ(form->YbCommDevice1->PortName(), link_);
+        prompter.boxes.clear();
     }
 
     // The device is switched off: the port is lost, and its link goes.

@@ -195,7 +195,7 @@ TEST_F(ShellTest, QtsOwnTextsAreChinese)
     QStringList entries;
     for (const QAction* action : menu->actions())
         entries << action->text();
-    EXPECT_TRUE(entries.contains(QStringLiteral("复制(&C)"))) << entries.join('|').toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("复制(&C)\tCtrl+C"))) << entries.join('|').toStdString();
     EXPECT_EQ(entries.last(), QStringLiteral("保存日志…"));
 }
 
