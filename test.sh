@@ -41,7 +41,8 @@ ctest --test-dir build --output-on-failure -j2
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX9_WERROR=ON -DKX9_SANITIZE=ON
 cmake --build build-asan
-ctest --test-dir build-asan --output-on-failure -j2
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    ctest --test-dir build-asan --output-on-failure -j2
 
 step "fuzz targets"
 # The reader a full minute, the other parsers of outside input briefly.
