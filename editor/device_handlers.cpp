@@ -105,37 +105,7 @@ void AddToCounter(std::int32_t& counter, std::size_t bytes)
 void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& outcome);
 void ReadBackTick(TMainForm* form, DeviceSession& session);
 
-DeviceSession& Session(TMainForm* form)
-{
-    if (form->deviceSession)
-        return *form->deviceSession;
-    auto* session = form->deviceSession = new DeviceSession(form);
-    QObject::connect(&session->giveUp, &QTimer::timeout, session, [form, session] {
-        Guarded([&] {
-            // A package closes only after 4096 bytes or a pause: bytes may still be arriving.
-            session->router.OnData(form->YbCommDevice1->LastDataTime());
-            HandleOutcome(form, *session, session->router.OnTimer(ReplyRouter::Clock::now()));
-        });
-    });
-    // The adapter went away: the component has closed the port; say so once, and watch for it
-    // to come back (the box stays open meanwhile).
-    QObject::connect(form->YbCommDevice1, &TYbCommDevice::PortLost, session, [form, session](const QString& text) {
-        Guarded([&] {
-            session->Forget(form);
-            session->reconnect.Start();
-            ErrorBox(text);
-        });
-    });
-    QObject::connect(&session->reconnect, &PortReconnector::Reconnected, session, [form](const QString& name) {
-        Guarded([&] { form->LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name)); });
-    });
-    QObject::connect(&session->reconnect, &PortReconnector::GaveUp, session, [form](const QString& name) {
-        Guarded([&] { form->LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
-    });
-    QObject::connect(&session->readBackTick, &QTimer::timeout, session,
-                     [form, session] { Guarded([&] { ReadBackTick(form, *session); }); });
-    return *session;
-}
+DeviceSession& Session(TMainForm* form) { return *form->deviceSession; }
 
 // ---- After a write: its answer, the restart, the read-back ------------------------------------
 
@@ -350,6 +320,37 @@ QFileDialog* MakeConfigDialog(QWidget* parent, const char* name, QFileDialog::Ac
 }  // namespace
 
 // ---- PC port bar --------------------------------------------------------------------------------
+
+
+// The session lives as long as the window and is wired once, before any handler can run.
+void TMainForm::BuildDeviceSession()
+{
+    auto* session = deviceSession = new DeviceSession(this);
+    QObject::connect(&session->giveUp, &QTimer::timeout, session, [form = this, session] {
+        Guarded([&] {
+            // A package closes only after 4096 bytes or a pause: bytes may still be arriving.
+            session->router.OnData(form->YbCommDevice1->LastDataTime());
+            HandleOutcome(form, *session, session->router.OnTimer(ReplyRouter::Clock::now()));
+        });
+    });
+    // The adapter went away: the component has closed the port; say so once, and watch for it
+    // to come back (the box stays open meanwhile).
+    QObject::connect(YbCommDevice1, &TYbCommDevice::PortLost, session, [form = this, session](const QString& text) {
+        Guarded([&] {
+            session->Forget(form);
+            session->reconnect.Start();
+            ErrorBox(text);
+        });
+    });
+    QObject::connect(&session->reconnect, &PortReconnector::Reconnected, session, [form = this](const QString& name) {
+        Guarded([&] { form->LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name)); });
+    });
+    QObject::connect(&session->reconnect, &PortReconnector::GaveUp, session, [form = this](const QString& name) {
+        Guarded([&] { form->LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
+    });
+    QObject::connect(&session->readBackTick, &QTimer::timeout, session,
+                     [form = this, session] { Guarded([&] { ReadBackTick(form, *session); }); });
+}
 
 void TMainForm::ComboBoxPortDropDown()
 {

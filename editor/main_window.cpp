@@ -112,6 +112,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     YbCommDevice1 = new TYbCommDevice(this);
     YbCommDevice1->setObjectName(QStringLiteral("YbCommDevice1"));
     YbCommDevice1->SetPortParams(QStringLiteral("COM2,115200,N,8,1"));
+    BuildDeviceSession();
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));

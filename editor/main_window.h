@@ -127,7 +127,7 @@ public:
     QFileDialog* OpenDialog1 = nullptr;  // created on first use
     QFileDialog* SaveDialog1 = nullptr;  // created on first use
     QFileDialog* SaveLogDialog = nullptr;  // created on first use
-    DeviceSession* deviceSession = nullptr;  // exchange state of the port; created on first use
+    DeviceSession* deviceSession = nullptr;  // exchange state of the port, wired to YbCommDevice1
 
     // ---- Page 1 (ts1): basic page -------------------------------------------------------------
     TEditList* ComboBoxMode = nullptr;
@@ -480,6 +480,7 @@ private:
     void BuildBasicPage(QWidget* page);
     void BuildPortPage(QWidget* page);
     void ConnectHandlers();
+    void BuildDeviceSession();
 
     // Page 3: each kind panel builds its controls into the kind area, captures the record of its
     // kind and shows it (showing the panel itself).
