@@ -3,74 +3,9 @@
 # usage: kx9ctl_device_test.sh KX9CTL KX9SIM DATA_DIR GROUP
 # GROUP: query, read, write, verify, parallel, failures, hostile, slow, diff, usage
 set -u
-ctl=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-sim=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-data=$(cd "$3" && pwd)
+. "$(dirname "$0")/harness.sh" "$1" "$2" "$3"
 shared=$(cd "$data/../../data" && pwd)  # the document fixtures of every layer
 group=$4
-tmp=$(mktemp -d)
-sims=()
-cleanup() {
-    [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-failures=0
-rc=0
-
-# Polls until the command succeeds; the 20 s limit only guards against a hang.
-wait_until() {
-    local what=$1 deadline=$((SECONDS + 20))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || { echo "FAIL waiting for $what"; return 1; }
-        sleep 0.05
-    done
-}
-
-has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
-
-# start_sim NAME KX9SIM-ARGS... : a simulated device with a transcript in $tmp/NAME.tr; sets $port.
-start_sim() {
-    local name=$1
-    shift
-    "$sim" --transcript "$tmp/$name.tr" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
-    sims+=($!)
-    sim_pid=$!
-    wait_until "kx9sim $name" has_line "$tmp/$name.out" || exit 1
-    port=$(head -n 1 "$tmp/$name.out")
-}
-
-run() {
-    "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
-    rc=$?
-}
-
-# t NAME CONDITION : CONDITION is evaluated after a run; on failure the run's output is shown.
-t() {
-    if eval "$2"; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1 (exit $rc)"
-        head -c 1500 "$tmp/out" | sed 's/^/  out: /'
-        echo
-        head -n 30 "$tmp/err" | sed 's/^/  err: /'
-        failures=$((failures + 1))
-    fi
-}
-
-out() { cat "$tmp/out"; }
-err() { cat "$tmp/err"; }
-# transcript_is TRANSCRIPT COMMAND... : the commands the device received, one per line; @FILE
-# stands for a write command held in FILE (its bytes, then the transcript's line end).
-transcript_is() {
-    local transcript=$1
-    shift
-    cmp -s "$transcript" <(for c in "$@"; do
-        if [ "${c#@}" != "$c" ]; then cat "${c#@}"; printf '\n'; else printf '%s\n' "$c"; fi
-    done)
-}
 
 # Every query word and the sim's answer to it.
 group_query() {
@@ -430,4 +365,4 @@ EOF
 }
 
 "group_$group"
-[ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
+finish

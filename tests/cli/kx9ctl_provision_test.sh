@@ -4,77 +4,15 @@
 # usage: kx9ctl_provision_test.sh KX9CTL KX9SIM DATA_DIR GROUP
 # GROUP: values, failures, restart, station, skipdone, postgres
 set -u
-ctl=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-sim=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-data=$(cd "$3" && pwd)
+. "$(dirname "$0")/harness.sh" "$1" "$2" "$3"
 group=$4
-tmp=$(mktemp -d)
-sims=()
 pg_stop=""
-cleanup() {
-    [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null
-    [ -z "$pg_stop" ] || eval "$pg_stop" >/dev/null 2>&1
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+cleanup_more() { [ -z "$pg_stop" ] || eval "$pg_stop" >/dev/null 2>&1; }
 cd "$tmp" || exit 1
-failures=0
-rc=0
 template=$data/provision-template.txt
 values=$data/provision-values.csv
 # Every credential value of the template and the values file: none may show anywhere.
 secrets=(pw-one pw,two pw-three aliSecret kx9AccessId Kx9ApiKeyDemo)
-
-wait_until() {
-    local what=$1 deadline=$((SECONDS + 30))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || { echo "FAIL waiting for $what"; return 1; }
-        sleep 0.05
-    done
-}
-
-has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
-
-# start_sim NAME KX9SIM-ARGS... : a simulated unit with a transcript in $tmp/NAME.tr; sets $port.
-start_sim() {
-    local name=$1
-    shift
-    "$sim" --transcript "$tmp/$name.tr" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
-    sims+=($!)
-    sim_pid=$!
-    wait_until "kx9sim $name" has_line "$tmp/$name.out" || exit 1
-    port=$(head -n 1 "$tmp/$name.out")
-}
-
-run() {
-    "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
-    rc=$?
-}
-
-t() {
-    if eval "$2"; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1 (exit $rc)"
-        head -c 2000 "$tmp/out" | sed 's/^/  out: /'
-        echo
-        head -n 40 "$tmp/err" | sed 's/^/  err: /'
-        failures=$((failures + 1))
-    fi
-}
-
-out() { cat "$tmp/out"; }
-err() { cat "$tmp/err"; }
-
-transcript_is() {
-    local transcript=$1
-    shift
-    cmp -s "$transcript" <(for c in "$@"; do
-        if [ "${c#@}" != "$c" ]; then cat "${c#@}"; printf '\n'; else printf '%s\n' "$c"; fi
-    done)
-}
 
 # expected NAME IMEI PASSWORD SECRET SERVER SITE: the template as the unit must receive it, in
 # $tmp/NAME.expected (the site name turned into GBK; the simulated unit's ICCID and firmware).
@@ -363,4 +301,4 @@ group_postgres() {
 }
 
 "group_$group"
-[ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
+finish

@@ -3,18 +3,7 @@
 # of any command may carry a byte of the credential: the distinctive "Zq7781x" must never appear.
 # usage: kx9ctl_secrets_test.sh KX9CTL KX9SIM DATA_DIR
 set -u
-ctl=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-sim=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-data=$(cd "$3" && pwd)
-tmp=$(mktemp -d)
-sims=()
-cleanup() {
-    [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-failures=0
+. "$(dirname "$0")/harness.sh" "$1" "$2" "$3"
 mark=Zq7781x
 
 # One file per credential field of device-a.txt, each value shifting the members after it.
@@ -49,18 +38,6 @@ never_shown() {
         sed 's/^/  err: /' "$tmp/err" | head -n 20
         failures=$((failures + 1))
     fi
-}
-
-start_sim() {  # NAME KX9SIM-ARGS... ; sets $port
-    local name=$1 deadline=$((SECONDS + 20))
-    shift
-    "$sim" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
-    sims+=($!)
-    until [ -s "$tmp/$name.out" ]; do
-        [ $SECONDS -lt $deadline ] || { echo "FAIL kx9sim $name did not start"; exit 1; }
-        sleep 0.05
-    done
-    port=$(head -n 1 "$tmp/$name.out")
 }
 
 for f in psw basic accessid accesssecr apikey; do
