@@ -325,13 +325,16 @@ void DeviceLink::Finish(Result result)
         done(std::move(result));
 }
 
-DeviceLink::Result ExchangeAndWait(DeviceLink& link, const QByteArray& command, DeviceLink::Expect expect,
-                                   milliseconds timeout)
+namespace {
+
+// Starts an exchange with a callback for its result and runs events until the result is in.
+template <typename Start>
+DeviceLink::Result Await(Start start)
 {
     QEventLoop loop;
     DeviceLink::Result result;
     bool finished = false;
-    link.Exchange(command, expect, timeout, [&](DeviceLink::Result r) {
+    start([&](DeviceLink::Result r) {
         result = std::move(r);
         finished = true;
         loop.quit();
@@ -341,20 +344,20 @@ DeviceLink::Result ExchangeAndWait(DeviceLink& link, const QByteArray& command, 
     return result;
 }
 
+}  // namespace
+
+DeviceLink::Result ExchangeAndWait(DeviceLink& link, const QByteArray& command, DeviceLink::Expect expect,
+                                   milliseconds timeout)
+{
+    return Await([&](DeviceLink::Done done) { link.Exchange(command, expect, timeout, std::move(done)); });
+}
+
 DeviceLink::Result QueryAndWait(DeviceLink& link, DeviceQuery query, milliseconds timeout)
 {
-    QEventLoop loop;
-    DeviceLink::Result result;
-    bool finished = false;
-    link.Ask(
-        CommandLine(QueryInfo(query).command),
-        [query](std::string_view line) { return QueryAnswerValue(query, line).has_value(); }, timeout,
-        [&](DeviceLink::Result r) {
-            result = std::move(r);
-            finished = true;
-            loop.quit();
-        });
-    if (!finished)
-        loop.exec();
-    return result;
+    return Await([&](DeviceLink::Done done) {
+        link.Ask(
+            CommandLine(QueryInfo(query).command),
+            [query](std::string_view line) { return QueryAnswerValue(query, line).has_value(); }, timeout,
+            std::move(done));
+    });
 }

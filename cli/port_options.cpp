@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #ifndef _WIN32
@@ -117,4 +118,19 @@ std::string PortIdentity(std::string_view port)
         return "device " + std::to_string(static_cast<unsigned long long>(info.st_rdev));
     return path.string();
 #endif
+}
+
+std::optional<std::string> CheckPortNames(const std::vector<std::string_view>& ports)
+{
+    std::map<std::string, std::string_view> seen;
+    for (std::string_view p : ports) {
+        if (auto problem = CheckPortName(p))
+            return problem;
+        const auto [known, added] = seen.emplace(PortIdentity(p), p);
+        if (!added && known->second == p)
+            return "port " + std::string(p) + " given twice";
+        if (!added)
+            return "ports " + std::string(known->second) + " and " + std::string(p) + " are the same device";
+    }
+    return std::nullopt;
 }

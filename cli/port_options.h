@@ -10,6 +10,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct LinkOptions {
     std::string baud = "9600";
@@ -42,6 +44,10 @@ inline constexpr long kMaxBaud = 4'000'000;
 // What a port name stands for, so that one device named twice is found: the resolved path (or
 // the character device) on POSIX systems, the upper-case COM name on Windows.
 std::string PortIdentity(std::string_view port);
+
+// The usage message when a port name is no name (CheckPortName) or one device is named twice
+// (a link to it, its /dev/serial/by-id name), which would get two exchanges at once.
+std::optional<std::string> CheckPortNames(const std::vector<std::string_view>& ports);
 
 // A number of seconds, fractions allowed ("0.5"), from 0 to max; nullopt when it is none.
 std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text, double max);

@@ -24,7 +24,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -171,20 +170,9 @@ int RunProvision(Args args)
     const std::vector<std::string_view> portArgs = parsed.Values("--port");
     if (portArgs.empty())
         return UsageError(command, "--port P is needed, once per station port (kx9ctl ports lists the ports)");
-    std::vector<std::string> ports;
-    // One device named twice (a link to it, its /dev/serial/by-id name) would be written twice.
-    std::map<std::string, std::string_view> seen;
-    for (std::string_view p : portArgs) {
-        if (const auto problem = CheckPortName(p))
-            return UsageError(command, *problem);
-        const auto [known, added] = seen.emplace(PortIdentity(p), p);
-        if (!added && known->second == p)
-            return UsageError(command, "port " + std::string(p) + " given twice");
-        if (!added)
-            return UsageError(command, "ports " + std::string(known->second) + " and " + std::string(p) +
-                                           " are the same device");
-        ports.emplace_back(p);
-    }
+    if (const auto problem = CheckPortNames(portArgs))
+        return UsageError(command, *problem);
+    const std::vector<std::string> ports(portArgs.begin(), portArgs.end());
     plan.verify = !parsed.Has("--no-verify");
     plan.station = parsed.Has("--station");
     plan.skipDone = parsed.Has("--skip-done");

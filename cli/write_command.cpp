@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -181,18 +180,8 @@ int RunWrite(Args args)
     const std::vector<std::string_view> ports = parsed.Values("--port");
     if (ports.empty())
         return UsageError(command, "--port P is needed, once per device (kx9ctl ports lists the ports)");
-    // One device named twice (a link to it, its /dev/serial/by-id name) would get two writes at once.
-    std::map<std::string, std::string_view> seen;
-    for (std::string_view p : ports) {
-        if (const auto problem = CheckPortName(p))
-            return UsageError(command, *problem);
-        const auto [known, added] = seen.emplace(PortIdentity(p), p);
-        if (!added && known->second == p)
-            return UsageError(command, "port " + std::string(p) + " given twice");
-        if (!added)
-            return UsageError(command, "ports " + std::string(known->second) + " and " + std::string(p) +
-                                           " are the same device");
-    }
+    if (const auto problem = CheckPortNames(ports))
+        return UsageError(command, *problem);
     Plan plan;
     plan.verify = parsed.Has("--verify");
     plan.timeout = link.timeout;
