@@ -670,6 +670,7 @@ void TMainForm::ActionSaveLogClick()
     if (!SaveLogDialog) {
         SaveLogDialog = new QFileDialog(this, QString(), QString(), QStringLiteral("文本文件 (*.txt)"));
         SaveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
+        SaveLogDialog->setWindowTitle(QStringLiteral("保存日志"));
         SaveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
         SaveLogDialog->setFileMode(QFileDialog::AnyFile);
         SaveLogDialog->setDefaultSuffix(QStringLiteral("txt"));
