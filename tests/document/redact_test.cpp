@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <string_view>
 
@@ -126,6 +127,17 @@ const struct HostileText {
     {"separators without entries", R"(",1,")", {}},
 };
 
+// Microseconds of processor time; on Windows, where clock() counts wall time in whole
+// milliseconds (a short run would read as 0 or 1), microseconds of a steady clock.
+double ClockTicks()
+{
+#ifdef _WIN32
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#else
+    return double(std::clock()) * (1e6 / CLOCKS_PER_SEC);
+#endif
+}
+
 // Processor time of redacting size bytes of text in calls of pieceSize bytes each, the best of
 // a few tries so that a loaded machine does not decide the result. Tries stop early once one is
 // within bound times reference, or is so far beyond it that no disturbance explains it.
@@ -135,11 +147,11 @@ double BestTime(const HostileText& h, std::size_t pieceSize, std::size_t size, d
     const std::string piece = Hostile(h.unit, pieceSize, h.tail);
     double best = 1e300;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::clock_t start = std::clock();
+        const double start = ClockTicks();
         std::size_t out = 0;
         for (std::size_t done = 0; done < size; done += pieceSize)
             out += RedactCredentials(piece).size();
-        const double took = std::max(double(std::clock() - start), 1.0);
+        const double took = std::max(ClockTicks() - start, 1.0);
         best = std::min(best, took);
         EXPECT_GT(out, 0u);
         if (reference > 0 && (took < bound * reference || took > 2 * bound * reference))
@@ -160,7 +172,7 @@ TEST(Redact, CostGrowsLinearlyWithTheLength)
         SCOPED_TRACE(h.name);
         const double shortTexts = BestTime(h, kShort, kLong);
         const double longText = BestTime(h, kLong, kLong, shortTexts, kBound);
-        EXPECT_LT(longText / shortTexts, kBound) << longText << " against " << shortTexts << " clock ticks";
+        EXPECT_LT(longText / shortTexts, kBound) << longText << " against " << shortTexts << " microseconds";
     }
 }
 
