@@ -30,6 +30,9 @@
 #include <pty.h>
 #endif
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -43,6 +46,16 @@ void PrintError(const QString& text)
 {
     std::fprintf(stderr, "kx9sim: %s\n", text.toLocal8Bit().constData());
 }
+
+#ifdef Q_OS_WIN
+// Ctrl+C, Ctrl+Break and closing the console end the program normally (exit status 0), as the
+// stop signals do on Unix. Windows calls this on a thread of its own.
+BOOL WINAPI OnConsoleStop(DWORD)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    return TRUE;
+}
+#endif
 
 // Where the bytes come from and go to.
 class Line {
@@ -416,6 +429,9 @@ int main(int argc, char** argv)
 #endif
     }
 
+#ifdef Q_OS_WIN
+    SetConsoleCtrlHandler(OnConsoleStop, TRUE);
+#endif
 #ifdef Q_OS_UNIX
     if (!InstallStopSignals(app, &error)) {
         PrintError(error);
