@@ -3,7 +3,7 @@
 # Qt 6.4.2, and lays out dist/kx9config-windows-x64/ (programs, Qt and MinGW runtime DLLs,
 # plugins, Qt's Chinese translations, a read-me) and dist/kx9config-windows-x64.zip.
 #
-# usage: tools/windows/build.sh
+# usage: tools/windows/build.sh       (exit status 3: the Qt archive was not found)
 #
 # The Qt archive is KX9_QT_MINGW_ARCHIVE if set, else qt-6.4.2-mingw64.tar.xz in
 # ../shared/windows/ beside the repository, else in /work/shared/windows/. Everything is built
@@ -35,9 +35,10 @@ find_qt_archive() {
             return
         fi
     done
-    die "the MinGW build of Qt ($qt_archive_name) was not found.
+    printf 'tools/windows/build.sh: %s\n' "the MinGW build of Qt ($qt_archive_name) was not found.
 Looked for: \$KX9_QT_MINGW_ARCHIVE (not set), $repo/../shared/windows/$qt_archive_name,
-/work/shared/windows/$qt_archive_name. Set KX9_QT_MINGW_ARCHIVE to its path."
+/work/shared/windows/$qt_archive_name. Set KX9_QT_MINGW_ARCHIVE to its path." >&2
+    exit 3
 }
 
 # A cached step is redone only when its key (what it was made from) changes.
@@ -223,7 +224,7 @@ lay_out() {
 
 main() {
     local archive
-    archive=$(find_qt_archive)
+    archive=$(find_qt_archive) || exit $?
     "$repo/tools/windows/install-deps.sh"
     mkdir -p "$build"
     unpack_qt "$archive"
