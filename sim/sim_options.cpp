@@ -2,12 +2,16 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr qint64 kMaxConfigFile = 1 << 20;
 
 // A whole number within [low, high], or nullopt.
 std::optional<long long> WholeNumber(const QString& text, long long low, long long high)
@@ -271,4 +275,29 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
         device.facts.imei = digits.toStdString();
     }
     return options;
+}
+
+std::optional<std::string> LoadFactoryFile(const QString& path, QString* error)
+{
+    // A FIFO would block the start and a device node never end: regular files only (a symbolic
+    // link to one is fine).
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("--config: %1 is not a regular file").arg(path);
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("--config: cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray content = file.read(kMaxConfigFile + 1);
+    if (content.size() > kMaxConfigFile) {
+        *error = QStringLiteral("--config: %1 is over 1 MiB").arg(path);
+        return std::nullopt;
+    }
+    auto document = kx9sim::DocumentFromFile(std::string_view(content.constData(), static_cast<size_t>(content.size())));
+    if (!document)
+        *error = QStringLiteral("--config: %1 holds no document the device accepts (expected the "
+                                "write command or a bare document)").arg(path);
+    return document;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 struct SimOptions {
     bool help = false;
@@ -23,3 +24,7 @@ struct SimOptions {
 std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* error);
 
 QString SimHelpText();
+
+// The factory document of --config FILE; nullopt with a one-line *error when the file cannot be
+// read or holds no document the device accepts.
+std::optional<std::string> LoadFactoryFile(const QString& path, QString* error);

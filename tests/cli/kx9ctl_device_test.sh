@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kx9ctl against simulated devices (kx9sim on pseudo-terminals).
 # usage: kx9ctl_device_test.sh KX9CTL KX9SIM DATA_DIR GROUP
-# GROUP: query, read, write, verify, parallel, failures, hostile, slow, diff, usage
+# GROUP: query, read, write, verify, parallel, failures, hostile, slow, diff, usage (these two
+# start no simulator), samedevice
 set -u
 . "$(dirname "$0")/harness.sh" "$1" "$2" "$3"
 shared=$(cd "$data/../../data" && pwd)  # the document fixtures of every layer
@@ -347,14 +348,6 @@ group_usage() {
 2|kx9ctl diff: only one of A and B can be standard input|diff - -
 2|usage: kx9ctl diff A B [--json]|diff a
 EOF
-    # The same device named twice, however it is named: nothing is sent.
-    start_sim twice --restart-s 0
-    ln -s "$port" "$tmp/by-id-link"
-    local second
-    for second in "$tmp/by-id-link" "/dev/pts/../pts/${port##*/}" "/dev//pts/${port##*/}"; do
-        run write "$data/device-a.txt" --port "$port" --port "$second"
-        t "usage: the same device as $second" '[ $rc -eq 2 ] && [ "$(head -n 1 "$tmp/err")" = "kx9ctl write: ports $port and $second are the same device" ] && [ ! -s "$tmp/twice.tr" ]'
-    done
     local c
     for c in ports query read write reset diff; do
         run "$c" --help
@@ -362,6 +355,17 @@ EOF
     done
     run --help
     t "program help names every command" '[ $rc -eq 0 ] && ! for c in ports query read write reset diff normalize check; do grep -q "^  $c" "$tmp/out" || echo missing; done | grep -q missing'
+}
+
+# The same device named twice, however it is named: nothing is sent.
+group_samedevice() {
+    start_sim twice --restart-s 0
+    ln -s "$port" "$tmp/by-id-link"
+    local second
+    for second in "$tmp/by-id-link" "/dev/pts/../pts/${port##*/}" "/dev//pts/${port##*/}"; do
+        run write "$data/device-a.txt" --port "$port" --port "$second"
+        t "usage: the same device as $second" '[ $rc -eq 2 ] && [ "$(head -n 1 "$tmp/err")" = "kx9ctl write: ports $port and $second are the same device" ] && [ ! -s "$tmp/twice.tr" ]'
+    done
 }
 
 "group_$group"

@@ -86,10 +86,18 @@ protected:
     QString StartTwin(const QStringList& options)
     {
         QString error;
-        const std::optional<SimOptions> parsed = ParseSimArguments(options, &error);
+        std::optional<SimOptions> parsed = ParseSimArguments(options, &error);
         if (!parsed) {
             ADD_FAILURE() << error.toStdString();
             return {};
+        }
+        if (!parsed->configFile.isEmpty()) {  // as kx9sim does
+            auto document = LoadFactoryFile(parsed->configFile, &error);
+            if (!document) {
+                ADD_FAILURE() << error.toStdString();
+                return {};
+            }
+            parsed->device.factoryDocument = std::move(*document);
         }
         auto unit = std::make_shared<SimulatedUnit>(parsed->device);
         auto transcript = std::make_shared<QFile>(transcriptPath_);

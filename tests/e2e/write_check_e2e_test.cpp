@@ -314,7 +314,11 @@ TEST_F(WriteCheckE2E, TheLogIsSavedAsShownWithCredentialsMaskedForItsOwnerOnly)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(file.readAll());
-    EXPECT_EQ(saved, Log() + QLatin1Char('\n'));
+    QString shown = Log() + QLatin1Char('\n');
+#ifdef Q_OS_WIN
+    shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));  // the line ends Notepad shows
+#endif
+    EXPECT_EQ(saved, shown);
     EXPECT_TRUE(saved.contains(QStringLiteral("config,writeconfig,")));
     EXPECT_TRUE(saved.contains(QStringLiteral("\"******\"")));
     EXPECT_TRUE(saved.contains(QStringLiteral("（中文注释）")));

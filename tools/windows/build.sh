@@ -157,6 +157,14 @@ build_sqlite_driver() {
     mark "$out" "$key"
 }
 
+# Qt's Chinese catalogues that kx9config loads (Debian's, of the same Qt version), in the Qt
+# folder's translations/ as in a Qt installed on Windows: the test programs find them there.
+qt_catalogues=(qtbase_zh_CN.qm qtserialport_zh_CN.qm)
+qt_translations() {
+    mkdir -p "$build/qt-mingw/translations"
+    cp "${qt_catalogues[@]/#//usr/share/qt6/translations/}" "$build/qt-mingw/translations/"
+}
+
 build_project() {
     say "kx9config: configuring and building in $build/kx9"
     # -O2 as in the Linux build: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
@@ -212,10 +220,8 @@ lay_out() {
     dll_closure "${programs[@]}" | sort -u | while read -r dll; do cp -n "$dll" "$out/"; done
     # Debugging symbols stay in the build folder (the MinGW C++ runtime alone carries 20 MB).
     find "$out" -name '*.exe' -o -name '*.dll' | while read -r f; do $triplet-strip --strip-unneeded "$f"; done
-    # Qt's own texts (standard buttons, dialogs) in Chinese; qt_zh_CN.qm names the other two.
-    for qm in qt_zh_CN qtbase_zh_CN qtmultimedia_zh_CN qtserialport_zh_CN; do
-        cp "/usr/share/qt6/translations/$qm.qm" "$out/translations/"
-    done
+    # Qt's own texts (standard buttons, dialogs) in Chinese, where the program looks first.
+    cp "${qt_catalogues[@]/#/$qt/translations/}" "$out/translations/"
     # Notepad reads UTF-8 with a byte-order mark and CR LF line ends on every Windows version.
     { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$repo/tools/windows/README-windows.txt"; } >"$out/README.txt"
     (cd "$dist" && zip -qr -X "$package.zip" "$package")
@@ -230,6 +236,7 @@ main() {
     unpack_qt "$archive"
     build_deps
     build_sqlite_driver
+    qt_translations
     build_project
     lay_out
 }

@@ -24,6 +24,8 @@ failed=0
 # Wine takes the arguments and file names in the locale's character set.
 export LC_ALL=C.UTF-8
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
+# Each run names its Qt platform (the window's own, or offscreen for test programs).
+unset QT_QPA_PLATFORM
 
 say() { printf '\n== %s\n' "$*"; }
 result() {  # result STATUS NAME
@@ -89,7 +91,7 @@ done
 say "kx9ctl file commands on the fixtures"
 shim=$build/bin/kx9ctl
 mkdir -p "$build/bin"
-printf '#!/bin/sh\nexec "%s" "%s" "%s" "$@"\n' "$repo/tools/windows/wine-run.sh" "$build" \
+printf '#!/bin/sh\nKX9_WINE_STDOUT=raw exec "%s" "%s" "%s" "$@"\n' "$repo/tools/windows/wine-run.sh" "$build" \
     "$kx9/cli/kx9ctl.exe" >"$shim"
 chmod +x "$shim"
 bash "$repo/tests/cli/kx9ctl_test.sh" "$shim" "$repo/tests/data" | sed 's/^/     /'
@@ -137,9 +139,8 @@ demo() {
     wineserver -k 2>/dev/null  # ends the program (and the Wine server, started again on demand)
     wait "$pid" 2>/dev/null
 }
-export -f demo
 export repo build kx9 shots logs
-xvfb-run -a -s "-screen 0 1280x960x24" bash -c demo
+xvfb-run -a -s "-screen 0 1280x960x24" bash -c "$(declare -f demo); demo"
 title=$(cat "$logs/title" 2>/dev/null)
 echo "     caption: \"$title\""
 [ "$title" = "$caption" ]
@@ -155,8 +156,7 @@ desktop() {
     wineserver -k 2>/dev/null
     wait "$pid" 2>/dev/null
 }
-export -f desktop
-xvfb-run -a -s "-screen 0 1280x960x24" bash -c desktop
+xvfb-run -a -s "-screen 0 1280x960x24" bash -c "$(declare -f desktop); desktop"
 wineserver -p </dev/null >/dev/null 2>&1
 [ -s "$shots/demo.png" ] && [ -s "$shots/demo-desktop.png" ]
 result $? "screenshots in $shots"

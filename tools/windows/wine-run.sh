@@ -2,7 +2,8 @@
 # Runs a Windows program of the cross build under Wine: wine-run.sh BUILD_DIR PROGRAM [ARGS...]
 # BUILD_DIR is the folder tools/windows/build.sh fills (the unpacked Qt, the Wine prefix).
 # The program finds the Qt and MinGW runtime DLLs through WINEPATH. Carriage returns are taken
-# out of what it prints, so that its output compares with the Linux build's.
+# out of what it prints, so that its output compares with the Linux build's; with
+# KX9_WINE_STDOUT=raw, only out of its standard error.
 #
 # The output goes through files, not pipes: Wine's helper processes inherit the first program's
 # standard handles and outlive it, so a pipe would stay open (and a caller waiting for its end
@@ -21,6 +22,11 @@ done
 export WINEPATH="$winepath"
 # Plugins built beside Qt (the SQLite driver); Qt's own are found from its DLLs' folder.
 export QT_PLUGIN_PATH="Z:${build//\//\\}\\plugins"
+# Wine keeps the host's QT_* variables away from Windows programs (they are meant for the Linux
+# Qt); one named WINEQT_* reaches them as QT_*.
+for name in $(compgen -e); do
+    case $name in QT_*) export "WINE$name=${!name}" ;; esac
+done
 
 # A new prefix gets Wine's versions of the Windows core fonts (Tahoma, MS Sans Serif, ...), which
 # every Windows has. Debian 12's Wine does not find them where fonts-wine puts them; without them
@@ -41,8 +47,21 @@ fi
 
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-wine "$@" >"$out" 2>"$err"
-status=$?
-tr -d '\r' <"$out"
+if [ "${KX9_WINE_STDOUT:-}" = raw ]; then
+    # A program whose standard output is binary (kx9ctl) keeps every byte of it; a file or
+    # device (/dev/full) is given to it as it is, so that it sees its own write errors.
+    if [ -p /dev/stdout ]; then
+        wine "$@" >"$out" 2>"$err"
+        status=$?
+        cat "$out"
+    else
+        wine "$@" 2>"$err"
+        status=$?
+    fi
+else
+    wine "$@" >"$out" 2>"$err"
+    status=$?
+    tr -d '\r' <"$out"
+fi
 tr -d '\r' <"$err" >&2
 exit "$status"
