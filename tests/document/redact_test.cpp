@@ -129,24 +129,30 @@ const struct HostileText {
 
 // Microseconds of processor time; on Windows, where clock() counts wall time in whole
 // milliseconds (a short run would read as 0 or 1), microseconds of a steady clock.
+#ifdef _WIN32
+constexpr bool kProcessorTime = false;
+#else
+constexpr bool kProcessorTime = true;
+#endif
+
 double ClockTicks()
 {
-#ifdef _WIN32
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
-#else
-    return double(std::clock()) * (1e6 / CLOCKS_PER_SEC);
-#endif
+    if constexpr (kProcessorTime)
+        return double(std::clock()) * (1e6 / CLOCKS_PER_SEC);
+    else
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Processor time of redacting size bytes of text in calls of pieceSize bytes each, the best of
 // a few tries so that a loaded machine does not decide the result. Tries stop early once one is
-// within bound times reference, or is so far beyond it that no disturbance explains it.
+// within bound times reference, or is so far beyond it that no disturbance explains it: with
+// processor time only, since on a wall clock one wait for the processor explains any excess.
 double BestTime(const HostileText& h, std::size_t pieceSize, std::size_t size, double reference = 0,
                 double bound = 0)
 {
     const std::string piece = Hostile(h.unit, pieceSize, h.tail);
     double best = 1e300;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < (kProcessorTime ? 5 : 9); ++attempt) {
         const double start = ClockTicks();
         std::size_t out = 0;
         for (std::size_t done = 0; done < size; done += pieceSize)
@@ -154,7 +160,7 @@ double BestTime(const HostileText& h, std::size_t pieceSize, std::size_t size, d
         const double took = std::max(ClockTicks() - start, 1.0);
         best = std::min(best, took);
         EXPECT_GT(out, 0u);
-        if (reference > 0 && (took < bound * reference || took > 2 * bound * reference))
+        if (reference > 0 && (took < bound * reference || (kProcessorTime && took > 2 * bound * reference)))
             break;
     }
     return best;
