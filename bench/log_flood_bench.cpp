@@ -208,19 +208,19 @@ int main(int argc, char** argv)
     const double cpu = CpuSeconds() - cpuBefore;
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
 
-    std::printf("flood: %d s of random bytes at %.0f B/s (921600 baud), log in hex with time stamps\n",
-                seconds, kBytesPerSecond);
+    std::printf("flood: %d s of random bytes at %.0f B/s (921600 baud), log in hex with time stamps\n", seconds,
+                kBytesPerSecond);
     std::printf("bytes sent %lld (%.0f B/s), counted %d, lost %lld\n", sent.load(), double(sent.load()) / seconds,
                 RxByteCount, sent.load() - RxByteCount);
     std::printf("UI thread lateness of a 10 ms timer over %zu ticks: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 lateness.size(), Percentile(lateness, 0.5), Percentile(lateness, 0.99),
                 lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()));
     std::printf("CPU %.1f s over %.1f s wall (%.0f %% of one core)\n", cpu, wall, 100.0 * cpu / wall);
-    std::printf("log: %d paragraphs now, bound %zu\n", form->redt1->document()->blockCount(),
-                TTrafficView::kMaxBlocks);
+    std::printf("log: %d paragraphs now, bound %zu\n", form->redt1->document()->blockCount(), TTrafficView::kMaxBlocks);
     if (rssAtBound >= 0)
-        std::printf("memory: VmHWM %ld kB; VmRSS %ld kB when the log reached its bound (second %d), %ld kB at the end\n",
-                    StatusKb("VmHWM"), rssAtBound, boundAtSecond, StatusKb("VmRSS"));
+        std::printf(
+            "memory: VmHWM %ld kB; VmRSS %ld kB when the log reached its bound (second %d), %ld kB at the end\n",
+            StatusKb("VmHWM"), rssAtBound, boundAtSecond, StatusKb("VmRSS"));
     else
         std::printf("memory: VmHWM %ld kB; VmRSS %ld kB at the end (the log did not reach its bound)\n",
                     StatusKb("VmHWM"), StatusKb("VmRSS"));

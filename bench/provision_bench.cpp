@@ -114,9 +114,11 @@ int main(int argc, char** argv)
                                                std::to_string(i % 4) + "\n"));
     values.close();
 
-    QStringList args = {"provision", QStringLiteral(KX9_SOURCE_DIR "/tests/cli/data/provision-template.txt"),
-                        "--values", values.fileName(), "--records", dir.filePath("records.sqlite"),
-                        "--restart-wait", QString::number(restartS + 0.2), "--json"};
+    QStringList args = {"provision",      QStringLiteral(KX9_SOURCE_DIR "/tests/cli/data/provision-template.txt"),
+                        "--values",       values.fileName(),
+                        "--records",      dir.filePath("records.sqlite"),
+                        "--restart-wait", QString::number(restartS + 0.2),
+                        "--json"};
     for (const QString& p : ports)
         args << "--port" << p;
     QProcess ctl;
@@ -146,8 +148,7 @@ int main(int argc, char** argv)
         fastest = std::min(fastest, s);
         sum += s;
     }
-    std::printf("kx9ctl provision: %d simulated units in parallel, read back after %d s of restart\n", units,
-                restartS);
+    std::printf("kx9ctl provision: %d simulated units in parallel, read back after %d s of restart\n", units, restartS);
     std::printf("  units done and verified          %d of %d (exit status %d)\n", done, units, ctl.exitCode());
     std::printf("  wall time of the run             %.2f s\n", wallS);
     std::printf("  slowest unit's own time          %.2f s (fastest %.2f s, mean %.2f s)\n", slowest, fastest,

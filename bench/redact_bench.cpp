@@ -51,7 +51,8 @@ struct Input {
 };
 
 const Input kInputs[] = {
-    {"plain: one document, long template", [](std::size_t n) {
+    {"plain: one document, long template",
+     [](std::size_t n) {
          std::string doc = kDocument;
          const std::string key = R"("upprot":[")";
          doc.insert(doc.find(key) + key.size(), std::string(n > doc.size() ? n - doc.size() : 0, 'x'));
@@ -61,9 +62,8 @@ const Input kInputs[] = {
     {"hostile: OneNET MODBUS entries", [](std::size_t n) { return Repeated(R"(["onenet","MODBUS","")", n); }},
     {"hostile: MQTT entries", [](std::size_t n) { return Repeated(R"(["mqtt",",)", n); }},
     {"hostile: HTTP entries", [](std::size_t n) { return Repeated(R"(["http",1,)", n); }},
-    {"hostile: Alibaba entries, one end", [](std::size_t n) {
-         return Repeated(R"(["aliyun",,,,,x)", n, R"(","basic",0,0,0,"a","b"])");
-     }},
+    {"hostile: Alibaba entries, one end",
+     [](std::size_t n) { return Repeated(R"(["aliyun",,,,,x)", n, R"(","basic",0,0,0,"a","b"])"); }},
     {"hostile: separators only", [](std::size_t n) { return Repeated(R"(",1,")", n); }},
 };
 

@@ -34,22 +34,19 @@ double CpuSeconds()
 {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Writes data to the pty master at bytesPerSecond (0: all at once); returns when the last byte
 // was handed to the system, which is the moment the delays are measured from.
-Clock::time_point Send(int fd, const QByteArray& data, double bytesPerSecond,
-                       const std::atomic<bool>* stop = nullptr)
+Clock::time_point Send(int fd, const QByteArray& data, double bytesPerSecond, const std::atomic<bool>* stop = nullptr)
 {
     const auto start = Clock::now();
     qsizetype sent = 0;
     while (sent < data.size() && !(stop && stop->load())) {
         qsizetype due = data.size();
         if (bytesPerSecond > 0) {
-            due = qMin<qsizetype>(data.size(),
-                                  qsizetype(bytesPerSecond * Ms(Clock::now() - start) / 1000.0));
+            due = qMin<qsizetype>(data.size(), qsizetype(bytesPerSecond * Ms(Clock::now() - start) / 1000.0));
             if (due <= sent) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
@@ -133,10 +130,10 @@ void PrintLatency(const char* label, int bursts, Latency r)
     }
     std::sort(r.delays.begin(), r.delays.end());
     const auto at = [&](double q) { return r.delays[size_t(q * double(r.delays.size() - 1))]; };
-    std::printf("%s (%d bursts of 1..3000 bytes): min %.1f ms, median %.1f ms, p95 %.1f ms, "
-                "max %.1f ms; bursts not delivered as exactly one whole package: %d\n",
-                label, bursts, r.delays.front(), at(0.5), at(0.95), r.delays.back(),
-                r.wrongPackages);
+    std::printf(
+        "%s (%d bursts of 1..3000 bytes): min %.1f ms, median %.1f ms, p95 %.1f ms, "
+        "max %.1f ms; bursts not delivered as exactly one whole package: %d\n",
+        label, bursts, r.delays.front(), at(0.5), at(0.95), r.delays.back(), r.wrongPackages);
 }
 
 void Flood(TYbCommDevice& dev, int master, int seconds)
@@ -179,11 +176,12 @@ void Flood(TYbCommDevice& dev, int master, int seconds)
     writer.join();
     QObject::disconnect(conn);
 
-    std::printf("flood %d s at %.0f bytes/s: sent %lld, received %lld, lost %lld, corrupted %lld; "
-                "%d packages (largest %d bytes); process CPU %.1f %% of one core\n",
-                seconds, rate, (long long)data.size(), (long long)received,
-                (long long)(data.size() - qMin(received, data.size())), (long long)corrupted,
-                packages, biggest, 100.0 * cpu / wall);
+    std::printf(
+        "flood %d s at %.0f bytes/s: sent %lld, received %lld, lost %lld, corrupted %lld; "
+        "%d packages (largest %d bytes); process CPU %.1f %% of one core\n",
+        seconds, rate, (long long)data.size(), (long long)received,
+        (long long)(data.size() - qMin(received, data.size())), (long long)corrupted, packages, biggest,
+        100.0 * cpu / wall);
 }
 
 int Usage(const char* self)
@@ -192,7 +190,7 @@ int Usage(const char* self)
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -227,8 +225,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::printf("serial component over %s, package interval %d ms\n", name,
-                TYbCommDevice::PackageInterval);
+    std::printf("serial component over %s, package interval %d ms\n", name, TYbCommDevice::PackageInterval);
     std::fflush(stdout);
 
     PrintLatency("delay, last byte to package event, bursts written at once", bursts,

@@ -8,7 +8,7 @@
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // a device or the check failed, or the files differ
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitFile = 3;    // a file or port could not be read, written or opened
+inline constexpr int kExitFile = 3;  // a file or port could not be read, written or opened
 
 using Args = std::span<const std::string_view>;
 

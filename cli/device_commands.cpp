@@ -184,8 +184,8 @@ int RunRead(Args args)
             result["bytes"] = text.size();
             return PrintJson(result);
         }
-        std::printf("saved the configuration of %.*s to %s (%zu bytes)\n", int(port.size()), port.data(),
-                    file.c_str(), text.size());
+        std::printf("saved the configuration of %.*s to %s (%zu bytes)\n", int(port.size()), port.data(), file.c_str(),
+                    text.size());
         return FinishOutput();
     }
     if (json) {
@@ -210,8 +210,9 @@ int RunReset(Args args)
     if (!parsed.positional.empty())
         return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
     if (!parsed.Has("--yes"))
-        return UsageError(command, "this restores the factory settings and erases the device's configuration; "
-                                   "add --yes to do it");
+        return UsageError(command,
+                          "this restores the factory settings and erases the device's configuration; "
+                          "add --yes to do it");
 
     DeviceLink device(port, link);
     std::string error;
@@ -220,7 +221,7 @@ int RunReset(Args args)
     const auto reply = ExchangeAndWait(device, CommandLine("+++"), DeviceLink::Expect::Ok, link.timeout);
     if (!reply.ok)
         return Fail(false, {}, port, reply);
-    std::printf("%.*s: factory settings restored; the device restarts now: leave it alone for 30 s\n",
-                int(port.size()), port.data());
+    std::printf("%.*s: factory settings restored; the device restarts now: leave it alone for 30 s\n", int(port.size()),
+                port.data());
     return FinishOutput();
 }

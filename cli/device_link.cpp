@@ -54,8 +54,7 @@ QByteArray CommandLine(std::string_view command)
 }
 
 DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObject* parent)
-    : QObject(parent), port_(QString::fromLocal8Bit(port.data(), qsizetype(port.size()))),
-      byteTime_(options.ByteTime())
+    : QObject(parent), port_(QString::fromLocal8Bit(port.data(), qsizetype(port.size()))), byteTime_(options.ByteTime())
 {
     device_.SetPortParams(options.PortParams(port));
     for (QTimer* timer : {&replyTimer_, &limitTimer_, &routerTimer_}) {
@@ -103,7 +102,11 @@ void DeviceLink::FailSoon(std::string error)
 {
     // Never call back from inside the request: the caller may not be waiting yet.
     QMetaObject::invokeMethod(
-        this, [this, error = std::move(error)] { Finish({false, {}, error, true}); }, Qt::QueuedConnection);
+        this,
+        [this, error = std::move(error)] {
+            Finish({false, {}, error, true});
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceLink::Exchange(const QByteArray& command, Expect expect, milliseconds timeout, Done done)
@@ -112,8 +115,8 @@ void DeviceLink::Exchange(const QByteArray& command, Expect expect, milliseconds
     Start(command, expect, timeout, std::move(done));
 }
 
-void DeviceLink::ExchangeRepeating(const QByteArray& command, Expect expect, milliseconds timeout,
-                                   milliseconds every, Done done)
+void DeviceLink::ExchangeRepeating(const QByteArray& command, Expect expect, milliseconds timeout, milliseconds every,
+                                   Done done)
 {
     Exchange(command, expect, timeout, std::move(done));
     if (mode_ != Mode::Waiting)
@@ -232,24 +235,24 @@ void DeviceLink::Route(const ReplyOutcome& outcome, unsigned generation)
         if (generation != generation_ || mode_ != Mode::Waiting)
             return;  // the wait ended with an earlier action; the rest answers nothing
         switch (action.kind) {
-        case ReplyAction::Kind::Log:
-            if (expect_ == Expect::Document) {
-                if (IsErrorPackage(action.bytes))
-                    Finish({false, {}, kErrorAnswer});
-            } else {
-                TakeText(action.bytes);
-            }
-            break;
-        case ReplyAction::Kind::RestartCountdown:
-            break;  // "OK" counts as a line of its own (TakeText)
-        case ReplyAction::Kind::ReadDocument:
-            if (expect_ == Expect::Document)
-                Finish({true, action.bytes, {}});
-            break;
-        case ReplyAction::Kind::DocumentIncomplete:
-            if (expect_ == Expect::Document)
-                Finish({false, {}, std::string(kDocumentIncompleteText)});
-            break;
+            case ReplyAction::Kind::Log:
+                if (expect_ == Expect::Document) {
+                    if (IsErrorPackage(action.bytes))
+                        Finish({false, {}, kErrorAnswer});
+                } else {
+                    TakeText(action.bytes);
+                }
+                break;
+            case ReplyAction::Kind::RestartCountdown:
+                break;  // "OK" counts as a line of its own (TakeText)
+            case ReplyAction::Kind::ReadDocument:
+                if (expect_ == Expect::Document)
+                    Finish({true, action.bytes, {}});
+                break;
+            case ReplyAction::Kind::DocumentIncomplete:
+                if (expect_ == Expect::Document)
+                    Finish({false, {}, std::string(kDocumentIncompleteText)});
+                break;
         }
     }
 }

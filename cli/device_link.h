@@ -31,8 +31,8 @@ public:
     };
     struct Result {
         bool ok = false;
-        std::string bytes;  // the reply line (without its line end) or the document, as received
-        std::string error;  // one line, when !ok; never holds a configuration value
+        std::string bytes;         // the reply line (without its line end) or the document, as received
+        std::string error;         // one line, when !ok; never holds a configuration value
         bool portTrouble = false;  // the port failed (took no data, disappeared), not the device
     };
     using Done = std::function<void(Result)>;
@@ -95,8 +95,8 @@ private:
     Expect expect_ = Expect::Reply;
     Accept accept_;
     Done done_;
-    std::string line_;         // the line being received (Reply, Ok)
-    bool skipLine_ = false;    // the line being received grew too long to answer (Ok)
+    std::string line_;       // the line being received (Reply, Ok)
+    bool skipLine_ = false;  // the line being received grew too long to answer (Ok)
     std::string timeoutText_;
     std::string limitText_;
     unsigned generation_ = 0;  // bumped by every Finish: actions of an older wait are dropped

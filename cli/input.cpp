@@ -14,8 +14,7 @@ namespace {
 
 std::string TooLarge(std::string_view name, std::uintmax_t limit)
 {
-    return std::string(name) + ": larger than " + std::to_string(limit / 1024) +
-           " KiB, not a configuration file";
+    return std::string(name) + ": larger than " + std::to_string(limit / 1024) + " KiB, not a configuration file";
 }
 
 }  // namespace

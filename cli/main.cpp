@@ -21,22 +21,22 @@
 
 namespace {
 
-#define KX9_FILE_NOTE                                                                                   \
-    "FILE is a configuration file: the write command or the bare document. \"-\" reads\n"              \
+#define KX9_FILE_NOTE                                                                     \
+    "FILE is a configuration file: the write command or the bare document. \"-\" reads\n" \
     "standard input. Files over 1 MiB are refused.\n"
 
-#define KX9_PORT_NOTE                                                                                   \
-    "P is the port's system name as `kx9ctl ports` shows it (COM3, /dev/ttyUSB0) or any\n"             \
+#define KX9_PORT_NOTE                                                                      \
+    "P is the port's system name as `kx9ctl ports` shows it (COM3, /dev/ttyUSB0) or any\n" \
     "path that is a serial port (a pseudo-terminal of the simulated device).\n"
 
-#define KX9_LINK_HELP                                                                                   \
-    "  --baud N          baud rate, a whole number from 50 to 4000000 (default 9600)\n"                 \
-    "  --data N          data bits, 5 to 8 (default 8)\n"                                               \
-    "  --parity P        NONE, ODD or EVEN (default NONE)\n"                                            \
-    "  --stop N          stop bits, 1, 1.5 or 2 (default 1)\n"                                          \
-    "  --timeout S       seconds to wait for the device's reply, on top of the time the line\n"                \
-    "                    takes to carry the bytes at the baud rate (default 5; fractions allowed).\n"          \
-    "                    A reply still arriving is waited for, but no command waits longer than\n"            \
+#define KX9_LINK_HELP                                                                                 \
+    "  --baud N          baud rate, a whole number from 50 to 4000000 (default 9600)\n"               \
+    "  --data N          data bits, 5 to 8 (default 8)\n"                                             \
+    "  --parity P        NONE, ODD or EVEN (default NONE)\n"                                          \
+    "  --stop N          stop bits, 1, 1.5 or 2 (default 1)\n"                                        \
+    "  --timeout S       seconds to wait for the device's reply, on top of the time the line\n"       \
+    "                    takes to carry the bytes at the baud rate (default 5; fractions allowed).\n" \
+    "                    A reply still arriving is waited for, but no command waits longer than\n"    \
     "                    S plus the line time of 64 KiB.\n"
 
 const std::array kSubcommands = {
@@ -57,53 +57,50 @@ const std::array kSubcommands = {
                "  --port P          the device's port\n"
                "  --json            print {\"port\", \"query\", \"command\", \"ok\", \"reply\", \"value\"}\n"
                "                    (\"value\": the answer without its prefix), or \"error\" in place\n"
-               "                    of the last two\n" KX9_LINK_HELP
-               "\n" KX9_PORT_NOTE
+               "                    of the last two\n" KX9_LINK_HELP "\n" KX9_PORT_NOTE
                "Exit status: 0 answered; 1 no answer, \"ERROR\", or not a reply; 2 usage error;\n"
                "3 the port could not be opened or written, or was lost.\n",
                RunQuery},
-    Subcommand{"read", "read --port P [-o FILE] [--json] [line options]",
-               "read the device's configuration into a file",
-               "Reads the device's configuration and prints the configuration file for it: exactly\n"
-               "what an export from the window saves (the write command, no line end).\n\n"
-               "Options:\n"
-               "  --port P          the device's port\n"
-               "  -o, --output FILE save to FILE instead (replaced in one step, readable by you\n"
-               "                    only); FILE must be a regular file or a new name, a link to\n"
-               "                    one is written through; - is standard output\n"
-               "  --json            print {\"port\", \"ok\", \"command\"} (or \"file\" and \"bytes\" with -o)\n" KX9_LINK_HELP
-               "\n" KX9_PORT_NOTE
-               "The file holds the configuration's passwords and keys: keep it safe.\n"
-               "Exit status: 0 read; 1 no reply, \"ERROR\", an incomplete or unreadable document;\n"
-               "2 usage error; 3 the port could not be opened, written or was lost, or FILE could\n"
-               "not be written.\n",
-               RunRead},
-    Subcommand{"write",
-               "write FILE --port P [--port P2 ...] [--verify] [--restart-wait S] [--allow-port1-off] [--json]",
-               "write a configuration file to one or more devices",
-               "Writes the configuration in FILE to every device given with --port, all at once.\n"
-               "First, as the window does: a serial frame time-out below the minimum for slow baud\n"
-               "rates is raised (a notice says so); a file with device port 1 disabled is refused;\n"
-               "a configuration that would give a corrupt document is refused, field by field.\n"
-               "Then each device gets the write command and must answer \"OK\". One progress line\n"
-               "per device and step goes to standard error, the summary to standard output.\n\n"
-               "Options:\n"
-               "  --port P          a device's port; repeat for more devices (written in parallel)\n"
-               "  --verify          after the OK, wait for the restart, read the configuration\n"
-               "                    back and compare every field; differences are listed by page,\n"
-               "                    tab and field label (passwords and keys only as \"differs\")\n"
-               "  --restart-wait S  seconds to wait for the restart before reading back (default 35)\n"
-               "  --allow-port1-off write a file whose device port 1 is disabled (the device may\n"
-               "                    then be unreachable for the next configuration)\n"
-               "  --json            print the results as one JSON object\n" KX9_LINK_HELP "\n" KX9_FILE_NOTE
-               KX9_PORT_NOTE
-               "The same device may be named once only (a link to it or its /dev/serial/by-id name\n"
-               "counts as the same).\n"
-               "Exit status: 0 every device succeeded; 1 the file was refused (no document, or the\n"
-               "check failed) or a device failed (no OK, \"ERROR\", a field read back differently);\n"
-               "2 usage error; 3 FILE could not be read, or the only failures were ports that could\n"
-               "not be opened, written or were lost.\n",
-               RunWrite},
+    Subcommand{
+        "read", "read --port P [-o FILE] [--json] [line options]", "read the device's configuration into a file",
+        "Reads the device's configuration and prints the configuration file for it: exactly\n"
+        "what an export from the window saves (the write command, no line end).\n\n"
+        "Options:\n"
+        "  --port P          the device's port\n"
+        "  -o, --output FILE save to FILE instead (replaced in one step, readable by you\n"
+        "                    only); FILE must be a regular file or a new name, a link to\n"
+        "                    one is written through; - is standard output\n"
+        "  --json            print {\"port\", \"ok\", \"command\"} (or \"file\" and \"bytes\" with -o)\n" KX9_LINK_HELP
+        "\n" KX9_PORT_NOTE "The file holds the configuration's passwords and keys: keep it safe.\n"
+        "Exit status: 0 read; 1 no reply, \"ERROR\", an incomplete or unreadable document;\n"
+        "2 usage error; 3 the port could not be opened, written or was lost, or FILE could\n"
+        "not be written.\n",
+        RunRead},
+    Subcommand{
+        "write", "write FILE --port P [--port P2 ...] [--verify] [--restart-wait S] [--allow-port1-off] [--json]",
+        "write a configuration file to one or more devices",
+        "Writes the configuration in FILE to every device given with --port, all at once.\n"
+        "First, as the window does: a serial frame time-out below the minimum for slow baud\n"
+        "rates is raised (a notice says so); a file with device port 1 disabled is refused;\n"
+        "a configuration that would give a corrupt document is refused, field by field.\n"
+        "Then each device gets the write command and must answer \"OK\". One progress line\n"
+        "per device and step goes to standard error, the summary to standard output.\n\n"
+        "Options:\n"
+        "  --port P          a device's port; repeat for more devices (written in parallel)\n"
+        "  --verify          after the OK, wait for the restart, read the configuration\n"
+        "                    back and compare every field; differences are listed by page,\n"
+        "                    tab and field label (passwords and keys only as \"differs\")\n"
+        "  --restart-wait S  seconds to wait for the restart before reading back (default 35)\n"
+        "  --allow-port1-off write a file whose device port 1 is disabled (the device may\n"
+        "                    then be unreachable for the next configuration)\n"
+        "  --json            print the results as one JSON object\n" KX9_LINK_HELP "\n" KX9_FILE_NOTE KX9_PORT_NOTE
+        "The same device may be named once only (a link to it or its /dev/serial/by-id name\n"
+        "counts as the same).\n"
+        "Exit status: 0 every device succeeded; 1 the file was refused (no document, or the\n"
+        "check failed) or a device failed (no OK, \"ERROR\", a field read back differently);\n"
+        "2 usage error; 3 FILE could not be read, or the only failures were ports that could\n"
+        "not be opened, written or were lost.\n",
+        RunWrite},
     Subcommand{"provision",
                "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
                "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--json]",
@@ -142,8 +139,7 @@ const std::array kSubcommands = {
                "  --skip-done       leave a unit alone whose last record is \"done\" with the same\n"
                "                    configuration\n"
                "  --json            one JSON object per unit, one per line, instead of the table\n" KX9_LINK_HELP
-               "\n" KX9_PORT_NOTE
-               "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
+               "\n" KX9_PORT_NOTE "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
                "document with those values masked. `kx9ctl records` lists them.\n"
                "Exit status: 0 every unit done (or skipped), 1 the template or values were refused\n"
                "or a unit failed, 2 usage error, 3 the template, the values file or the records\n"
@@ -195,9 +191,10 @@ const std::array kSubcommands = {
 
 void PrintProgramHelp(std::FILE* out)
 {
-    std::fprintf(out, "usage: kx9ctl COMMAND [ARGS...]\n       kx9ctl COMMAND --help\n\n"
-                      "Reads, writes and checks the configuration of KX9 devices from the command line.\n\n"
-                      "commands:\n");
+    std::fprintf(out,
+                 "usage: kx9ctl COMMAND [ARGS...]\n       kx9ctl COMMAND --help\n\n"
+                 "Reads, writes and checks the configuration of KX9 devices from the command line.\n\n"
+                 "commands:\n");
     for (const Subcommand& c : kSubcommands) {
         // The synopsis up to its first option; the rest is in the command's help.
         std::string_view shown = c.synopsis.substr(0, c.synopsis.find(" ["));
@@ -209,8 +206,7 @@ void PrintProgramHelp(std::FILE* out)
                          c.summary.data());
     }
     std::fprintf(out,
-                 "\nline options of every command that opens a port:\n" KX9_LINK_HELP "\n" KX9_FILE_NOTE
-                 KX9_PORT_NOTE
+                 "\nline options of every command that opens a port:\n" KX9_LINK_HELP "\n" KX9_FILE_NOTE KX9_PORT_NOTE
                  "\nexample: copy one device's configuration to three others and check them\n"
                  "  kx9ctl ports\n"
                  "  kx9ctl read --port COM3 -o device.txt\n"

@@ -24,8 +24,7 @@ int UsageLine(const Subcommand& c)
 
 int UsageError(const Subcommand& c, std::string_view message)
 {
-    std::fprintf(stderr, "kx9ctl %.*s: %.*s\n", int(c.name.size()), c.name.data(), int(message.size()),
-                 message.data());
+    std::fprintf(stderr, "kx9ctl %.*s: %.*s\n", int(c.name.size()), c.name.data(), int(message.size()), message.data());
     return UsageLine(c);
 }
 

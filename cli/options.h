@@ -13,10 +13,10 @@
 #include <vector>
 
 struct KnownOption {
-    std::string_view name;       // "--port"
-    bool takesValue = false;     // "--port P" or "--port=P"
-    bool repeatable = false;     // otherwise a second use is a usage error
-    std::string_view alias = {}; // "-o"
+    std::string_view name;        // "--port"
+    bool takesValue = false;      // "--port P" or "--port=P"
+    bool repeatable = false;      // otherwise a second use is a usage error
+    std::string_view alias = {};  // "-o"
 };
 
 struct ParsedArgs {

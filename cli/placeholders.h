@@ -17,7 +17,7 @@
 struct PlaceholderUse {
     std::string name;  // UTF-8
     FieldLocation location;
-    std::string id;    // CarriedField::id
+    std::string id;  // CarriedField::id
 };
 
 struct PlaceholderScan {

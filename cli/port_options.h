@@ -27,7 +27,7 @@ struct LinkOptions {
 };
 
 inline constexpr std::array kLinkKnownOptions = {
-    KnownOption{"--baud", true}, KnownOption{"--data", true}, KnownOption{"--parity", true},
+    KnownOption{"--baud", true}, KnownOption{"--data", true},    KnownOption{"--parity", true},
     KnownOption{"--stop", true}, KnownOption{"--timeout", true},
 };
 

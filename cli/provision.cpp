@@ -165,21 +165,22 @@ private:
             return again();
         }
         openError_.clear();
-        link_->Ask(CommandLine("rrpc,getimei"), [](std::string_view line) { return ImeiInAnswer(line).has_value(); },
-                   kPollEvery, Guarded([this, again](DeviceLink::Result r) {
-                       if (!r.ok) {
-                           absent_ = true;
-                           if (r.portTrouble)
-                               DropLink();
-                           return again();
-                       }
-                       const std::string imei = *ImeiInAnswer(r.bytes);
-                       // The unit just provisioned is still in place; one that failed may be tried
-                       // again once it was taken out and put back.
-                       if (imei == lastImei_ && (lastDone_ || !absent_))
-                           return again();
-                       BeginUnit(imei);
-                   }));
+        link_->Ask(
+            CommandLine("rrpc,getimei"), [](std::string_view line) { return ImeiInAnswer(line).has_value(); },
+            kPollEvery, Guarded([this, again](DeviceLink::Result r) {
+                if (!r.ok) {
+                    absent_ = true;
+                    if (r.portTrouble)
+                        DropLink();
+                    return again();
+                }
+                const std::string imei = *ImeiInAnswer(r.bytes);
+                // The unit just provisioned is still in place; one that failed may be tried
+                // again once it was taken out and put back.
+                if (imei == lastImei_ && (lastDone_ || !absent_))
+                    return again();
+                BeginUnit(imei);
+            }));
     }
 
     // --- one unit ---------------------------------------------------------------------------
@@ -205,49 +206,52 @@ private:
             record_.imei = *imei;
             return QueryIccid();
         }
-        link_->Ask(CommandLine("rrpc,getimei"), [](std::string_view line) { return ImeiInAnswer(line).has_value(); },
-                   plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
-                       if (!r.ok)
-                           return Fail(kStageQuery, "IMEI: " + r.error);
-                       record_.imei = *ImeiInAnswer(r.bytes);
-                       QueryIccid();
-                   }));
+        link_->Ask(
+            CommandLine("rrpc,getimei"), [](std::string_view line) { return ImeiInAnswer(line).has_value(); },
+            plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
+                if (!r.ok)
+                    return Fail(kStageQuery, "IMEI: " + r.error);
+                record_.imei = *ImeiInAnswer(r.bytes);
+                QueryIccid();
+            }));
     }
 
     void QueryIccid()
     {
-        link_->Ask(CommandLine("rrpc,geticcid"), [](std::string_view line) { return IccidInAnswer(line).has_value(); },
-                   plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
-                       if (r.ok)
-                           record_.iccid = *IccidInAnswer(r.bytes);
-                       else if (plan_.needIccid)
-                           return Fail(kStageQuery, "ICCID: " + r.error);
-                       else
-                           notes_ = "no ICCID (" + r.error + ")";
-                       QueryVersion();
-                   }));
+        link_->Ask(
+            CommandLine("rrpc,geticcid"), [](std::string_view line) { return IccidInAnswer(line).has_value(); },
+            plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
+                if (r.ok)
+                    record_.iccid = *IccidInAnswer(r.bytes);
+                else if (plan_.needIccid)
+                    return Fail(kStageQuery, "ICCID: " + r.error);
+                else
+                    notes_ = "no ICCID (" + r.error + ")";
+                QueryVersion();
+            }));
     }
 
     void QueryVersion()
     {
-        link_->Ask(CommandLine("rrpc,getver"), [](std::string_view line) { return VersionInAnswer(line).has_value(); },
-                   plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
-                       if (r.ok) {
-                           version_ = GbkToUtf8(*VersionInAnswer(r.bytes));
-                           record_.firmware = Printable(*VersionInAnswer(r.bytes));
-                       } else if (plan_.needVersion) {
-                           return Fail(kStageQuery, "firmware version: " + r.error);
-                       } else {
-                           version_.clear();
-                           notes_ += (notes_.empty() ? "" : ", ") + std::string("no firmware version (") + r.error + ")";
-                       }
-                       std::string facts = "ICCID " + (record_.iccid.empty() ? "-" : record_.iccid) + ", firmware \"" +
-                                           record_.firmware + "\"";
-                       if (!notes_.empty())
-                           facts += "; " + std::exchange(notes_, {});
-                       Progress(kStageQuery, facts);
-                       Lookup();
-                   }));
+        link_->Ask(
+            CommandLine("rrpc,getver"), [](std::string_view line) { return VersionInAnswer(line).has_value(); },
+            plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
+                if (r.ok) {
+                    version_ = GbkToUtf8(*VersionInAnswer(r.bytes));
+                    record_.firmware = Printable(*VersionInAnswer(r.bytes));
+                } else if (plan_.needVersion) {
+                    return Fail(kStageQuery, "firmware version: " + r.error);
+                } else {
+                    version_.clear();
+                    notes_ += (notes_.empty() ? "" : ", ") + std::string("no firmware version (") + r.error + ")";
+                }
+                std::string facts = "ICCID " + (record_.iccid.empty() ? "-" : record_.iccid) + ", firmware \"" +
+                                    record_.firmware + "\"";
+                if (!notes_.empty())
+                    facts += "; " + std::exchange(notes_, {});
+                Progress(kStageQuery, facts);
+                Lookup();
+            }));
     }
 
     void Lookup()
@@ -267,7 +271,8 @@ private:
             const auto c = table.Column(column);
             if (!c || *c == table.keyColumn || row_->cells[*c].empty())
                 return true;
-            const std::string wanted = std::string(column) == "iccid" ? CanonicalIccid(row_->cells[*c]) : row_->cells[*c];
+            const std::string wanted =
+                std::string(column) == "iccid" ? CanonicalIccid(row_->cells[*c]) : row_->cells[*c];
             if (wanted == actual)
                 return true;
             Fail(kStageLookup, std::string("line ") + std::to_string(row_->line) + " of " + plan_.valuesName +
@@ -371,7 +376,8 @@ private:
 
     void Send()
     {
-        Progress(kStageWrite, "sending the configuration (" + std::to_string(command_.size()) + " bytes), waiting for OK");
+        Progress(kStageWrite,
+                 "sending the configuration (" + std::to_string(command_.size()) + " bytes), waiting for OK");
         link_->Exchange(command_, DeviceLink::Expect::Ok, plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
                             if (!r.ok)
                                 return Fail(kStageWrite, r.error);
@@ -379,8 +385,7 @@ private:
                                 return EndUnit("done", {}, "written, not verified (--no-verify)");
                             stage_ = kStageRestart;
                             Progress(kStageRestart, "OK; the unit restarts: reading back in " +
-                                                        Seconds(plan_.restartWait) +
-                                                        ", then every second for up to " +
+                                                        Seconds(plan_.restartWait) + ", then every second for up to " +
                                                         Seconds(plan_.restartPollLimit) + " more");
                             link_->Pause(plan_.restartWait, Guarded([this](DeviceLink::Result paused) {
                                              if (!paused.ok)
@@ -394,8 +399,8 @@ private:
     // the configuration comes back.
     void PollRestart()
     {
-        link_->ExchangeRepeating(CommandLine("config,readconfig"), DeviceLink::Expect::Document,
-                                 plan_.restartPollLimit, kPollEvery, Guarded([this](DeviceLink::Result r) {
+        link_->ExchangeRepeating(CommandLine("config,readconfig"), DeviceLink::Expect::Document, plan_.restartPollLimit,
+                                 kPollEvery, Guarded([this](DeviceLink::Result r) {
                                      if (r.ok)
                                          return Verify(r.bytes);
                                      if (r.portTrouble)
@@ -472,9 +477,10 @@ private:
             if (!ok) {
                 // The unit is not done until its record is: the station says so.
                 const std::string& result = report->record.result;
-                const std::string what = result == "done" ? "the unit itself is done"
-                                                          : "the unit " + result +
-                                                                (report->record.stage.empty() ? "" : " at " + report->record.stage);
+                const std::string what =
+                    result == "done"
+                        ? "the unit itself is done"
+                        : "the unit " + result + (report->record.stage.empty() ? "" : " at " + report->record.stage);
                 report->record.result = "failed";
                 report->record.stage = kStageRecord;
                 report->record.reason = "record not stored (" + error + "); " + what;

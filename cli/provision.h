@@ -21,11 +21,11 @@
 // What every unit of a run gets. The template is checked before any port opens (its
 // placeholders known, device port 1 enabled).
 struct ProvisionPlan {
-    Configuration templ;          // as read from the template file
-    std::string templateSha256;   // of the file's bytes
+    Configuration templ;         // as read from the template file
+    std::string templateSha256;  // of the file's bytes
     std::optional<ValuesTable> values;
-    std::string valuesName;       // the values file as given, for messages
-    bool needIccid = false;       // the key, a placeholder or a column needs it
+    std::string valuesName;  // the values file as given, for messages
+    bool needIccid = false;  // the key, a placeholder or a column needs it
     bool needVersion = false;
     LinkOptions link;
     std::chrono::milliseconds restartWait{35000};
@@ -33,7 +33,7 @@ struct ProvisionPlan {
     bool verify = true;
     bool station = false;
     bool skipDone = false;
-    std::string stationName;      // the host name
+    std::string stationName;  // the host name
     RecordWriter* records = nullptr;
 };
 
@@ -47,9 +47,9 @@ inline constexpr const char* kStageVerify = "verify";
 inline constexpr const char* kStageRecord = "record";  // the record could not be stored
 
 struct UnitReport {
-    UnitRecord record;                        // result "done", "failed", "interrupted" or "skipped"
-    std::vector<FieldDifference> differences; // of a failed verification
-    bool recordStored = false;                // false also for a skipped unit (no record is made)
+    UnitRecord record;                         // result "done", "failed", "interrupted" or "skipped"
+    std::vector<FieldDifference> differences;  // of a failed verification
+    bool recordStored = false;                 // false also for a skipped unit (no record is made)
 };
 
 struct ProvisionCallbacks {

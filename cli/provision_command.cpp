@@ -252,8 +252,9 @@ int RunProvision(Args args)
     plan.needVersion = uses("ver") || (plan.values && plan.values->Column("ver"));
 
     if (where->postgres && !where->password.empty())
-        std::fprintf(stderr, "kx9ctl provision: notice: a password on the command line can be seen by other users "
-                             "of this computer; PGPASSWORD or ~/.pgpass keep it out of sight\n");
+        std::fprintf(stderr,
+                     "kx9ctl provision: notice: a password on the command line can be seen by other users "
+                     "of this computer; PGPASSWORD or ~/.pgpass keep it out of sight\n");
     std::unique_ptr<RecordWriter> records = RecordWriter::Open(*where, error);
     if (!records) {
         std::fprintf(stderr, "kx9ctl provision: records: %s\n", EscapeControls(error).c_str());
@@ -269,8 +270,7 @@ int RunProvision(Args args)
     callbacks.unitDone = [&](const UnitReport& report) {
         reports.push_back(report);
         if (json) {
-            const std::string line =
-                ReportJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            const std::string line = ReportJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             std::printf("%s\n", line.c_str());
         } else if (plan.station) {
             std::printf("%s\n", StationLine(report).c_str());

@@ -21,9 +21,9 @@ namespace {
 constexpr const char* kTable = "kx9_unit_records";
 
 // Connection parameters taken from the URL's query; anything else (a password above all) is refused.
-constexpr std::array kAllowedParams = {"sslmode", "sslrootcert", "sslcert", "sslkey", "sslcrl",
-                                       "connect_timeout", "application_name", "target_session_attrs",
-                                       "gssencmode", "krbsrvname", "service"};
+constexpr std::array kAllowedParams = {"sslmode",    "sslrootcert",     "sslcert",          "sslkey",
+                                       "sslcrl",     "connect_timeout", "application_name", "target_session_attrs",
+                                       "gssencmode", "krbsrvname",      "service"};
 
 int FromHex(char c)
 {
@@ -74,10 +74,7 @@ QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.s
 std::string S(const QString& s) { return s.toStdString(); }
 
 // An empty text binds as NULL.
-QVariant Bound(const std::string& s)
-{
-    return s.empty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(Q(s));
-}
+QVariant Bound(const std::string& s) { return s.empty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(Q(s)); }
 
 std::string ErrorText(const QSqlError& e)
 {
@@ -120,8 +117,8 @@ QString ColumnList()
 const std::vector<std::string_view>& RecordColumns()
 {
     static const std::vector<std::string_view> columns = {
-        "attempt", "started_at", "ended_at",        "station",         "port",   "imei",  "iccid",
-        "firmware", "template_sha256", "document_sha256", "result", "stage", "reason", "duration_ms"};
+        "attempt",  "started_at",      "ended_at",        "station", "port",  "imei",   "iccid",
+        "firmware", "template_sha256", "document_sha256", "result",  "stage", "reason", "duration_ms"};
     return columns;
 }
 
@@ -251,8 +248,7 @@ std::optional<RecordsLocation> ParseRecordsLocation(std::string_view text, std::
         if (std::find(kAllowedParams.begin(), kAllowedParams.end(), key) == kAllowedParams.end())
             return bad("unknown connection parameter '" + key + "'");
         // Values go into the driver's option text: no separators, quotes or white space there.
-        if (!value || value->empty() ||
-            value->find_first_of(" \t\r\n;'\"\\=") != std::string::npos)
+        if (!value || value->empty() || value->find_first_of(" \t\r\n;'\"\\=") != std::string::npos)
             return bad("the value of " + key + " is empty or holds a space, quote, backslash, = or ;");
         where.params.emplace_back(key, *value);
     }
@@ -461,8 +457,8 @@ std::optional<std::vector<UnitRecord>> RecordStore::List(std::optional<std::stri
 
 struct RecordWriter::Worker {
     QThread thread;
-    QObject* inThread = nullptr;            // lives on the thread: requests are queued to it
-    std::unique_ptr<RecordStore> store;     // made, used and destroyed on the thread
+    QObject* inThread = nullptr;         // lives on the thread: requests are queued to it
+    std::unique_ptr<RecordStore> store;  // made, used and destroyed on the thread
 
     // Runs f on the thread, after the requests before it.
     template <class F>
@@ -505,7 +501,8 @@ void RecordWriter::Store(UnitRecord r, QObject* context, Stored done)
     w->Post([w, r = std::move(r), context, done = std::move(done)] {
         std::string error;
         const bool ok = w->store->Store(r, error);
-        QMetaObject::invokeMethod(context, [done, ok, error] { done(ok, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done, ok, error] { done(ok, error); }, Qt::QueuedConnection);
     });
 }
 
@@ -515,6 +512,7 @@ void RecordWriter::Last(std::string imei, QObject* context, Found done)
     w->Post([w, imei = std::move(imei), context, done = std::move(done)] {
         std::string error;
         std::optional<UnitRecord> last = w->store->Last(imei, error);
-        QMetaObject::invokeMethod(context, [done, last, error] { done(last, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done, last, error] { done(last, error); }, Qt::QueuedConnection);
     });
 }

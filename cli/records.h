@@ -23,7 +23,7 @@ struct RecordsLocation {
     bool postgres = false;
     std::string path;  // SQLite
     std::string user, password, host, database;
-    int port = -1;     // -1: libpq's default
+    int port = -1;                                            // -1: libpq's default
     std::vector<std::pair<std::string, std::string>> params;  // connection parameters (sslmode...)
 
     // For messages: the path, or the URL without a password.
@@ -37,12 +37,12 @@ std::optional<RecordsLocation> ParseRecordsLocation(std::string_view text, std::
 
 // One unit attempt. Empty texts are stored as NULL.
 struct UnitRecord {
-    std::string attempt;  // a UUID, the row's key
+    std::string attempt;         // a UUID, the row's key
     std::string started, ended;  // UTC, ISO 8601 with milliseconds ("2025-01-31T08:15:02.125Z")
     std::string station, port, imei, iccid, firmware;
     std::string templateSha256, documentSha256;  // lower-case hexadecimal
-    std::string result;  // "done", "failed" or "interrupted"
-    std::string stage;   // of a failure: query, lookup, check, write, restart, verify (or record)
+    std::string result;                          // "done", "failed" or "interrupted"
+    std::string stage;  // of a failure: query, lookup, check, write, restart, verify (or record)
     std::string reason;
     std::int64_t durationMs = 0;
 };

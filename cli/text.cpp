@@ -52,12 +52,23 @@ std::string Escape(std::string_view utf8, bool withQuotes)
         const auto byte = static_cast<unsigned char>(c);
         if (withQuotes) {
             switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\t': out += "\\t"; continue;
-            default: break;
+                case '"':
+                    out += "\\\"";
+                    continue;
+                case '\\':
+                    out += "\\\\";
+                    continue;
+                case '\r':
+                    out += "\\r";
+                    continue;
+                case '\n':
+                    out += "\\n";
+                    continue;
+                case '\t':
+                    out += "\\t";
+                    continue;
+                default:
+                    break;
             }
         }
         if (byte < 0x20 || byte == 0x7F) {

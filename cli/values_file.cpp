@@ -160,10 +160,7 @@ bool AllEmpty(const std::vector<std::string>& cells)
 
 }  // namespace
 
-bool IsImei(std::string_view text)
-{
-    return text.size() == 15 && std::all_of(text.begin(), text.end(), IsDigit);
-}
+bool IsImei(std::string_view text) { return text.size() == 15 && std::all_of(text.begin(), text.end(), IsDigit); }
 
 bool IsIccid(std::string_view text)
 {

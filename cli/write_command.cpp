@@ -166,8 +166,8 @@ int RunWrite(Args args)
 {
     const Subcommand& command = *FindSubcommand("write");
     std::vector<KnownOption> known(kLinkKnownOptions.begin(), kLinkKnownOptions.end());
-    known.insert(known.end(), {{"--port", true, true}, {"--verify"}, {"--restart-wait", true},
-                               {"--allow-port1-off"}, {"--json"}});
+    known.insert(known.end(),
+                 {{"--port", true, true}, {"--verify"}, {"--restart-wait", true}, {"--allow-port1-off"}, {"--json"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
         return *status;
@@ -190,8 +190,8 @@ int RunWrite(Args args)
             return UsageError(command, "--restart-wait goes with --verify");
         const auto seconds = ParseSeconds(*wait, 600);
         if (!seconds)
-            return UsageError(command, "--restart-wait needs a number of seconds (0 to 600), not '" +
-                                           std::string(*wait) + "'");
+            return UsageError(command,
+                              "--restart-wait needs a number of seconds (0 to 600), not '" + std::string(*wait) + "'");
         plan.restartWait = *seconds;
     }
     const bool json = parsed.Has("--json");
@@ -222,8 +222,9 @@ int RunWrite(Args args)
     result["notices"] = notices;
 
     if (config->ComPar[0].Enable == 0 && !parsed.Has("--allow-port1-off")) {
-        const std::string why = "device port 1 is disabled in this file: the device may no longer be "
-                                "configurable afterwards; nothing sent (--allow-port1-off writes it anyway)";
+        const std::string why =
+            "device port 1 is disabled in this file: the device may no longer be "
+            "configurable afterwards; nothing sent (--allow-port1-off writes it anyway)";
         std::fprintf(stderr, "kx9ctl write: %s\n", why.c_str());
         return refuse(why);
     }
@@ -233,8 +234,11 @@ int RunWrite(Args args)
         Json list = Json::array();
         for (const Problem& p : problems) {
             std::fprintf(stderr, "  %s\n", p.Text().c_str());
-            list.push_back({{"page", p.location.page}, {"tab", p.location.tab}, {"label", p.location.label},
-                            {"field", p.id}, {"problem", p.what}});
+            list.push_back({{"page", p.location.page},
+                            {"tab", p.location.tab},
+                            {"label", p.location.label},
+                            {"field", p.id},
+                            {"problem", p.what}});
         }
         return refuse("the file would give a corrupt document", {{"problems", list}});
     }

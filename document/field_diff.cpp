@@ -54,4 +54,3 @@ std::vector<FieldDifference> DiffConfigurations(const Configuration& a, const Co
     }
     return out;
 }
-

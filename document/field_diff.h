@@ -10,9 +10,9 @@
 #include <vector>
 
 struct FieldDifference {
-    std::string id;          // "NetPar[1].Mqtt.Psw"
-    FieldLocation location;  // page, tab, label
-    bool credential = false; // values are never shown
+    std::string id;                   // "NetPar[1].Mqtt.Psw"
+    FieldLocation location;           // page, tab, label
+    bool credential = false;          // values are never shown
     std::optional<std::string> a, b;  // as the document carries them (GBK); nullopt: not carried
 };
 

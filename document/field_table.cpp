@@ -33,15 +33,24 @@ constexpr Field<R> With(Field<R> f, V Field<R>::*property, V value)
 
 // A credential: its value is never shown.
 template <class R>
-constexpr Field<R> Secret(Field<R> f) { return With(f, &Field<R>::credential, true); }
+constexpr Field<R> Secret(Field<R> f)
+{
+    return With(f, &Field<R>::credential, true);
+}
 
 // A text the device cannot do without where the record is used.
 template <class R>
-constexpr Field<R> Required(Field<R> f) { return With(f, &Field<R>::required, true); }
+constexpr Field<R> Required(Field<R> f)
+{
+    return With(f, &Field<R>::required, true);
+}
 
 // Carried only when the record's other fields say so.
 template <class R>
-constexpr Field<R> When(Field<R> f, bool (*carried)(const R&)) { return With(f, &Field<R>::carried, carried); }
+constexpr Field<R> When(Field<R> f, bool (*carried)(const R&))
+{
+    return With(f, &Field<R>::carried, carried);
+}
 
 // Labelled as the record's other fields say.
 template <class R>
@@ -65,7 +74,8 @@ constexpr Field<BASICPAR> kBasic[] = {
     At(KX9_AT(BASICPAR, convert), Decimal, "报文转换（bin-hex）："),
     Checkable(KX9_AT(BASICPAR, RegEnable), "注册包：", "允许"),
     // Carried as "reg" only while the registration packet is allowed; else "reg" is the number 0.
-    When(At(KX9_AT(BASICPAR, Reg), Quoted, "注册包："), +[](const BASICPAR& b) { return b.RegEnable != 0; }),
+    When(
+        At(KX9_AT(BASICPAR, Reg), Quoted, "注册包："), +[](const BASICPAR& b) { return b.RegEnable != 0; }),
     At(KX9_AT(BASICPAR, Ver), Quoted, "参数版本号："),
     At(KX9_AT(BASICPAR, Maxflow), Quoted, "每分钟最大串口流量（Byte）："),
     At(KX9_AT(BASICPAR, ComTimeout), Bare, "串口分帧超时："),
@@ -76,12 +86,9 @@ constexpr Field<BASICPAR> kBasic[] = {
 // ---- Device serial-port page --------------------------------------------------------------------
 
 constexpr Field<COMPAR> kPort[] = {
-    Checkable(KX9_AT(COMPAR, Enable), "", "启用"),
-    Required(At(KX9_AT(COMPAR, Port), Quoted, "波特率：")),
-    Required(At(KX9_AT(COMPAR, Data), Bare, "数据位：")),
-    At(KX9_AT(COMPAR, Check), Decimal, "校验位："),
-    At(KX9_AT(COMPAR, Stop), StopBits, "停止位："),
-    At(KX9_AT(COMPAR, Com485D), Quoted, "485DIR："),
+    Checkable(KX9_AT(COMPAR, Enable), "", "启用"),        Required(At(KX9_AT(COMPAR, Port), Quoted, "波特率：")),
+    Required(At(KX9_AT(COMPAR, Data), Bare, "数据位：")), At(KX9_AT(COMPAR, Check), Decimal, "校验位："),
+    At(KX9_AT(COMPAR, Stop), StopBits, "停止位："),       At(KX9_AT(COMPAR, Com485D), Quoted, "485DIR："),
 };
 
 // ---- Network channel page ------------------------------------------------------------------------
@@ -102,7 +109,8 @@ constexpr Field<SOCKET> kSocket[] = {
     At(KX9_AT(SOCKET, DownInterval), Quoted, "被动采集间隔："),
     At(KX9_AT(SOCKET, TaskInterval), Quoted, "自动任务间隔："),
     // Only a "tcp" socket carries its SSL choice.
-    When(At(KX9_AT(SOCKET, SSL), Ssl, "SSL："), +[](const SOCKET& s) { return s.Prot == "tcp"; }),
+    When(
+        At(KX9_AT(SOCKET, SSL), Ssl, "SSL："), +[](const SOCKET& s) { return s.Prot == "tcp"; }),
 };
 
 constexpr Field<MQTT> kMqtt[] = {
@@ -140,8 +148,8 @@ constexpr Field<HTTP> kHttp[] = {
 
 constexpr AliCredentialCaptions kAliCaptions[] = {
     {"AccessKey ID：", "AccessKey Secret："},  // 自动注册
-    {"", "ProductSecret："},                    // 一型一密: no AccessKey ID row
-    {"DeviceSecret：", "DeviceName："},         // 一机一密
+    {"", "ProductSecret："},                   // 一型一密: no AccessKey ID row
+    {"DeviceSecret：", "DeviceName："},        // 一机一密
 };
 
 constexpr Field<ALI> kAli[] = {
@@ -151,11 +159,14 @@ constexpr Field<ALI> kAli[] = {
     At(KX9_AT(ALI, AddrCODE), Quoted, "地域代码："),
     At(KX9_AT(ALI, ProductKey), Quoted, "ProductKey："),
     // Both credential rows are captioned by the registration kind; "一型一密" has no AccessKey ID.
-    Captioned(When(Secret(At(KX9_AT(ALI, AccessID), Quoted, kAliCaptions[0].accessId)),
-                   +[](const ALI& a) { return a.RegType != ToByte(AliRegType::PerProduct); }),
-              +[](const ALI& a) { return AliCredentialCaptionsFor(a.RegType).accessId; }),
-    Captioned(Secret(At(KX9_AT(ALI, AccessSecr), Quoted, kAliCaptions[0].accessSecret)),
-              +[](const ALI& a) { return AliCredentialCaptionsFor(a.RegType).accessSecret; }),
+    Captioned(
+        When(
+            Secret(At(KX9_AT(ALI, AccessID), Quoted, kAliCaptions[0].accessId)),
+            +[](const ALI& a) { return a.RegType != ToByte(AliRegType::PerProduct); }),
+        +[](const ALI& a) { return AliCredentialCaptionsFor(a.RegType).accessId; }),
+    Captioned(
+        Secret(At(KX9_AT(ALI, AccessSecr), Quoted, kAliCaptions[0].accessSecret)),
+        +[](const ALI& a) { return AliCredentialCaptionsFor(a.RegType).accessSecret; }),
     At(KX9_AT(ALI, Ver), Name, "版本类型：", AliVerNames),
     At(KX9_AT(ALI, KeepFlag), Decimal, "MQTT保存会话标志："),
     At(KX9_AT(ALI, QOS), Decimal, "MQTT的QOS级别："),
@@ -169,14 +180,10 @@ constexpr Field<OneNET> kOneNet[] = {
 };
 
 constexpr Field<OneNET::DTU> kOneNetDtu[] = {
-    At(KX9_AT(OneNET::DTU, Hart), Quoted, "心跳包："),
-    At(KX9_AT(OneNET::DTU, EAlive), Quoted, "链接保活时间："),
-    At(KX9_AT(OneNET::DTU, Addr), Quoted, "域名："),
-    At(KX9_AT(OneNET::DTU, Port), Quoted, "端口号："),
-    At(KX9_AT(OneNET::DTU, SN), Quoted, "注册码："),
-    At(KX9_AT(OneNET::DTU, ID), Quoted, "产品ID："),
-    At(KX9_AT(OneNET::DTU, Scrip), Quoted, "解析脚本："),
-    At(KX9_AT(OneNET::DTU, Com), PlusOne, "串口通道："),
+    At(KX9_AT(OneNET::DTU, Hart), Quoted, "心跳包："),    At(KX9_AT(OneNET::DTU, EAlive), Quoted, "链接保活时间："),
+    At(KX9_AT(OneNET::DTU, Addr), Quoted, "域名："),      At(KX9_AT(OneNET::DTU, Port), Quoted, "端口号："),
+    At(KX9_AT(OneNET::DTU, SN), Quoted, "注册码："),      At(KX9_AT(OneNET::DTU, ID), Quoted, "产品ID："),
+    At(KX9_AT(OneNET::DTU, Scrip), Quoted, "解析脚本："), At(KX9_AT(OneNET::DTU, Com), PlusOne, "串口通道："),
 };
 
 constexpr Field<OneNET::MQTT> kOneNetMqtt[] = {
@@ -217,28 +224,85 @@ constexpr Field<AUTOTASK> kTask[] = {
 
 }  // namespace
 
-template <> std::span<const Field<BASICPAR>> FieldsOf<BASICPAR>() { return kBasic; }
-template <> std::span<const Field<COMPAR>> FieldsOf<COMPAR>() { return kPort; }
-template <> std::span<const Field<NETPAR>> FieldsOf<NETPAR>() { return kChannel; }
-template <> std::span<const Field<SOCKET>> FieldsOf<SOCKET>() { return kSocket; }
-template <> std::span<const Field<MQTT>> FieldsOf<MQTT>() { return kMqtt; }
-template <> std::span<const Field<HTTP>> FieldsOf<HTTP>() { return kHttp; }
-template <> std::span<const Field<ALI>> FieldsOf<ALI>() { return kAli; }
-template <> std::span<const Field<OneNET>> FieldsOf<OneNET>() { return kOneNet; }
-template <> std::span<const Field<OneNET::DTU>> FieldsOf<OneNET::DTU>() { return kOneNetDtu; }
-template <> std::span<const Field<OneNET::MQTT>> FieldsOf<OneNET::MQTT>() { return kOneNetMqtt; }
-template <> std::span<const Field<OneNET::MODBUS>> FieldsOf<OneNET::MODBUS>() { return kOneNetModbus; }
-template <> std::span<const Field<DATAFLOW>> FieldsOf<DATAFLOW>() { return kFlow; }
-template <> std::span<const Field<AUTOTASK>> FieldsOf<AUTOTASK>() { return kTask; }
+template <>
+std::span<const Field<BASICPAR>> FieldsOf<BASICPAR>()
+{
+    return kBasic;
+}
+template <>
+std::span<const Field<COMPAR>> FieldsOf<COMPAR>()
+{
+    return kPort;
+}
+template <>
+std::span<const Field<NETPAR>> FieldsOf<NETPAR>()
+{
+    return kChannel;
+}
+template <>
+std::span<const Field<SOCKET>> FieldsOf<SOCKET>()
+{
+    return kSocket;
+}
+template <>
+std::span<const Field<MQTT>> FieldsOf<MQTT>()
+{
+    return kMqtt;
+}
+template <>
+std::span<const Field<HTTP>> FieldsOf<HTTP>()
+{
+    return kHttp;
+}
+template <>
+std::span<const Field<ALI>> FieldsOf<ALI>()
+{
+    return kAli;
+}
+template <>
+std::span<const Field<OneNET>> FieldsOf<OneNET>()
+{
+    return kOneNet;
+}
+template <>
+std::span<const Field<OneNET::DTU>> FieldsOf<OneNET::DTU>()
+{
+    return kOneNetDtu;
+}
+template <>
+std::span<const Field<OneNET::MQTT>> FieldsOf<OneNET::MQTT>()
+{
+    return kOneNetMqtt;
+}
+template <>
+std::span<const Field<OneNET::MODBUS>> FieldsOf<OneNET::MODBUS>()
+{
+    return kOneNetModbus;
+}
+template <>
+std::span<const Field<DATAFLOW>> FieldsOf<DATAFLOW>()
+{
+    return kFlow;
+}
+template <>
+std::span<const Field<AUTOTASK>> FieldsOf<AUTOTASK>()
+{
+    return kTask;
+}
 
 std::string_view PageCaption(Page page)
 {
     switch (page) {
-    case Page::Basic: return "基本参数";
-    case Page::Ports: return "串口参数";
-    case Page::Channels: return "网络通道参数";
-    case Page::Flows: return "数据流";
-    case Page::Tasks: return "自动采集任务";
+        case Page::Basic:
+            return "基本参数";
+        case Page::Ports:
+            return "串口参数";
+        case Page::Channels:
+            return "网络通道参数";
+        case Page::Flows:
+            return "数据流";
+        case Page::Tasks:
+            return "自动采集任务";
     }
     return {};
 }
@@ -246,11 +310,14 @@ std::string_view PageCaption(Page page)
 std::string TabCaption(Page page, int index)
 {
     switch (page) {
-    case Page::Ports:
-    case Page::Tasks: return "串口" + std::to_string(index + 1);
-    case Page::Channels:
-    case Page::Flows: return "通道" + std::to_string(index + 1);
-    case Page::Basic: break;
+        case Page::Ports:
+        case Page::Tasks:
+            return "串口" + std::to_string(index + 1);
+        case Page::Channels:
+        case Page::Flows:
+            return "通道" + std::to_string(index + 1);
+        case Page::Basic:
+            break;
     }
     return {};
 }

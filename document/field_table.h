@@ -40,8 +40,8 @@ constexpr bool IsQuoted(Carry c)
 // The pages of the window, in tab order.
 enum class Page : Byte { Basic, Ports, Channels, Flows, Tasks };
 
-std::string_view PageCaption(Page page);              // "网络通道参数"
-std::string TabCaption(Page page, int index);         // "通道3" for index 2; "" on the basic page
+std::string_view PageCaption(Page page);       // "网络通道参数"
+std::string TabCaption(Page page, int index);  // "通道3" for index 2; "" on the basic page
 // Where a field is: "网络通道参数 / 通道3 / 发布消息主题：", "基本参数 / 串口分帧超时：".
 std::string LocationText(std::string_view page, std::string_view tab, std::string_view label);
 std::string LocationText(Page page, int index, std::string_view label);
@@ -51,17 +51,17 @@ using NameTable = std::span<const char* const>;
 // One carried field of a record of type R.
 template <class R>
 struct Field {
-    std::string_view name;      // the member's name in R: "Psw"
-    Text R::*text = nullptr;    // where it lives: a text member...
-    Byte R::*byte = nullptr;    // ...or a byte member
+    std::string_view name;    // the member's name in R: "Psw"
+    Text R::*text = nullptr;  // where it lives: a text member...
+    Byte R::*byte = nullptr;  // ...or a byte member
     Carry carry = Carry::Quoted;
-    std::string_view label;     // the label in front of the control: "MQTT密码："
-    std::string_view caption;   // a check box's or radio button's own caption: "允许", "code"
-    bool credential = false;    // the value is never shown, logged or printed
-    bool required = false;      // where carried, the text may not be empty (an enabled port's baud)
-    NameTable names = {};       // Name, BareName: the document text for each stored index
-    bool (*carried)(const R&) = nullptr;               // carried only when this holds
-    std::string_view (*labelOf)(const R&) = nullptr;   // a label that follows another field
+    std::string_view label;               // the label in front of the control: "MQTT密码："
+    std::string_view caption;             // a check box's or radio button's own caption: "允许", "code"
+    bool credential = false;              // the value is never shown, logged or printed
+    bool required = false;                // where carried, the text may not be empty (an enabled port's baud)
+    NameTable names = {};                 // Name, BareName: the document text for each stored index
+    bool (*carried)(const R&) = nullptr;  // carried only when this holds
+    std::string_view (*labelOf)(const R&) = nullptr;  // a label that follows another field
 
     bool IsCarriedIn(const R& r) const { return !carried || carried(r); }
     std::string_view LabelIn(const R& r) const { return labelOf ? labelOf(r) : label; }
@@ -76,19 +76,32 @@ struct Field {
 template <class R>
 std::span<const Field<R>> FieldsOf();
 
-template <> std::span<const Field<BASICPAR>> FieldsOf<BASICPAR>();
-template <> std::span<const Field<COMPAR>> FieldsOf<COMPAR>();
-template <> std::span<const Field<NETPAR>> FieldsOf<NETPAR>();
-template <> std::span<const Field<SOCKET>> FieldsOf<SOCKET>();
-template <> std::span<const Field<MQTT>> FieldsOf<MQTT>();
-template <> std::span<const Field<HTTP>> FieldsOf<HTTP>();
-template <> std::span<const Field<ALI>> FieldsOf<ALI>();
-template <> std::span<const Field<OneNET>> FieldsOf<OneNET>();
-template <> std::span<const Field<OneNET::DTU>> FieldsOf<OneNET::DTU>();
-template <> std::span<const Field<OneNET::MQTT>> FieldsOf<OneNET::MQTT>();
-template <> std::span<const Field<OneNET::MODBUS>> FieldsOf<OneNET::MODBUS>();
-template <> std::span<const Field<DATAFLOW>> FieldsOf<DATAFLOW>();
-template <> std::span<const Field<AUTOTASK>> FieldsOf<AUTOTASK>();
+template <>
+std::span<const Field<BASICPAR>> FieldsOf<BASICPAR>();
+template <>
+std::span<const Field<COMPAR>> FieldsOf<COMPAR>();
+template <>
+std::span<const Field<NETPAR>> FieldsOf<NETPAR>();
+template <>
+std::span<const Field<SOCKET>> FieldsOf<SOCKET>();
+template <>
+std::span<const Field<MQTT>> FieldsOf<MQTT>();
+template <>
+std::span<const Field<HTTP>> FieldsOf<HTTP>();
+template <>
+std::span<const Field<ALI>> FieldsOf<ALI>();
+template <>
+std::span<const Field<OneNET>> FieldsOf<OneNET>();
+template <>
+std::span<const Field<OneNET::DTU>> FieldsOf<OneNET::DTU>();
+template <>
+std::span<const Field<OneNET::MQTT>> FieldsOf<OneNET::MQTT>();
+template <>
+std::span<const Field<OneNET::MODBUS>> FieldsOf<OneNET::MODBUS>();
+template <>
+std::span<const Field<DATAFLOW>> FieldsOf<DATAFLOW>();
+template <>
+std::span<const Field<AUTOTASK>> FieldsOf<AUTOTASK>();
 
 // The field that lives at a member: FieldOf(&MQTT::Psw).label is "MQTT密码：".
 template <class R, class M>
@@ -126,21 +139,34 @@ template <class Channel, class F>
 void ForEachRun(Channel& ch, ChannelKind kind, F&& f)
 {
     switch (kind) {
-    case ChannelKind::Socket: f(ch.Socket, FieldsOf<SOCKET>(), std::string_view("Socket")); break;
-    case ChannelKind::Mqtt: f(ch.Mqtt, FieldsOf<MQTT>(), std::string_view("Mqtt")); break;
-    case ChannelKind::Http: f(ch.Http, FieldsOf<HTTP>(), std::string_view("Http")); break;
-    case ChannelKind::Ali: f(ch.Ali, FieldsOf<ALI>(), std::string_view("Ali")); break;
-    case ChannelKind::OneNet:
-        f(ch.OneNet, FieldsOf<OneNET>(), std::string_view("OneNet"));
-        switch (ch.OneNet.Prot) {
-        case ToByte(OneNetProt::Dtu): f(ch.OneNet.Dtu, FieldsOf<OneNET::DTU>(), std::string_view("OneNet.Dtu")); break;
-        case ToByte(OneNetProt::Mqtt): f(ch.OneNet.Mqtt, FieldsOf<OneNET::MQTT>(), std::string_view("OneNet.Mqtt")); break;
-        case ToByte(OneNetProt::Modbus):
-            f(ch.OneNet.Modbus, FieldsOf<OneNET::MODBUS>(), std::string_view("OneNet.Modbus"));
+        case ChannelKind::Socket:
+            f(ch.Socket, FieldsOf<SOCKET>(), std::string_view("Socket"));
             break;
-        default: break;
-        }
-        break;
+        case ChannelKind::Mqtt:
+            f(ch.Mqtt, FieldsOf<MQTT>(), std::string_view("Mqtt"));
+            break;
+        case ChannelKind::Http:
+            f(ch.Http, FieldsOf<HTTP>(), std::string_view("Http"));
+            break;
+        case ChannelKind::Ali:
+            f(ch.Ali, FieldsOf<ALI>(), std::string_view("Ali"));
+            break;
+        case ChannelKind::OneNet:
+            f(ch.OneNet, FieldsOf<OneNET>(), std::string_view("OneNet"));
+            switch (ch.OneNet.Prot) {
+                case ToByte(OneNetProt::Dtu):
+                    f(ch.OneNet.Dtu, FieldsOf<OneNET::DTU>(), std::string_view("OneNet.Dtu"));
+                    break;
+                case ToByte(OneNetProt::Mqtt):
+                    f(ch.OneNet.Mqtt, FieldsOf<OneNET::MQTT>(), std::string_view("OneNet.Mqtt"));
+                    break;
+                case ToByte(OneNetProt::Modbus):
+                    f(ch.OneNet.Modbus, FieldsOf<OneNET::MODBUS>(), std::string_view("OneNet.Modbus"));
+                    break;
+                default:
+                    break;
+            }
+            break;
     }
 }
 
@@ -156,13 +182,20 @@ std::string CarriedValue(const Field<R>& f, const R& r)
         return r.*f.text;
     const Byte b = r.*f.byte;
     switch (f.carry) {
-    case Carry::PlusOne: return std::to_string(unsigned(b) + 1);
-    case Carry::Name:
-    case Carry::BareName: return b < f.names.size() ? f.names[b] : "";
-    case Carry::Flag: return b ? "1" : "0";
-    case Carry::Ssl: return b ? "ssl" : "";
-    case Carry::QuotedNumber: return b ? std::to_string(b) : "";
-    case Carry::StopBits: return b ? "2" : "0";
-    default: return std::to_string(b);
+        case Carry::PlusOne:
+            return std::to_string(unsigned(b) + 1);
+        case Carry::Name:
+        case Carry::BareName:
+            return b < f.names.size() ? f.names[b] : "";
+        case Carry::Flag:
+            return b ? "1" : "0";
+        case Carry::Ssl:
+            return b ? "ssl" : "";
+        case Carry::QuotedNumber:
+            return b ? std::to_string(b) : "";
+        case Carry::StopBits:
+            return b ? "2" : "0";
+        default:
+            return std::to_string(b);
     }
 }

@@ -13,21 +13,23 @@
 
 namespace {
 
-std::string Indexed(const char* name, int index)
-{
-    return std::string(name) + "[" + std::to_string(index) + "]";
-}
+std::string Indexed(const char* name, int index) { return std::string(name) + "[" + std::to_string(index) + "]"; }
 
 FieldForm FormOf(Carry carry)
 {
     switch (carry) {
-    case Carry::Quoted: return FieldForm::QuotedText;
-    case Carry::Bare: return FieldForm::BareText;
-    case Carry::Name:
-    case Carry::BareName: return FieldForm::Table;
-    case Carry::Flag:
-    case Carry::Ssl: return FieldForm::Flag;
-    default: return FieldForm::Number;
+        case Carry::Quoted:
+            return FieldForm::QuotedText;
+        case Carry::Bare:
+            return FieldForm::BareText;
+        case Carry::Name:
+        case Carry::BareName:
+            return FieldForm::Table;
+        case Carry::Flag:
+        case Carry::Ssl:
+            return FieldForm::Flag;
+        default:
+            return FieldForm::Number;
     }
 }
 
@@ -99,9 +101,8 @@ void AddChannel(std::vector<CarriedField>& out, const NETPAR& ch, int n)
     const Field<NETPAR>& type = FieldOf(&NETPAR::Type);
     f.Add(type, ch, {}, CarriedValue(type, ch));
     if (IsChannelKind(ch.Type))
-        ForEachRun(ch, ChannelKind(ch.Type), [&](const auto& r, auto fields, std::string_view path) {
-            f.AddAll(r, fields, path);
-        });
+        ForEachRun(ch, ChannelKind(ch.Type),
+                   [&](const auto& r, auto fields, std::string_view path) { f.AddAll(r, fields, path); });
 }
 
 void AddFlow(std::vector<CarriedField>& out, const DATAFLOW& d, int n)
@@ -130,10 +131,7 @@ void AddTask(std::vector<CarriedField>& out, const AUTOTASK& t, int k)
 
 // --- check ------------------------------------------------------------------------------------
 
-bool IsHex(char ch)
-{
-    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-}
+bool IsHex(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
 
 // What makes the text invalid as JSON string content; CR, LF and TAB are taken as the device
 // takes them. A GBK character is passed whole, so its trail byte is never a quote or backslash.
@@ -274,16 +272,19 @@ std::vector<Problem> CheckConfiguration(const Configuration& config)
             continue;
         }
         switch (f.form) {
-        case FieldForm::QuotedText: found[i] = JsonTextProblem(f.value); break;
-        case FieldForm::BareText:
-            if (!IsDecimal(f.value))
-                found[i] = "不是有效的十进制数字！";
-            break;
-        case FieldForm::Table:
-            if (f.value.empty())
-                found[i] = "未选择有效的选项！";
-            break;
-        default: break;
+            case FieldForm::QuotedText:
+                found[i] = JsonTextProblem(f.value);
+                break;
+            case FieldForm::BareText:
+                if (!IsDecimal(f.value))
+                    found[i] = "不是有效的十进制数字！";
+                break;
+            case FieldForm::Table:
+                if (f.value.empty())
+                    found[i] = "未选择有效的选项！";
+                break;
+            default:
+                break;
         }
     }
 

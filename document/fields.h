@@ -29,10 +29,10 @@ struct CarriedField {
     std::string id;  // the model field, e.g. "NetPar[2].Mqtt.SendTheme"; stable across configurations
     FieldLocation location;
     FieldForm form = FieldForm::QuotedText;
-    bool credential = false;      // never show value
-    bool required = false;        // an empty value is refused
-    std::string value;            // as the document carries it, without quotes
-    const Text* text = nullptr;   // the model text behind a text field; null for bytes
+    bool credential = false;     // never show value
+    bool required = false;       // an empty value is refused
+    std::string value;           // as the document carries it, without quotes
+    const Text* text = nullptr;  // the model text behind a text field; null for bytes
 };
 
 // The fields that config's document carries, in page order: disabled ports, channels, tasks and
@@ -51,6 +51,6 @@ struct Problem {
 
 // Everything that would make config's document corrupt, in page order, at most one problem per
 // field: an enabled port's empty baud rate or data bits, quoted texts that are not valid JSON
-// string content (raw CR, LF and TAB allowed; GBK aware), bare texts that are not decimal numbers, table values with no valid entry in an enabled
-// channel of that kind, and texts that the composed document does not give back when read.
+// string content (raw CR, LF and TAB allowed; GBK aware), bare texts that are not decimal numbers, table values with no
+// valid entry in an enabled channel of that kind, and texts that the composed document does not give back when read.
 std::vector<Problem> CheckConfiguration(const Configuration& config);

@@ -21,26 +21,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DisplayName(const fs::path& path) {
+std::string DisplayName(const fs::path& path)
+{
     auto u8 = path.filename().u8string();
     return std::string(u8.begin(), u8.end());
 }
 
-std::string CannotRead(const fs::path& path) {
-    return "无法读取文件“" + DisplayName(path) + "”！";
-}
+std::string CannotRead(const fs::path& path) { return "无法读取文件“" + DisplayName(path) + "”！"; }
 
-std::string CannotWrite(const fs::path& path) {
-    return "无法写入文件“" + DisplayName(path) + "”！";
-}
+std::string CannotWrite(const fs::path& path) { return "无法写入文件“" + DisplayName(path) + "”！"; }
 
-std::string Quoted(const fs::path& path) {
+std::string Quoted(const fs::path& path)
+{
     auto u8 = path.u8string();
     return "“" + std::string(u8.begin(), u8.end()) + "”";
 }
 
 // The refusal for a target that exists but is no regular file: a directory, device, pipe, ...
-std::string NotARegularFile(const fs::path& given, bool throughLink, std::string_view kind) {
+std::string NotARegularFile(const fs::path& given, bool throughLink, std::string_view kind)
+{
     return Quoted(given) + (throughLink ? "指向" : "是") + std::string(kind) + "，不是普通文件，配置未保存！";
 }
 
@@ -52,32 +51,43 @@ struct ExportTarget {
 
 #ifdef _WIN32
 
-ExportTarget ResolveExportTarget(const fs::path& path) {
+ExportTarget ResolveExportTarget(const fs::path& path)
+{
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found || fs::is_regular_file(st)) return {path, {}};
-    if (ec) return {{}, CannotWrite(path)};
-    return {{}, NotARegularFile(path, fs::is_symlink(fs::symlink_status(path, ec)),
-                                fs::is_directory(st) ? "目录" : "设备或其他特殊文件")};
+    if (st.type() == fs::file_type::not_found || fs::is_regular_file(st))
+        return {path, {}};
+    if (ec)
+        return {{}, CannotWrite(path)};
+    return {{},
+            NotARegularFile(path, fs::is_symlink(fs::symlink_status(path, ec)),
+                            fs::is_directory(st) ? "目录" : "设备或其他特殊文件")};
 }
 
 #else
 
-std::string_view KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "目录";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "设备";
-    if (S_ISFIFO(mode)) return "管道";
-    if (S_ISSOCK(mode)) return "套接字";
+std::string_view KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "目录";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "设备";
+    if (S_ISFIFO(mode))
+        return "管道";
+    if (S_ISSOCK(mode))
+        return "套接字";
     return "特殊文件";
 }
 
 // The rule the kernel applies to links in shared directories (protected_symlinks): a link in a
 // world-writable sticky directory such as /tmp is followed only when it belongs to the caller or
 // to the directory's owner. Another user could otherwise aim a link there at any file of ours.
-bool MayFollow(const fs::path& link, const struct stat& linkStat) {
+bool MayFollow(const fs::path& link, const struct stat& linkStat)
+{
     struct stat dir {};
     const fs::path parent = link.has_parent_path() ? link.parent_path() : fs::path(".");
-    if (::stat(parent.c_str(), &dir) != 0) return false;
+    if (::stat(parent.c_str(), &dir) != 0)
+        return false;
     const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
     return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == dir.st_uid;
 }
@@ -85,31 +95,37 @@ bool MayFollow(const fs::path& link, const struct stat& linkStat) {
 // Follows links one by one: a link to a regular file (or to a name where no file is yet) is
 // written through, so the link stays and the file it names gets the content; anything else at
 // the end of the chain is refused.
-ExportTarget ResolveExportTarget(const fs::path& path) {
+ExportTarget ResolveExportTarget(const fs::path& path)
+{
     fs::path current = path;
     bool mustExist = false;  // a link was seen to lead to an existing file
     for (int hops = 0; hops <= 40; ++hops) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0) {
-            if (errno == ENOENT && !mustExist) return {current, {}};
+            if (errno == ENOENT && !mustExist)
+                return {current, {}};
             return {{}, CannotWrite(path)};
         }
-        if (S_ISREG(st.st_mode)) return {current, {}};
-        if (!S_ISLNK(st.st_mode)) return {{}, NotARegularFile(path, hops > 0, KindOf(st.st_mode))};
+        if (S_ISREG(st.st_mode))
+            return {current, {}};
+        if (!S_ISLNK(st.st_mode))
+            return {{}, NotARegularFile(path, hops > 0, KindOf(st.st_mode))};
         if (!MayFollow(current, st))
             return {{}, Quoted(path) + "是他人在公共目录中建立的链接，配置未保存！"};
         // What the whole chain leads to first: a link of /proc/self/fd (/dev/stdout) names a
         // pipe or terminal by a text that is no path.
         struct stat end {};
         if (::stat(current.c_str(), &end) == 0) {
-            if (!S_ISREG(end.st_mode)) return {{}, NotARegularFile(path, true, KindOf(end.st_mode))};
+            if (!S_ISREG(end.st_mode))
+                return {{}, NotARegularFile(path, true, KindOf(end.st_mode))};
             mustExist = true;
         } else if (errno == ELOOP) {
             break;
         }
         std::error_code ec;
         const fs::path next = fs::read_symlink(current, ec);
-        if (ec) return {{}, CannotWrite(path)};
+        if (ec)
+            return {{}, CannotWrite(path)};
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
     return {{}, Quoted(path) + "的链接层数过多，配置未保存！"};
@@ -117,11 +133,13 @@ ExportTarget ResolveExportTarget(const fs::path& path) {
 
 #endif
 
-fs::path TemporaryBeside(const fs::path& target) {
+fs::path TemporaryBeside(const fs::path& target)
+{
     static std::mt19937_64 engine{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string suffix = ".~";
-    for (int i = 0; i < 10; ++i) suffix += digits[engine() % 36];
+    for (int i = 0; i < 10; ++i)
+        suffix += digits[engine() % 36];
     fs::path temp = target;
     temp += suffix;
     return temp;
@@ -135,9 +153,11 @@ enum class TempWrite { Written, NameTaken, NotCreated, Failed };
 // what mode 0600 is on POSIX. Empty when the user's SID cannot be had.
 class OwnerOnlyAccess {
 public:
-    OwnerOnlyAccess() {
+    OwnerOnlyAccess()
+    {
         HANDLE token = nullptr;
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            return;
         DWORD size = 0;
         GetTokenInformation(token, TokenUser, nullptr, 0, &size);
         std::string buffer(size, '\0');
@@ -146,8 +166,7 @@ public:
             ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
             // P: protected, no ACE of the folder is inherited; FA: full access for that SID alone.
             const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
-            ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_,
-                                                                 nullptr);
+            ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_, nullptr);
             LocalFree(sid);
         }
         CloseHandle(token);
@@ -162,14 +181,15 @@ private:
     PSECURITY_DESCRIPTOR descriptor_ = nullptr;
 };
 
-TempWrite WriteWhole(const fs::path& temp, std::string_view bytes) {
+TempWrite WriteWhole(const fs::path& temp, std::string_view bytes)
+{
     const OwnerOnlyAccess access;
-    if (!access.Descriptor()) return TempWrite::NotCreated;
+    if (!access.Descriptor())
+        return TempWrite::NotCreated;
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), access.Descriptor(), FALSE};
     // CREATE_NEW: never reuse or open something that is already there; no sharing while it is
     // written; owner-only from the start.
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_EXISTS ? TempWrite::NameTaken : TempWrite::NotCreated;
     bool ok = true;
@@ -180,38 +200,49 @@ TempWrite WriteWhole(const fs::path& temp, std::string_view bytes) {
         ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written > 0;
         done += written;
     }
-    if (ok && !FlushFileBuffers(file)) ok = false;
-    if (!CloseHandle(file)) ok = false;
+    if (ok && !FlushFileBuffers(file))
+        ok = false;
+    if (!CloseHandle(file))
+        ok = false;
     return ok ? TempWrite::Written : TempWrite::Failed;
 }
 
 // Renames the written temporary file over the target in one step and returns once the rename is
 // on disk. ReplaceFileW is not used: it would give the new file the old file's access rights.
-bool MoveOver(const fs::path& temp, const fs::path& target) {
+bool MoveOver(const fs::path& temp, const fs::path& target)
+{
     return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 #else
 
-TempWrite WriteWhole(const fs::path& temp, std::string_view bytes) {
+TempWrite WriteWhole(const fs::path& temp, std::string_view bytes)
+{
     // O_EXCL: never reuse or follow something that is already there; 0600 from the start so the
     // content is never readable by others, whatever the umask.
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return errno == EEXIST ? TempWrite::NameTaken : TempWrite::NotCreated;
+    if (fd < 0)
+        return errno == EEXIST ? TempWrite::NameTaken : TempWrite::NotCreated;
     bool ok = ::fchmod(fd, 0600) == 0;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
     return ok ? TempWrite::Written : TempWrite::Failed;
 }
 
-bool MoveOver(const fs::path& temp, const fs::path& target) {
+bool MoveOver(const fs::path& temp, const fs::path& target)
+{
     std::error_code ec;
     fs::rename(temp, target, ec);
     return !ec;
@@ -223,30 +254,37 @@ bool MoveOver(const fs::path& temp, const fs::path& target) {
 // no regular file or cannot be read.
 #ifdef _WIN32
 
-std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit) {
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit)
+{
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::string bytes;
     char chunk[64 * 1024];
     while (bytes.size() < limit) {
         in.read(chunk, std::streamsize(std::min(sizeof chunk, limit - bytes.size())));
         const std::streamsize got = in.gcount();
-        if (got <= 0) break;
+        if (got <= 0)
+            break;
         bytes.append(chunk, std::size_t(got));
     }
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return bytes;
 }
 
 #else
 
-std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit) {
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit)
+{
     // The type is checked on what was opened, not on the name beforehand: a pipe or device put
     // there in between is refused, never read (O_NONBLOCK: opening a pipe does not wait).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0)
+        return std::nullopt;
     struct stat st {};
     std::optional<std::string> result;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -255,12 +293,16 @@ std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t lim
         bool failed = false;
         while (bytes.size() < limit) {
             const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) failed = true;
-            if (got <= 0) break;
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                failed = true;
+            if (got <= 0)
+                break;
             bytes.append(chunk, static_cast<std::size_t>(got));
         }
-        if (!failed) result = std::move(bytes);
+        if (!failed)
+            result = std::move(bytes);
     }
     ::close(fd);
     return result;
@@ -270,14 +312,16 @@ std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t lim
 
 }  // namespace
 
-std::string NormaliseLineBreaks(std::string_view text) {
+std::string NormaliseLineBreaks(std::string_view text)
+{
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '\r') {
             out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
         } else if (c == '\n') {
             out += "\r\n";
         } else {
@@ -287,7 +331,8 @@ std::string NormaliseLineBreaks(std::string_view text) {
     return out;
 }
 
-ImportedFile ImportConfigFile(const fs::path& path) {
+ImportedFile ImportConfigFile(const fs::path& path)
+{
     ImportedFile result;
     // Read one byte past the limit instead of trusting the size reported beforehand.
     const std::optional<std::string> read = ReadRegularFile(path, kMaxImportBytes + 1);
@@ -308,12 +353,15 @@ ImportedFile ImportConfigFile(const fs::path& path) {
     return result;
 }
 
-std::string ExportTargetProblem(const fs::path& path) {
-    if (path.empty()) return CannotWrite(path);
+std::string ExportTargetProblem(const fs::path& path)
+{
+    if (path.empty())
+        return CannotWrite(path);
     return ResolveExportTarget(path).error;
 }
 
-ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes) {
+ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes)
+{
     ExportResult result;
     if (path.empty()) {
         result.error = CannotWrite(path);
@@ -332,7 +380,8 @@ ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes) {
         outcome = WriteWhole(temp, bytes);
     }
     if (outcome != TempWrite::Written) {
-        if (outcome == TempWrite::Failed) fs::remove(temp, ec);
+        if (outcome == TempWrite::Failed)
+            fs::remove(temp, ec);
         result.error = CannotWrite(path);
         return result;
     }

@@ -21,10 +21,7 @@ namespace {
 
 using namespace sep;
 
-[[noreturn]] void FailIncomplete()
-{
-    throw ReadError(ReadError::Kind::Incomplete, std::string(kIncompleteMessage));
-}
+[[noreturn]] void FailIncomplete() { throw ReadError(ReadError::Kind::Incomplete, std::string(kIncompleteMessage)); }
 
 // The part of the input not yet passed. Comparisons are exact bytes; quotes, brackets and
 // braces mean nothing to it.
@@ -72,10 +69,7 @@ private:
 // Ways of storing a taken value.
 void StoreText(Text& field, std::string_view v) { field.assign(v); }
 void StoreNumber(Byte& field, std::string_view v) { field = Byte(ToInteger(v)); }
-void StoreNumberMinusOne(Byte& field, std::string_view v)
-{
-    field = Byte(std::int64_t(ToInteger(v)) - 1);
-}
+void StoreNumberMinusOne(Byte& field, std::string_view v) { field = Byte(std::int64_t(ToInteger(v)) - 1); }
 void StoreComparison(Byte& field, std::string_view v, std::string_view x) { field = v == x ? 1 : 0; }
 
 // Position of the first equal entry. The empty text is what the writer puts for an index past
@@ -116,15 +110,29 @@ void Store(const Field<R>& f, R& r, std::string_view v)
     }
     Byte& b = r.*f.byte;
     switch (f.carry) {
-    case Carry::PlusOne: StoreNumberMinusOne(b, v); break;
-    case Carry::Name: StoreLookup(b, v, f.names); break;
-    case Carry::BareName: StoreLookup(b, v == "\"\"" ? std::string_view() : v, f.names); break;  // "" past the list
-    case Carry::Ssl: StoreComparison(b, v, "ssl"); break;
-    // The writer puts the empty text for 0 and the number otherwise; reading the number back
-    // (rather than only testing for "1") keeps every stored value.
-    case Carry::QuotedNumber: b = v.empty() ? 0 : Byte(ToIntegerOr(v, 0)); break;
-    case Carry::StopBits: StoreComparison(b, v, "2"); break;
-    default: StoreNumber(b, v); break;
+        case Carry::PlusOne:
+            StoreNumberMinusOne(b, v);
+            break;
+        case Carry::Name:
+            StoreLookup(b, v, f.names);
+            break;
+        case Carry::BareName:
+            StoreLookup(b, v == "\"\"" ? std::string_view() : v, f.names);
+            break;  // "" past the list
+        case Carry::Ssl:
+            StoreComparison(b, v, "ssl");
+            break;
+        // The writer puts the empty text for 0 and the number otherwise; reading the number back
+        // (rather than only testing for "1") keeps every stored value.
+        case Carry::QuotedNumber:
+            b = v.empty() ? 0 : Byte(ToIntegerOr(v, 0));
+            break;
+        case Carry::StopBits:
+            StoreComparison(b, v, "2");
+            break;
+        default:
+            StoreNumber(b, v);
+            break;
     }
 }
 
@@ -365,8 +373,7 @@ private:
     // later may hold a piece of a credential.
     [[noreturn]] void FailNumber(std::string_view v, const std::string& where) const
     {
-        const bool beforeChannels = channelsStart_ != std::string_view::npos &&
-                                    v.data() >= text_.data() &&
+        const bool beforeChannels = channelsStart_ != std::string_view::npos && v.data() >= text_.data() &&
                                     v.data() + v.size() <= text_.data() + channelsStart_;
         if (beforeChannels)
             throw ReadError(ReadError::Kind::BadInteger, NotAnIntegerMessage(v), std::string(v), true);
@@ -391,10 +398,10 @@ private:
 
     Cursor cur_;
     Configuration& c_;
-    std::string_view text_;           // the whole input
-    std::size_t channelsStart_;       // where the channel entries start (npos: nowhere)
-    std::string_view end_;            // end mark of the channel entry being read
-    int channel_ = -1;                // the channel entry being read
+    std::string_view text_;      // the whole input
+    std::size_t channelsStart_;  // where the channel entries start (npos: nowhere)
+    std::string_view end_;       // end mark of the channel entry being read
+    int channel_ = -1;           // the channel entry being read
 };
 
 }  // namespace
@@ -459,7 +466,4 @@ void ReadConfigDocument(std::string_view text, Configuration& config)
     config = std::move(scratch);
 }
 
-void ReadConfigDocument(std::string_view text)
-{
-    ReadConfigDocument(text, Model);
-}
+void ReadConfigDocument(std::string_view text) { ReadConfigDocument(text, Model); }

@@ -53,38 +53,38 @@ MatchResult MatchShape(std::string_view t, std::size_t pos, std::initializer_lis
     MatchResult r;
     for (const Token& tok : shape) {
         switch (tok.kind) {
-        case Token::Lit: {
-            const std::size_t n = std::min(tok.lit.size(), t.size() - pos);
-            if (!At(t, pos, tok.lit.substr(0, n)))
-                return {};
-            if (n < tok.lit.size())
-                return {Match::Prefix, 0, r.tokens};
-            pos += n;
-            break;
-        }
-        case Token::Num: {
-            const std::size_t start = pos;
-            if (pos < t.size() && t[pos] == '-')
-                ++pos;
-            while (pos < t.size() && IsDigit(t[pos]))
-                ++pos;
-            if (pos == t.size())
-                return {Match::Prefix, 0, r.tokens};
-            if (pos == start || !IsDigit(t[pos - 1]))
-                return {};
-            break;
-        }
-        case Token::Text:
-        case Token::Name: {
-            const std::size_t q = t.find('"', pos);
-            if (q == npos)
-                return {Match::Prefix, 0, r.tokens};
-            const std::string_view name = t.substr(pos, q - pos);
-            if (tok.kind == Token::Name && !name.empty() && name != "basic" && name != "plus")
-                return {};
-            pos = q;
-            break;
-        }
+            case Token::Lit: {
+                const std::size_t n = std::min(tok.lit.size(), t.size() - pos);
+                if (!At(t, pos, tok.lit.substr(0, n)))
+                    return {};
+                if (n < tok.lit.size())
+                    return {Match::Prefix, 0, r.tokens};
+                pos += n;
+                break;
+            }
+            case Token::Num: {
+                const std::size_t start = pos;
+                if (pos < t.size() && t[pos] == '-')
+                    ++pos;
+                while (pos < t.size() && IsDigit(t[pos]))
+                    ++pos;
+                if (pos == t.size())
+                    return {Match::Prefix, 0, r.tokens};
+                if (pos == start || !IsDigit(t[pos - 1]))
+                    return {};
+                break;
+            }
+            case Token::Text:
+            case Token::Name: {
+                const std::size_t q = t.find('"', pos);
+                if (q == npos)
+                    return {Match::Prefix, 0, r.tokens};
+                const std::string_view name = t.substr(pos, q - pos);
+                if (tok.kind == Token::Name && !name.empty() && name != "basic" && name != "plus")
+                    return {};
+                pos = q;
+                break;
+            }
         }
         ++r.tokens;
     }
@@ -101,8 +101,8 @@ struct Tail {
 };
 const Tail kTails[] = {
     // MQTT password: type, topics, QOS, retain, port, client id, IMEI flag, transport, will.
-    {{L("\","), D, L(",\""), S, L("\",\""), S, L("\","), D, L(","), D, L(","), D, L(",\""), S, L("\",\""), S,
-      L("\",\""), S, L("\",\""), S, L("\"]")},
+    {{L("\","), D,        L(",\""), S,          L("\",\""), S,          L("\","), D,          L(","), D,       L(","),
+      D,        L(",\""), S,        L("\",\""), S,          L("\",\""), S,        L("\",\""), S,      L("\"]")},
      3},
     // HTTP Basic: head and the three filters.
     {{L("\",\""), S, L("\","), D, L(","), D, L(","), D, L("]")}, 5},
@@ -189,43 +189,43 @@ Landmarks FindLandmarks(std::string_view t)
         std::string_view marker;
         int tail;  // index into kTails; -1: an entry without a credential
     };
-    static constexpr Kind kKinds[] = {{"\"mqtt\",", 0},  {"\"http\",", 1}, {"\"aliyun\",", 2},
+    static constexpr Kind kKinds[] = {{"\"mqtt\",", 0},    {"\"http\",", 1}, {"\"aliyun\",", 2},
                                       {"\"onenet\",", -1}, {"\"tcp\",", -1}, {"\"udp\",", -1}};
     constexpr std::string_view kModbus = "\"onenet\",\"MODBUS\",";
     Landmarks m;
     for (std::size_t i = 0; i < t.size(); ++i) {
         switch (t[i]) {
-        case '"':
-            if (At(t, i, "\",\"")) {
-                m.separators.push_back(i);
+            case '"':
+                if (At(t, i, "\",\"")) {
+                    m.separators.push_back(i);
+                    break;
+                }
+                if (m.confStart == npos && At(t, i, "\"conf\":[["))
+                    m.confStart = i;
+                if (i > 0 && t[i - 1] != '[')
+                    break;
+                for (const Kind& kind : kKinds) {
+                    if (!At(t, i, kind.marker))
+                        continue;
+                    if (m.firstEntry == npos)
+                        m.firstEntry = i == 0 ? 0 : i - 1;
+                    if (kind.tail >= 0)
+                        m.entries[kind.tail].push_back(i + kind.marker.size());
+                    else if (At(t, i, kModbus))
+                        m.entries[3].push_back(i + kModbus.size());
+                    break;
+                }
                 break;
-            }
-            if (m.confStart == npos && At(t, i, "\"conf\":[["))
-                m.confStart = i;
-            if (i > 0 && t[i - 1] != '[')
+            case 'u':
+                if (m.readerStart == npos && At(t, i, "uartReadTime\":"))
+                    m.readerStart = i;
                 break;
-            for (const Kind& kind : kKinds) {
-                if (!At(t, i, kind.marker))
-                    continue;
-                if (m.firstEntry == npos)
-                    m.firstEntry = i == 0 ? 0 : i - 1;
-                if (kind.tail >= 0)
-                    m.entries[kind.tail].push_back(i + kind.marker.size());
-                else if (At(t, i, kModbus))
-                    m.entries[3].push_back(i + kModbus.size());
+            case ']':
+                if (m.entryEnd == npos && (At(t, i, "],[") || At(t, i, "]],")))
+                    m.entryEnd = i;
                 break;
-            }
-            break;
-        case 'u':
-            if (m.readerStart == npos && At(t, i, "uartReadTime\":"))
-                m.readerStart = i;
-            break;
-        case ']':
-            if (m.entryEnd == npos && (At(t, i, "],[") || At(t, i, "]],")))
-                m.entryEnd = i;
-            break;
-        default:
-            break;
+            default:
+                break;
         }
     }
     return m;
@@ -262,8 +262,8 @@ void RedactEntries(std::string_view t, const Landmarks& landmarks, std::vector<S
                 const bool otok = q != npos && t.substr(afterMarker, q + 1 - afterMarker) == "\"otok\"";
                 const std::size_t sep = FirstFrom(landmarks.separators, start);
                 const std::size_t next = sep == npos ? npos : FirstFrom(landmarks.separators, sep + 1);
-                const bool one = sep != npos && sep + kSeparator.size() <= end &&
-                                 (next == npos || next + kSeparator.size() > end);
+                const bool one =
+                    sep != npos && sep + kSeparator.size() <= end && (next == npos || next + kSeparator.size() > end);
                 if (!otok && one) {
                     spans.push_back({start, sep});
                     spans.push_back({sep + kSeparator.size(), end});

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool IsScanSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -21,23 +19,24 @@ struct Minimum {
 };
 
 constexpr Minimum kMinimums[] = {
-    {2400, 200, "当前波特率串口分帧超时最小为200mS"},
-    {4800, 150, "当前波特率串口分帧超时最小为150mS"},
-    {9600, 80, "当前波特率串口分帧超时最小为80mS"},
-    {19200, 50, "当前波特率串口分帧超时最小为50mS"},
-    {38400, 20, "当前波特率串口分帧超时最小为20mS"},
-    {57600, 10, "当前波特率串口分帧超时最小为10mS"},
+    {2400, 200, "当前波特率串口分帧超时最小为200mS"}, {4800, 150, "当前波特率串口分帧超时最小为150mS"},
+    {9600, 80, "当前波特率串口分帧超时最小为80mS"},   {19200, 50, "当前波特率串口分帧超时最小为50mS"},
+    {38400, 20, "当前波特率串口分帧超时最小为20mS"},  {57600, 10, "当前波特率串口分帧超时最小为10mS"},
 };
 constexpr Minimum kFastMinimum{0, 3, "当前波特率串口分帧超时最小为3mS"};
 
-const Minimum& MinimumForBaud(int baud) {
+const Minimum& MinimumForBaud(int baud)
+{
     for (const Minimum& m : kMinimums)
-        if (baud <= m.maxBaud) return m;
+        if (baud <= m.maxBaud)
+            return m;
     return kFastMinimum;
 }
 
-const Minimum& MinimumFor(int itemIndex) {
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(kBaudRates.size())) return kFastMinimum;
+const Minimum& MinimumFor(int itemIndex)
+{
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(kBaudRates.size()))
+        return kFastMinimum;
     return MinimumForBaud(ScanDecimal(kBaudRates[static_cast<std::size_t>(itemIndex)]));
 }
 
@@ -48,10 +47,11 @@ constexpr int kMediumMinimum = 25;
 
 // Whether any enabled port (port 1 first) has a baud of at most limit. Converts lazily so that a
 // port that need not be looked at cannot fail.
-bool AnyEnabledPortAtMost(const Configuration& config, int limit,
-                          std::optional<BaudConversionError>& error) {
+bool AnyEnabledPortAtMost(const Configuration& config, int limit, std::optional<BaudConversionError>& error)
+{
     for (const COMPAR& port : config.ComPar) {
-        if (port.Enable == 0) continue;
+        if (port.Enable == 0)
+            continue;
         std::int32_t baud = 0;
         try {
             baud = ToInteger(port.Port);
@@ -59,16 +59,19 @@ bool AnyEnabledPortAtMost(const Configuration& config, int limit,
             error = BaudConversionError{e.what(), e.value()};
             return false;
         }
-        if (baud <= limit) return true;
+        if (baud <= limit)
+            return true;
     }
     return false;
 }
 
 }  // namespace
 
-int ScanDecimal(std::string_view text) {
+int ScanDecimal(std::string_view text)
+{
     std::size_t i = 0;
-    while (i < text.size() && IsScanSpace(text[i])) ++i;
+    while (i < text.size() && IsScanSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -77,32 +80,42 @@ int ScanDecimal(std::string_view text) {
     long long value = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
     return static_cast<int>(value);
 }
 
-int BaudItemIndex(std::string_view baudText) {
+int BaudItemIndex(std::string_view baudText)
+{
     for (std::size_t i = 0; i < kBaudRates.size(); ++i)
-        if (kBaudRates[i] == baudText) return static_cast<int>(i);
+        if (kBaudRates[i] == baudText)
+            return static_cast<int>(i);
     return -1;
 }
 
-std::optional<TimeoutStep> CheckFrameTimeoutMinimum(int itemIndex, int T) {
+std::optional<TimeoutStep> CheckFrameTimeoutMinimum(int itemIndex, int T)
+{
     const Minimum& minimum = MinimumFor(itemIndex);
-    if (T >= minimum.value) return std::nullopt;
+    if (T >= minimum.value)
+        return std::nullopt;
     return TimeoutStep{minimum.value, minimum.message};
 }
 
-SlowBaudResult SlowBaudRule(const Configuration& config, int T) {
+SlowBaudResult SlowBaudRule(const Configuration& config, int T)
+{
     SlowBaudResult result;
     if (AnyEnabledPortAtMost(config, kSlowBaud, result.error)) {
-        if (T < kSlowMinimum) result.step = TimeoutStep{kSlowMinimum, MinimumForBaud(kSlowBaud).message};
+        if (T < kSlowMinimum)
+            result.step = TimeoutStep{kSlowMinimum, MinimumForBaud(kSlowBaud).message};
         return result;
     }
-    if (result.error) return result;
+    if (result.error)
+        return result;
     if (AnyEnabledPortAtMost(config, kMediumBaud, result.error)) {
         if (T < kMediumMinimum)
             result.step = TimeoutStep{kMediumMinimum, "当前波特率串口分帧超时最小为25mS"};
@@ -110,14 +123,16 @@ SlowBaudResult SlowBaudRule(const Configuration& config, int T) {
     return result;
 }
 
-WriteTimeoutResult ApplyWriteTimeoutRules(const Configuration& config, int itemIndex, int T) {
+WriteTimeoutResult ApplyWriteTimeoutRules(const Configuration& config, int itemIndex, int T)
+{
     WriteTimeoutResult result;
     SlowBaudResult slow = SlowBaudRule(config, T);
     if (slow.error) {
         result.error = std::move(slow.error);
         return result;
     }
-    if (slow.step) result.steps.push_back(std::move(*slow.step));
+    if (slow.step)
+        result.steps.push_back(std::move(*slow.step));
     if (config.ComPar[0].Enable != 0) {
         // Both rules compare T as read, but a per-baud minimum below the slow-baud raise would
         // undo it and leave the slower port under its minimum: such a step is dropped.

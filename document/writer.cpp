@@ -169,7 +169,4 @@ std::string ComposeWriteConfigCommand(const Configuration& c)
     return out;
 }
 
-std::string ComposeWriteConfigCommand()
-{
-    return ComposeWriteConfigCommand(Model);
-}
+std::string ComposeWriteConfigCommand() { return ComposeWriteConfigCommand(Model); }

@@ -68,18 +68,19 @@ void TMainForm::BuildBasicPage(QWidget* page)
     EditNetTimeout = MakeEdit(page, "EditNetTimeout", QStringLiteral("0"));
     ComboBoxLog = MakeList(page, "ComboBoxLog", {"关闭", "开启"}, 0);
 
-    QGridLayout* grid = LayOutRows(page, {
-        {LabelOf(&BASICPAR::Mode), ComboBoxMode},
-        {LabelOf(&BASICPAR::Imei), ComboBoxImei},
-        {LabelOf(&BASICPAR::convert), ComboBoxconvert, QStringLiteral("如果启用数据流模板，选择不换")},
-        {LabelOf(&BASICPAR::RegEnable), CheckBoxReg},
-        {QString(), EditReg, QString(), FormRow::Full},  // under the "注册包：" row, its text
-        {LabelOf(&BASICPAR::Ver), EditVer, QStringLiteral("提示：范围1-n")},
-        {LabelOf(&BASICPAR::Maxflow), EditMaxflow, QStringLiteral("提示：0为不启用")},
-        {LabelOf(&BASICPAR::ComTimeout), EditComTimeout, QStringLiteral("单位mS 默认25mS，范围10-2000")},
-        {LabelOf(&BASICPAR::NetTimeout), EditNetTimeout, QStringLiteral("单位mS 默认0mS，范围10-2000")},
-        {LabelOf(&BASICPAR::Log), ComboBoxLog},
-    });
+    QGridLayout* grid = LayOutRows(
+        page, {
+                  {LabelOf(&BASICPAR::Mode), ComboBoxMode},
+                  {LabelOf(&BASICPAR::Imei), ComboBoxImei},
+                  {LabelOf(&BASICPAR::convert), ComboBoxconvert, QStringLiteral("如果启用数据流模板，选择不换")},
+                  {LabelOf(&BASICPAR::RegEnable), CheckBoxReg},
+                  {QString(), EditReg, QString(), FormRow::Full},  // under the "注册包：" row, its text
+                  {LabelOf(&BASICPAR::Ver), EditVer, QStringLiteral("提示：范围1-n")},
+                  {LabelOf(&BASICPAR::Maxflow), EditMaxflow, QStringLiteral("提示：0为不启用")},
+                  {LabelOf(&BASICPAR::ComTimeout), EditComTimeout, QStringLiteral("单位mS 默认25mS，范围10-2000")},
+                  {LabelOf(&BASICPAR::NetTimeout), EditNetTimeout, QStringLiteral("单位mS 默认0mS，范围10-2000")},
+                  {LabelOf(&BASICPAR::Log), ComboBoxLog},
+              });
     grid->setContentsMargins(12, 10, 12, 10);
     grid->setVerticalSpacing(8);
     // EditReg keeps its line when hidden, so the rows below do not move.
@@ -116,16 +117,17 @@ void TMainForm::BuildPortPage(QWidget* page)
     ComboBoxSetComCheck = MakeList(pnlComEnable, "ComboBoxSetComCheck", ItemsOf(ParityNames), kInitialParity);
     ComboBoxSetComStop = MakeList(pnlComEnable, "ComboBoxSetComStop", {"1", "2"}, kInitialStop);
     ComboBoxSetCom485D = MakeList(pnlComEnable, "ComboBoxSetCom485D", Com485Entries(), 0);
-    for (TEditList* list : {ComboBoxSetComPort, ComboBoxSetComData, ComboBoxSetComCheck,
-                            ComboBoxSetComStop, ComboBoxSetCom485D})
+    for (TEditList* list :
+         {ComboBoxSetComPort, ComboBoxSetComData, ComboBoxSetComCheck, ComboBoxSetComStop, ComboBoxSetCom485D})
         list->setMinimumWidth(140);
-    QGridLayout* grid = LayOutRows(pnlComEnable, {
-        {LabelOf(&COMPAR::Port), ComboBoxSetComPort},
-        {LabelOf(&COMPAR::Data), ComboBoxSetComData},
-        {LabelOf(&COMPAR::Check), ComboBoxSetComCheck},
-        {LabelOf(&COMPAR::Stop), ComboBoxSetComStop},
-        {LabelOf(&COMPAR::Com485D), ComboBoxSetCom485D, QStringLiteral("提示：485方向控制GPIO")},
-    });
+    QGridLayout* grid = LayOutRows(
+        pnlComEnable, {
+                          {LabelOf(&COMPAR::Port), ComboBoxSetComPort},
+                          {LabelOf(&COMPAR::Data), ComboBoxSetComData},
+                          {LabelOf(&COMPAR::Check), ComboBoxSetComCheck},
+                          {LabelOf(&COMPAR::Stop), ComboBoxSetComStop},
+                          {LabelOf(&COMPAR::Com485D), ComboBoxSetCom485D, QStringLiteral("提示：485方向控制GPIO")},
+                      });
     grid->setVerticalSpacing(8);
     layout->addWidget(pnlComEnable);
     layout->addStretch(1);
@@ -204,8 +206,10 @@ void TMainForm::rbSetComEnableClick()
     // parity it shows is only the model's zero (EVEN), so it starts from NONE as port 1 does. A show
     // sets the lists from the model right after this, so a read document is shown as it is.
     const bool neverSetUp = ComboBoxSetComPort->Text().isEmpty() && ComboBoxSetComData->Text().isEmpty();
-    for (auto [list, initial] : {std::pair{ComboBoxSetComPort, kInitialBaud}, {ComboBoxSetComData, kInitialData},
-                                 {ComboBoxSetComCheck, kInitialParity}, {ComboBoxSetComStop, kInitialStop}}) {
+    for (auto [list, initial] : {std::pair{ComboBoxSetComPort, kInitialBaud},
+                                 {ComboBoxSetComData, kInitialData},
+                                 {ComboBoxSetComCheck, kInitialParity},
+                                 {ComboBoxSetComStop, kInitialStop}}) {
         if (list->Text().isEmpty() || (neverSetUp && list == ComboBoxSetComCheck))
             list->SetPosition(initial);
     }
@@ -219,8 +223,8 @@ void TMainForm::rbSetComDisableClick()
         return;
     }
     // Switching port 1 off may cut the tool off from the device: ask first.
-    const auto answer = Prompt().Show(QStringLiteral("警告！"), QString::fromUtf8(kPort1OffWarning),
-                                      Prompter::Warning, true);
+    const auto answer =
+        Prompt().Show(QStringLiteral("警告！"), QString::fromUtf8(kPort1OffWarning), Prompter::Warning, true);
     if (answer == Prompter::Ok)
         pnlComEnable->hide();
     else

@@ -37,9 +37,10 @@ BoundRows<ALI> AliRows(const TMainForm& f)
 void TMainForm::BuildAliPanel(QWidget* kinds)
 {
     QWidget* p = pnlNetChALI = MakePanel(kinds, "pnlNetChALI");
-    ComboBoxNetChALIRegType = MakeList(p, "ComboBoxNetChALIRegType",
-                                       {QStringLiteral("自动注册"), QStringLiteral("一型一密"), QStringLiteral("一机一密")},
-                                       ToByte(AliRegType::Automatic));
+    ComboBoxNetChALIRegType =
+        MakeList(p, "ComboBoxNetChALIRegType",
+                 {QStringLiteral("自动注册"), QStringLiteral("一型一密"), QStringLiteral("一机一密")},
+                 ToByte(AliRegType::Automatic));
     EditNetChALIActive = MakeEdit(p, "EditNetChALIActive", QStringLiteral("300"));
     EditNetChALITaskStep = MakeEdit(p, "EditNetChALITaskStep", QStringLiteral("1800"));
     EditNetChALIAddrCODE = MakeEdit(p, "EditNetChALIAddrCODE", QStringLiteral("cn-shanghai"));

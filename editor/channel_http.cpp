@@ -33,12 +33,14 @@ void TMainForm::BuildHttpPanel(QWidget* kinds)
 {
     QWidget* p = pnlNetChHTTP = MakePanel(kinds, "pnlNetChHTTP");
     ComboBoxNetChHTTPCom = MakeList(p, "ComboBoxNetChHTTPCom", SerialPortEntries(), 0);
-    ComboBoxNetChHTTPMethod = MakeList(p, "ComboBoxNetChHTTPMethod", {QStringLiteral("get"), QStringLiteral("post")}, 0);
+    ComboBoxNetChHTTPMethod =
+        MakeList(p, "ComboBoxNetChHTTPMethod", {QStringLiteral("get"), QStringLiteral("post")}, 0);
     EditNetChHTTPUrl = MakeEdit(p, "EditNetChHTTPUrl");
     EditNetChHTTPTimeout = MakeEdit(p, "EditNetChHTTPTimeout", QStringLiteral("30"));
-    ComboBoxNetChHTTPRqType = MakeList(p, "ComboBoxNetChHTTPRqType", {QStringLiteral("param"), QStringLiteral("body")}, 0);
-    ComboBoxNetChHTTPType = MakeList(p, "ComboBoxNetChHTTPType",
-                                     {QStringLiteral("urlencode"), QStringLiteral("json"), QStringLiteral("stream")}, 0);
+    ComboBoxNetChHTTPRqType =
+        MakeList(p, "ComboBoxNetChHTTPRqType", {QStringLiteral("param"), QStringLiteral("body")}, 0);
+    ComboBoxNetChHTTPType = MakeList(
+        p, "ComboBoxNetChHTTPType", {QStringLiteral("urlencode"), QStringLiteral("json"), QStringLiteral("stream")}, 0);
     EditNetChHTTPBasic = MakeEdit(p, "EditNetChHTTPBasic", {}, true);
     EditNetChHTTPHead = MakeEdit(p, "EditNetChHTTPHead");
     CheckBoxNetChHTTPcode = MakeCheck(p, "CheckBoxNetChHTTPcode", CaptionOf(&HTTP::FilterCode), false);

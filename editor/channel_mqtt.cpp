@@ -51,9 +51,11 @@ void TMainForm::BuildMqttPanel(QWidget* kinds)
     ComboBoxNetChMQTTCom = MakeList(p, "ComboBoxNetChMQTTCom", SerialPortEntries(), 0);
     EditNetChMQTTUserID = MakeEdit(p, "EditNetChMQTTUserID");
     // Opens reading "否" with no entry selected.
-    ComboBoxNetChMQTTAddIMEI = MakeList(p, "ComboBoxNetChMQTTAddIMEI", {QStringLiteral("是"), QStringLiteral("否")}, -1);
+    ComboBoxNetChMQTTAddIMEI =
+        MakeList(p, "ComboBoxNetChMQTTAddIMEI", {QStringLiteral("是"), QStringLiteral("否")}, -1);
     ComboBoxNetChMQTTAddIMEI->SetText(QStringLiteral("否"));
-    ComboBoxNetChMQTTTrans = MakeList(p, "ComboBoxNetChMQTTTrans", {QStringLiteral("tcp"), QStringLiteral("tcp_ssl")}, 0);
+    ComboBoxNetChMQTTTrans =
+        MakeList(p, "ComboBoxNetChMQTTTrans", {QStringLiteral("tcp"), QStringLiteral("tcp_ssl")}, 0);
     EditNetChMQTTWill = MakeEdit(p, "EditNetChMQTTWill");
     // The longest panel: packed a little tighter so that it fits the page without scrolling.
     LayOutBoundRows(p, MqttRows(*this))->setVerticalSpacing(1);

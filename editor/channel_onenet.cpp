@@ -116,10 +116,17 @@ void TMainForm::CaptureOnenet(OneNET& onenet) const
     // The protocol, then only the member of the protocol selected (nothing more for none).
     CaptureRows(ProtocolRows(*this), onenet);
     switch (ComboBoxNetChOneNETProt->Position()) {
-    case ToByte(OneNetProt::Dtu): CaptureRows(DtuRows(*this), onenet.Dtu); break;
-    case ToByte(OneNetProt::Mqtt): CaptureRows(MqttRows(*this), onenet.Mqtt); break;
-    case ToByte(OneNetProt::Modbus): CaptureRows(ModbusRows(*this), onenet.Modbus); break;
-    default: break;
+        case ToByte(OneNetProt::Dtu):
+            CaptureRows(DtuRows(*this), onenet.Dtu);
+            break;
+        case ToByte(OneNetProt::Mqtt):
+            CaptureRows(MqttRows(*this), onenet.Mqtt);
+            break;
+        case ToByte(OneNetProt::Modbus):
+            CaptureRows(ModbusRows(*this), onenet.Modbus);
+            break;
+        default:
+            break;
     }
 }
 
@@ -130,10 +137,17 @@ void TMainForm::ShowOnenet(const OneNET& onenet)
     ShowRows(ProtocolRows(*this), onenet);
     ShowOnenetPanel();
     switch (ComboBoxNetChOneNETProt->Position()) {
-    case ToByte(OneNetProt::Dtu): ShowRows(DtuRows(*this), onenet.Dtu); break;
-    case ToByte(OneNetProt::Mqtt): ShowRows(MqttRows(*this), onenet.Mqtt); break;
-    case ToByte(OneNetProt::Modbus): ShowRows(ModbusRows(*this), onenet.Modbus); break;
-    default: break;
+        case ToByte(OneNetProt::Dtu):
+            ShowRows(DtuRows(*this), onenet.Dtu);
+            break;
+        case ToByte(OneNetProt::Mqtt):
+            ShowRows(MqttRows(*this), onenet.Mqtt);
+            break;
+        case ToByte(OneNetProt::Modbus):
+            ShowRows(ModbusRows(*this), onenet.Modbus);
+            break;
+        default:
+            break;
     }
 }
 
@@ -143,10 +157,17 @@ void TMainForm::ShowOnenetPanel()
     PanelOnetMqtt->hide();
     PanelOnetModbus->hide();
     switch (ComboBoxNetChOneNETProt->Position()) {
-    case ToByte(OneNetProt::Dtu): PanelOnetDtu->show(); break;
-    case ToByte(OneNetProt::Mqtt): PanelOnetMqtt->show(); break;
-    case ToByte(OneNetProt::Modbus): PanelOnetModbus->show(); break;
-    default: break;
+        case ToByte(OneNetProt::Dtu):
+            PanelOnetDtu->show();
+            break;
+        case ToByte(OneNetProt::Mqtt):
+            PanelOnetMqtt->show();
+            break;
+        case ToByte(OneNetProt::Modbus):
+            PanelOnetModbus->show();
+            break;
+        default:
+            break;
     }
 }
 

@@ -43,7 +43,8 @@ void TMainForm::BuildSocketPanel(QWidget* kinds)
     EditNetChSOCKETDownInterval = MakeEdit(p, "EditNetChSOCKETDownInterval");
     EditNetChSOCKETTaskInterval = MakeEdit(p, "EditNetChSOCKETTaskInterval");
     LabelSSL = MakeLabel(p, LabelOf(&SOCKET::SSL), "LabelSSL");
-    ComboBoxNetChSOCKETSSL = MakeList(p, "ComboBoxNetChSOCKETSSL", {QStringLiteral("不启用"), QStringLiteral("启用")}, 0);
+    ComboBoxNetChSOCKETSSL =
+        MakeList(p, "ComboBoxNetChSOCKETSSL", {QStringLiteral("不启用"), QStringLiteral("启用")}, 0);
     LayOutBoundRows(p, SocketRows(*this));
 }
 

@@ -30,7 +30,7 @@ QStringList KindEntries()
 
 std::array<QWidget*, 7> KindPanels(const TMainForm& f)
 {
-    return {f.pnlNetChSOCKET, f.pnlNetChMQTT, f.pnlNetChHTTP,  f.pnlNetChALI,
+    return {f.pnlNetChSOCKET, f.pnlNetChMQTT,  f.pnlNetChHTTP, f.pnlNetChALI,
             f.pnlNetChOneNET, f.pnlNetChBAIDU, f.pnlNetChTENGX};
 }
 
@@ -115,21 +115,26 @@ void TMainForm::ShowKindPanel()
     HideKindPanels(*this);
     // The panel shown keeps what its controls hold now; nothing comes from the model.
     switch (ComboBoxNetChType->Position()) {
-    case ToByte(ChannelKind::Socket):
-        pnlNetChSOCKET->show();
-        ApplySocketProtocol();
-        break;
-    case ToByte(ChannelKind::Mqtt): pnlNetChMQTT->show(); break;
-    case ToByte(ChannelKind::Http): pnlNetChHTTP->show(); break;
-    case ToByte(ChannelKind::Ali):
-        pnlNetChALI->show();
-        ApplyAliRegKind();
-        break;
-    case ToByte(ChannelKind::OneNet):
-        pnlNetChOneNET->show();
-        ShowOnenetPanel();
-        break;
-    default: break;
+        case ToByte(ChannelKind::Socket):
+            pnlNetChSOCKET->show();
+            ApplySocketProtocol();
+            break;
+        case ToByte(ChannelKind::Mqtt):
+            pnlNetChMQTT->show();
+            break;
+        case ToByte(ChannelKind::Http):
+            pnlNetChHTTP->show();
+            break;
+        case ToByte(ChannelKind::Ali):
+            pnlNetChALI->show();
+            ApplyAliRegKind();
+            break;
+        case ToByte(ChannelKind::OneNet):
+            pnlNetChOneNET->show();
+            ShowOnenetPanel();
+            break;
+        default:
+            break;
     }
 }
 
@@ -141,12 +146,23 @@ void TMainForm::CaptureChannelTab()
 
     // Only the member of the selected kind is written; the others keep what they hold.
     switch (ComboBoxNetChType->Position()) {
-    case ToByte(ChannelKind::Socket): CaptureSocket(ch.Socket); break;
-    case ToByte(ChannelKind::Mqtt): CaptureMqtt(ch.Mqtt); break;
-    case ToByte(ChannelKind::Http): CaptureHttp(ch.Http); break;
-    case ToByte(ChannelKind::Ali): CaptureAli(ch.Ali); break;
-    case ToByte(ChannelKind::OneNet): CaptureOnenet(ch.OneNet); break;
-    default: break;
+        case ToByte(ChannelKind::Socket):
+            CaptureSocket(ch.Socket);
+            break;
+        case ToByte(ChannelKind::Mqtt):
+            CaptureMqtt(ch.Mqtt);
+            break;
+        case ToByte(ChannelKind::Http):
+            CaptureHttp(ch.Http);
+            break;
+        case ToByte(ChannelKind::Ali):
+            CaptureAli(ch.Ali);
+            break;
+        case ToByte(ChannelKind::OneNet):
+            CaptureOnenet(ch.OneNet);
+            break;
+        default:
+            break;
     }
 }
 
@@ -160,12 +176,23 @@ void TMainForm::ShowChannelTab()
     ComboBoxNetChType->SetPosition(ch.Type);
     HideKindPanels(*this);
     switch (ComboBoxNetChType->Position()) {
-    case ToByte(ChannelKind::Socket): ShowSocket(ch.Socket); break;
-    case ToByte(ChannelKind::Mqtt): ShowMqtt(ch.Mqtt); break;
-    case ToByte(ChannelKind::Http): ShowHttp(ch.Http); break;
-    case ToByte(ChannelKind::Ali): ShowAli(ch.Ali); break;
-    case ToByte(ChannelKind::OneNet): ShowOnenet(ch.OneNet); break;
-    default: break;  // a kind past the list: no panel, nothing set
+        case ToByte(ChannelKind::Socket):
+            ShowSocket(ch.Socket);
+            break;
+        case ToByte(ChannelKind::Mqtt):
+            ShowMqtt(ch.Mqtt);
+            break;
+        case ToByte(ChannelKind::Http):
+            ShowHttp(ch.Http);
+            break;
+        case ToByte(ChannelKind::Ali):
+            ShowAli(ch.Ali);
+            break;
+        case ToByte(ChannelKind::OneNet):
+            ShowOnenet(ch.OneNet);
+            break;
+        default:
+            break;  // a kind past the list: no panel, nothing set
     }
 
     pnlNetChEnable->setVisible(rbNetChEnable->isChecked());

@@ -9,9 +9,8 @@ namespace {
 // a quote or an angle bracket. Punctuation at its end belongs to the sentence.
 const QRegularExpression& AddressPattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"((?<![A-Za-z0-9._~-])(?:https?://|www\.)[!#-;=?-~]+)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(QStringLiteral(R"((?<![A-Za-z0-9._~-])(?:https?://|www\.)[!#-;=?-~]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 

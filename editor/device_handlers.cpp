@@ -160,21 +160,21 @@ void SendReadBack(TMainForm* form)
 
 void ReadBackTick(TMainForm* form, DeviceSession& session)
 {
-    switch (session.check.Tick(WriteCheck::Clock::now(), form->YbCommDevice1->LastDataTime(),
-                               session.router.Holding(), form->YbCommDevice1->Active())) {
-    case WriteCheck::Step::Wait:
-        break;
-    case WriteCheck::Step::SendRead:
-        SendReadBack(form);
-        break;
-    case WriteCheck::Step::GiveUpSilent:
-        session.readBackTick.stop();
-        ErrorBox(Utf8(kReadBackSilentText));
-        break;
-    case WriteCheck::Step::GiveUpPortClosed:
-        session.readBackTick.stop();
-        form->LogNote(Utf8(kReadBackPortClosedNote));
-        break;
+    switch (session.check.Tick(WriteCheck::Clock::now(), form->YbCommDevice1->LastDataTime(), session.router.Holding(),
+                               form->YbCommDevice1->Active())) {
+        case WriteCheck::Step::Wait:
+            break;
+        case WriteCheck::Step::SendRead:
+            SendReadBack(form);
+            break;
+        case WriteCheck::Step::GiveUpSilent:
+            session.readBackTick.stop();
+            ErrorBox(Utf8(kReadBackSilentText));
+            break;
+        case WriteCheck::Step::GiveUpPortClosed:
+            session.readBackTick.stop();
+            form->LogNote(Utf8(kReadBackPortClosedNote));
+            break;
     }
 }
 
@@ -195,21 +195,21 @@ void FinishReadBack(TMainForm* form, DeviceSession& session, const std::string& 
     session.readBackTick.stop();
     const WriteCheck::Verdict verdict = session.check.DocumentReceived(document);
     switch (verdict.kind) {
-    case WriteCheck::Verdict::Kind::Match: {
-        form->BuildWriteConfigCommand();  // the pages as they are now
-        if (DiffConfigurations(session.check.Written(), Model).empty()) {
-            ReadConfigDocument(document);
-            form->RefreshPages();
+        case WriteCheck::Verdict::Kind::Match: {
+            form->BuildWriteConfigCommand();  // the pages as they are now
+            if (DiffConfigurations(session.check.Written(), Model).empty()) {
+                ReadConfigDocument(document);
+                form->RefreshPages();
+            }
+            Prompt().Show(kNoticeCaption, Utf8(kWriteVerifiedText), Prompter::Information, false);
+            break;
         }
-        Prompt().Show(kNoticeCaption, Utf8(kWriteVerifiedText), Prompter::Information, false);
-        break;
-    }
-    case WriteCheck::Verdict::Kind::Mismatch:
-        ErrorBox(MismatchText(verdict.differences));
-        break;
-    case WriteCheck::Verdict::Kind::Unreadable:
-        ErrorBox(Utf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*verdict.readError));
-        break;
+        case WriteCheck::Verdict::Kind::Mismatch:
+            ErrorBox(MismatchText(verdict.differences));
+            break;
+        case WriteCheck::Verdict::Kind::Unreadable:
+            ErrorBox(Utf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*verdict.readError));
+            break;
     }
 }
 
@@ -218,39 +218,39 @@ void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& 
     AddToCounter(RxByteCount, outcome.countBytes);
     for (const ReplyAction& action : outcome.actions) {
         switch (action.kind) {
-        case ReplyAction::Kind::Log:
-            form->LogReceive(ToByteArray(action.bytes));
-            // A reply, not a document: "ERROR" to the write means nothing was stored.
-            if (action.bytes.size() <= ReplyRouter::kDocumentThreshold && HoldsErrorLine(action.bytes) &&
-                session.check.ErrorReceived())
-                ErrorBox(Utf8(kWriteRefusedText));
-            break;
-        case ReplyAction::Kind::RestartCountdown:
-            StartRestartCountdown();
-            session.check.OkReceived();
-            break;
-        case ReplyAction::Kind::ReadDocument:
-            // Long output that holds no document (a device log, binary data) can never be read;
-            // it stays in the traffic log only instead of raising a box per package.
-            if (!HoldsDocumentStart(action.bytes))
+            case ReplyAction::Kind::Log:
+                form->LogReceive(ToByteArray(action.bytes));
+                // A reply, not a document: "ERROR" to the write means nothing was stored.
+                if (action.bytes.size() <= ReplyRouter::kDocumentThreshold && HoldsErrorLine(action.bytes) &&
+                    session.check.ErrorReceived())
+                    ErrorBox(Utf8(kWriteRefusedText));
                 break;
-            if (session.check.ReadingBack()) {
-                FinishReadBack(form, session, action.bytes);
+            case ReplyAction::Kind::RestartCountdown:
+                StartRestartCountdown();
+                session.check.OkReceived();
                 break;
-            }
-            try {
-                ReadConfigDocument(action.bytes);
-            } catch (const ReadError& error) {
-                ShowErrorBox(ReadFailureText(error));
+            case ReplyAction::Kind::ReadDocument:
+                // Long output that holds no document (a device log, binary data) can never be read;
+                // it stays in the traffic log only instead of raising a box per package.
+                if (!HoldsDocumentStart(action.bytes))
+                    break;
+                if (session.check.ReadingBack()) {
+                    FinishReadBack(form, session, action.bytes);
+                    break;
+                }
+                try {
+                    ReadConfigDocument(action.bytes);
+                } catch (const ReadError& error) {
+                    ShowErrorBox(ReadFailureText(error));
+                    break;
+                }
+                form->RefreshPages();
                 break;
-            }
-            form->RefreshPages();
-            break;
-        case ReplyAction::Kind::DocumentIncomplete:
-            if (session.check.ReadingBack())
-                break;  // the read-back asks again
-            ErrorBox(Utf8(kDocumentIncompleteText));
-            break;
+            case ReplyAction::Kind::DocumentIncomplete:
+                if (session.check.ReadingBack())
+                    break;  // the read-back asks again
+                ErrorBox(Utf8(kDocumentIncompleteText));
+                break;
         }
     }
     if (const auto deadline = session.router.Deadline()) {
@@ -320,7 +320,6 @@ QFileDialog* MakeConfigDialog(QWidget* parent, const char* name, QFileDialog::Ac
 }  // namespace
 
 // ---- PC port bar --------------------------------------------------------------------------------
-
 
 // The session lives as long as the window and is wired once, before any handler can run.
 void TMainForm::BuildDeviceSession()
@@ -398,9 +397,9 @@ void TMainForm::ButtonOpenClick()
             return;
         }
     }
-    YbCommDevice1->SetPortParams(QStringLiteral("%1,%2,%3,%4,%5")
-                                     .arg(port, ComboBoxBaud->Text(), parity, ComboBoxData->Text(),
-                                          ComboBoxStop->Text()));
+    YbCommDevice1->SetPortParams(
+        QStringLiteral("%1,%2,%3,%4,%5")
+            .arg(port, ComboBoxBaud->Text(), parity, ComboBoxData->Text(), ComboBoxStop->Text()));
     session.Forget(this);
     try {
         YbCommDevice1->SetActive(true);
@@ -457,8 +456,8 @@ void BusyCountdownEnded(TMainForm* form, const std::string& status)
     DeviceSession& session = Session(form);
     const std::optional<TYbCommDevice::Clock::time_point> sent = std::exchange(session.awaitingReply, std::nullopt);
     if (status == kStatusRestarting) {
-        const WriteCheck::Step step = session.check.RestartEnded(form->CheckBoxVerifyWrite->isChecked(),
-                                                                 form->YbCommDevice1->Active(), WriteCheck::Clock::now());
+        const WriteCheck::Step step = session.check.RestartEnded(
+            form->CheckBoxVerifyWrite->isChecked(), form->YbCommDevice1->Active(), WriteCheck::Clock::now());
         if (session.check.ReadingBack())
             session.readBackTick.start();
         if (step == WriteCheck::Step::SendRead)
@@ -538,8 +537,8 @@ void TMainForm::ButtonWriteConfigClick()
         ShowErrorBox(NotAnIntegerText(rules.error->value));
         return;
     }
-    if (rules.port1Disabled &&
-        Prompt().Show(Utf8(kWarningCaption), QString::fromUtf8(kPort1OffWriteText), Prompter::Warning, true) != Prompter::Ok)
+    if (rules.port1Disabled && Prompt().Show(Utf8(kWarningCaption), QString::fromUtf8(kPort1OffWriteText),
+                                             Prompter::Warning, true) != Prompter::Ok)
         return;
 
     const std::string command = BuildWriteConfigCommand();

@@ -36,6 +36,7 @@ struct TaskRow {
     Handler click;
 };
 
+// clang-format off
 #define KX9_ROW(p, e, b) {&TMainForm::Panel##p, &TMainForm::Edit##e, &TMainForm::Button##b, &TMainForm::Button##b##Click}
 const std::array<TaskRow, kMaxTaskCmds> kRows = {{
     KX9_ROW(2, 2, 3),    KX9_ROW(3, 3, 4),    KX9_ROW(4, 4, 5),    KX9_ROW(5, 5, 6),
@@ -46,6 +47,7 @@ const std::array<TaskRow, kMaxTaskCmds> kRows = {{
     KX9_ROW(22, 22, 23), KX9_ROW(23, 23, 24), KX9_ROW(24, 24, 25), KX9_ROW(25, 25, 26),
 }};
 #undef KX9_ROW
+// clang-format on
 
 constexpr int kRowHeight = 21;
 constexpr int kRowPitch = 24;
@@ -122,7 +124,8 @@ void TMainForm::BuildTaskPage(QWidget* page)
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 4, 4, 4);
-    RadioButtonAutoTaskComEnable = MakeRadio(content, "RadioButtonAutoTaskComEnable", CaptionOf(&AUTOTASK::Enable), false);
+    RadioButtonAutoTaskComEnable =
+        MakeRadio(content, "RadioButtonAutoTaskComEnable", CaptionOf(&AUTOTASK::Enable), false);
     RadioButtonAutoTaskComDisable = MakeRadio(content, "RadioButtonAutoTaskComDisable", QStringLiteral("不启用"), true);
     column->addLayout(RadioRow(RadioButtonAutoTaskComEnable, RadioButtonAutoTaskComDisable));
 
@@ -237,7 +240,8 @@ void TMainForm::LoadTaskRows()
     // Edits of hidden rows are left alone.
     const int count = RowCount(task);
     for (int n = 1; n <= count; ++n)
-        (this->*kRows[static_cast<std::size_t>(n - 1)].edit)->setText(FromModelText(task.Cmds[static_cast<std::size_t>(n - 1)]));
+        (this->*kRows[static_cast<std::size_t>(n - 1)].edit)
+            ->setText(FromModelText(task.Cmds[static_cast<std::size_t>(n - 1)]));
 }
 
 void TMainForm::CaptureTaskTab()

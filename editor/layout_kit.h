@@ -20,8 +20,7 @@ class TEditList;
 
 // entries with entry `initial` selected; initial -1 selects none (empty text).
 TEditList* MakeList(QWidget* parent, const char* name, const QStringList& entries, int initial);
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& initial = {},
-                    bool masked = false);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& initial = {}, bool masked = false);
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, bool checked);
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption, bool checked);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);

@@ -185,9 +185,8 @@ void TMainForm::BuildFrame()
     RichEdit1->setAcceptRichText(false);
     RichEdit1->setFixedSize(177, 92);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QString songti = QFontDatabase::families().contains(QStringLiteral("SimSun"))
-                               ? QStringLiteral("SimSun")
-                               : QStringLiteral("宋体");
+    const QString songti = QFontDatabase::families().contains(QStringLiteral("SimSun")) ? QStringLiteral("SimSun")
+                                                                                        : QStringLiteral("宋体");
     RichEdit1->setFont(LayoutFont(songti, 9));
     RichEdit1->viewport()->installEventFilter(this);
     RichEdit1->viewport()->setMouseTracking(true);
@@ -265,8 +264,8 @@ QWidget* TMainForm::BuildRightColumn()
     ComboBoxCheck = MakeList(portBar, "ComboBoxCheck", ItemsOf(kPcParityNames), 0);
     ComboBoxStop = MakeList(portBar, "ComboBoxStop", {"1", "2"}, 0);
     // Narrow lists, so that the second row fits the column at the default size.
-    for (auto [list, width] : {std::pair{ComboBoxBaud, 66}, {ComboBoxData, 36}, {ComboBoxCheck, 58},
-                               {ComboBoxStop, 36}}) {
+    for (auto [list, width] :
+         {std::pair{ComboBoxBaud, 66}, {ComboBoxData, 36}, {ComboBoxCheck, 58}, {ComboBoxStop, 36}}) {
         list->setMinimumWidth(width);
         list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         list->setMinimumContentsLength(1);
@@ -316,7 +315,8 @@ QWidget* TMainForm::BuildRightColumn()
         ++i;
     }
     CheckBoxVerifyWrite = MakeCheck(grp1, "CheckBoxVerifyWrite", QStringLiteral("写入后回读校验"), true);
-    CheckBoxVerifyWrite->setToolTip(QStringLiteral("写入配置并收到“OK”后，待模块重启完毕自动读取配置，逐项核对是否与写入的一致"));
+    CheckBoxVerifyWrite->setToolTip(
+        QStringLiteral("写入配置并收到“OK”后，待模块重启完毕自动读取配置，逐项核对是否与写入的一致"));
     commands->addWidget(CheckBoxVerifyWrite, 3, 0, 1, 4, Qt::AlignLeft);
     layout->addWidget(grp1);
 
@@ -439,8 +439,7 @@ void TMainForm::Timer1Timer()
 
 void TMainForm::MenuAboutClick()
 {
-    Prompt().Show(QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kOwnershipNotice), Prompter::None,
-                  false);
+    Prompt().Show(QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kOwnershipNotice), Prompter::None, false);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -462,8 +461,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 QString TMainForm::ContactAddressAt(const QPoint& viewportPos) const
 {
-    const QPointF docPos = viewportPos + QPointF(RichEdit1->horizontalScrollBar()->value(),
-                                                 RichEdit1->verticalScrollBar()->value());
+    const QPointF docPos =
+        viewportPos + QPointF(RichEdit1->horizontalScrollBar()->value(), RichEdit1->verticalScrollBar()->value());
     const int hit = RichEdit1->document()->documentLayout()->hitTest(docPos, Qt::ExactHit);
     if (hit < 0)
         return {};

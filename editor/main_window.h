@@ -64,11 +64,11 @@ public:
     void SetUrlOpener(UrlOpener opener);
 
     // ---- Frame: banner, contact box, busy label ----------------------------------------------
-    QLabel* Image1 = nullptr;          // banner picture, visible at start
-    QLabel* Image2 = nullptr;          // banner picture, hidden at start
-    QTextEdit* RichEdit1 = nullptr;    // the contact box; editable, addresses open on click
-    QLabel* LabelReaet = nullptr;      // busy label, red bold, hidden while idle
-    QAction* MenuAbout = nullptr;      // "关于", Ctrl+A
+    QLabel* Image1 = nullptr;        // banner picture, visible at start
+    QLabel* Image2 = nullptr;        // banner picture, hidden at start
+    QTextEdit* RichEdit1 = nullptr;  // the contact box; editable, addresses open on click
+    QLabel* LabelReaet = nullptr;    // busy label, red bold, hidden while idle
+    QAction* MenuAbout = nullptr;    // "关于", Ctrl+A
 
     // ---- PC port bar --------------------------------------------------------------------------
     TEditList* ComboBoxPort = nullptr;
@@ -80,11 +80,11 @@ public:
 
     // ---- Configuration pages ------------------------------------------------------------------
     QTabWidget* pgc1 = nullptr;
-    QWidget* ts1 = nullptr;            // "基本参数"
-    QWidget* ts2 = nullptr;            // "串口参数"
-    QWidget* ts3 = nullptr;            // "网络通道参数"
-    QWidget* ts4 = nullptr;            // "数据流"
-    QWidget* TabSheet1 = nullptr;      // "自动采集任务"
+    QWidget* ts1 = nullptr;        // "基本参数"
+    QWidget* ts2 = nullptr;        // "串口参数"
+    QWidget* ts3 = nullptr;        // "网络通道参数"
+    QWidget* ts4 = nullptr;        // "数据流"
+    QWidget* TabSheet1 = nullptr;  // "自动采集任务"
 
     // ---- Command group --------------------------------------------------------------------------
     QGroupBox* grp1 = nullptr;
@@ -111,22 +111,22 @@ public:
     QLabel* lblRxcount = nullptr;
     QPushButton* ButtonClear = nullptr;
     QPushButton* ButtonResetCounter = nullptr;
-    QPlainTextEdit* redt1 = nullptr;   // traffic log, read-only
-    QPlainTextEdit* redt2 = nullptr;   // send box
+    QPlainTextEdit* redt1 = nullptr;  // traffic log, read-only
+    QPlainTextEdit* redt2 = nullptr;  // send box
     QCheckBox* CheckBoxTxHex = nullptr;
     QLabel* lblTxcount = nullptr;
-    QPushButton* Button2 = nullptr;    // "清除发送"
+    QPushButton* Button2 = nullptr;  // "清除发送"
     QPushButton* ButtonSend = nullptr;
     QAction* ActionSaveLog = nullptr;  // "保存日志…" in the log's context menu
 
     // ---- Non-visual components --------------------------------------------------------------
     TYbCommDevice* YbCommDevice1 = nullptr;
-    QTimer* tmr1 = nullptr;            // 100 ms: open-button caption and counters
-    QTimer* Timer1 = nullptr;          // 5000 ms: banner swap
-    QTimer* Timer2 = nullptr;          // 500 ms: busy countdown
-    QFileDialog* OpenDialog1 = nullptr;  // created on first use
-    QFileDialog* SaveDialog1 = nullptr;  // created on first use
-    QFileDialog* SaveLogDialog = nullptr;  // created on first use
+    QTimer* tmr1 = nullptr;                  // 100 ms: open-button caption and counters
+    QTimer* Timer1 = nullptr;                // 5000 ms: banner swap
+    QTimer* Timer2 = nullptr;                // 500 ms: busy countdown
+    QFileDialog* OpenDialog1 = nullptr;      // created on first use
+    QFileDialog* SaveDialog1 = nullptr;      // created on first use
+    QFileDialog* SaveLogDialog = nullptr;    // created on first use
     DeviceSession* deviceSession = nullptr;  // exchange state of the port, wired to YbCommDevice1
 
     // ---- Page 1 (ts1): basic page -------------------------------------------------------------
@@ -183,7 +183,7 @@ public:
     QLineEdit* EditNetChMQTTAddr = nullptr;
     QLineEdit* EditNetChMQTTPort = nullptr;
     QLineEdit* EditNetChMQTTUser = nullptr;
-    QLineEdit* EditNetChMQTTPsw = nullptr;         // masked
+    QLineEdit* EditNetChMQTTPsw = nullptr;  // masked
     TEditList* ComboBoxNetChMQTTType = nullptr;
     QLineEdit* EditNetChMQTTGetTheme = nullptr;
     QLineEdit* EditNetChMQTTSendTheme = nullptr;
@@ -201,7 +201,7 @@ public:
     QLineEdit* EditNetChHTTPTimeout = nullptr;
     TEditList* ComboBoxNetChHTTPRqType = nullptr;
     TEditList* ComboBoxNetChHTTPType = nullptr;
-    QLineEdit* EditNetChHTTPBasic = nullptr;       // masked
+    QLineEdit* EditNetChHTTPBasic = nullptr;  // masked
     QLineEdit* EditNetChHTTPHead = nullptr;
     QCheckBox* CheckBoxNetChHTTPcode = nullptr;
     QCheckBox* CheckBoxNetChHTTPhead = nullptr;
@@ -213,10 +213,10 @@ public:
     QLineEdit* EditNetChALIAddrCODE = nullptr;
     QLineEdit* EditNetChALIProductKey = nullptr;
     QLabel* lbl74 = nullptr;
-    QLineEdit* EditNetChALIAccessID = nullptr;     // masked
+    QLineEdit* EditNetChALIAccessID = nullptr;  // masked
     QLabel* lbl75 = nullptr;
-    QLineEdit* EditNetChALIAccessSecr = nullptr;   // masked
-    TEditList* EditNetChALIVer = nullptr;          // lists, despite the names
+    QLineEdit* EditNetChALIAccessSecr = nullptr;  // masked
+    TEditList* EditNetChALIVer = nullptr;         // lists, despite the names
     TEditList* EditNetChALIKeepFlag = nullptr;
     TEditList* EditNetChALIQOS = nullptr;
     TEditList* ComboBoxNetChALICom = nullptr;
@@ -247,7 +247,7 @@ public:
     TEditList* ComboBoxOnenetMqttPublish = nullptr;
     TEditList* ComboBoxOnenetMqttCom = nullptr;
     QLineEdit* EditOnenetModbusAlive = nullptr;
-    QLineEdit* EditOnenetModbusAPIKey = nullptr;   // masked
+    QLineEdit* EditOnenetModbusAPIKey = nullptr;  // masked
     QLineEdit* EditOnenetModbusID = nullptr;
     TEditList* ComboBoxOnenetModbusCom = nullptr;
 
@@ -297,30 +297,78 @@ public:
     QPushButton* ButtonAutoTaskAdd = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     // Command rows 1..24: row panel, its edit, its delete button "X".
-    QWidget* Panel2 = nullptr; QLineEdit* Edit2 = nullptr; QPushButton* Button3 = nullptr;  // CMD1
-    QWidget* Panel3 = nullptr; QLineEdit* Edit3 = nullptr; QPushButton* Button4 = nullptr;  // CMD2
-    QWidget* Panel4 = nullptr; QLineEdit* Edit4 = nullptr; QPushButton* Button5 = nullptr;  // CMD3
-    QWidget* Panel5 = nullptr; QLineEdit* Edit5 = nullptr; QPushButton* Button6 = nullptr;  // CMD4
-    QWidget* Panel6 = nullptr; QLineEdit* Edit6 = nullptr; QPushButton* Button7 = nullptr;  // CMD5
-    QWidget* Panel7 = nullptr; QLineEdit* Edit7 = nullptr; QPushButton* Button8 = nullptr;  // CMD6
-    QWidget* Panel8 = nullptr; QLineEdit* Edit8 = nullptr; QPushButton* Button9 = nullptr;  // CMD7
-    QWidget* Panel9 = nullptr; QLineEdit* Edit9 = nullptr; QPushButton* Button10 = nullptr;  // CMD8
-    QWidget* Panel10 = nullptr; QLineEdit* Edit10 = nullptr; QPushButton* Button11 = nullptr;  // CMD9
-    QWidget* Panel11 = nullptr; QLineEdit* Edit11 = nullptr; QPushButton* Button12 = nullptr;  // CMD10
-    QWidget* Panel12 = nullptr; QLineEdit* Edit12 = nullptr; QPushButton* Button13 = nullptr;  // CMD11
-    QWidget* Panel13 = nullptr; QLineEdit* Edit13 = nullptr; QPushButton* Button14 = nullptr;  // CMD12
-    QWidget* Panel14 = nullptr; QLineEdit* Edit14 = nullptr; QPushButton* Button15 = nullptr;  // CMD13
-    QWidget* Panel15 = nullptr; QLineEdit* Edit15 = nullptr; QPushButton* Button16 = nullptr;  // CMD14
-    QWidget* Panel16 = nullptr; QLineEdit* Edit16 = nullptr; QPushButton* Button17 = nullptr;  // CMD15
-    QWidget* Panel17 = nullptr; QLineEdit* Edit17 = nullptr; QPushButton* Button18 = nullptr;  // CMD16
-    QWidget* Panel18 = nullptr; QLineEdit* Edit18 = nullptr; QPushButton* Button19 = nullptr;  // CMD17
-    QWidget* Panel19 = nullptr; QLineEdit* Edit19 = nullptr; QPushButton* Button20 = nullptr;  // CMD18
-    QWidget* Panel20 = nullptr; QLineEdit* Edit20 = nullptr; QPushButton* Button21 = nullptr;  // CMD19
-    QWidget* Panel21 = nullptr; QLineEdit* Edit21 = nullptr; QPushButton* Button22 = nullptr;  // CMD20
-    QWidget* Panel22 = nullptr; QLineEdit* Edit22 = nullptr; QPushButton* Button23 = nullptr;  // CMD21
-    QWidget* Panel23 = nullptr; QLineEdit* Edit23 = nullptr; QPushButton* Button24 = nullptr;  // CMD22
-    QWidget* Panel24 = nullptr; QLineEdit* Edit24 = nullptr; QPushButton* Button25 = nullptr;  // CMD23
-    QWidget* Panel25 = nullptr; QLineEdit* Edit25 = nullptr; QPushButton* Button26 = nullptr;  // CMD24
+    QWidget* Panel2 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Button3 = nullptr;  // CMD1
+    QWidget* Panel3 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QPushButton* Button4 = nullptr;  // CMD2
+    QWidget* Panel4 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QPushButton* Button5 = nullptr;  // CMD3
+    QWidget* Panel5 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QPushButton* Button6 = nullptr;  // CMD4
+    QWidget* Panel6 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QPushButton* Button7 = nullptr;  // CMD5
+    QWidget* Panel7 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QPushButton* Button8 = nullptr;  // CMD6
+    QWidget* Panel8 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QPushButton* Button9 = nullptr;  // CMD7
+    QWidget* Panel9 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QPushButton* Button10 = nullptr;  // CMD8
+    QWidget* Panel10 = nullptr;
+    QLineEdit* Edit10 = nullptr;
+    QPushButton* Button11 = nullptr;  // CMD9
+    QWidget* Panel11 = nullptr;
+    QLineEdit* Edit11 = nullptr;
+    QPushButton* Button12 = nullptr;  // CMD10
+    QWidget* Panel12 = nullptr;
+    QLineEdit* Edit12 = nullptr;
+    QPushButton* Button13 = nullptr;  // CMD11
+    QWidget* Panel13 = nullptr;
+    QLineEdit* Edit13 = nullptr;
+    QPushButton* Button14 = nullptr;  // CMD12
+    QWidget* Panel14 = nullptr;
+    QLineEdit* Edit14 = nullptr;
+    QPushButton* Button15 = nullptr;  // CMD13
+    QWidget* Panel15 = nullptr;
+    QLineEdit* Edit15 = nullptr;
+    QPushButton* Button16 = nullptr;  // CMD14
+    QWidget* Panel16 = nullptr;
+    QLineEdit* Edit16 = nullptr;
+    QPushButton* Button17 = nullptr;  // CMD15
+    QWidget* Panel17 = nullptr;
+    QLineEdit* Edit17 = nullptr;
+    QPushButton* Button18 = nullptr;  // CMD16
+    QWidget* Panel18 = nullptr;
+    QLineEdit* Edit18 = nullptr;
+    QPushButton* Button19 = nullptr;  // CMD17
+    QWidget* Panel19 = nullptr;
+    QLineEdit* Edit19 = nullptr;
+    QPushButton* Button20 = nullptr;  // CMD18
+    QWidget* Panel20 = nullptr;
+    QLineEdit* Edit20 = nullptr;
+    QPushButton* Button21 = nullptr;  // CMD19
+    QWidget* Panel21 = nullptr;
+    QLineEdit* Edit21 = nullptr;
+    QPushButton* Button22 = nullptr;  // CMD20
+    QWidget* Panel22 = nullptr;
+    QLineEdit* Edit22 = nullptr;
+    QPushButton* Button23 = nullptr;  // CMD21
+    QWidget* Panel23 = nullptr;
+    QLineEdit* Edit23 = nullptr;
+    QPushButton* Button24 = nullptr;  // CMD22
+    QWidget* Panel24 = nullptr;
+    QLineEdit* Edit24 = nullptr;
+    QPushButton* Button25 = nullptr;  // CMD23
+    QWidget* Panel25 = nullptr;
+    QLineEdit* Edit25 = nullptr;
+    QPushButton* Button26 = nullptr;  // CMD24
 
     // ---- Operations ---------------------------------------------------------------------------
     // Captures all five pages in order, then composes the write command (GBK bytes).
@@ -408,13 +456,13 @@ public slots:
     void RadioButtonAutoTaskComEnableClick();
     void RadioButtonAutoTaskComDisableClick();
     void ButtonAutoTaskAddClick();
-    void Button3Click();  // deletes row 1
-    void Button4Click();  // deletes row 2
-    void Button5Click();  // deletes row 3
-    void Button6Click();  // deletes row 4
-    void Button7Click();  // deletes row 5
-    void Button8Click();  // deletes row 6
-    void Button9Click();  // deletes row 7
+    void Button3Click();   // deletes row 1
+    void Button4Click();   // deletes row 2
+    void Button5Click();   // deletes row 3
+    void Button6Click();   // deletes row 4
+    void Button7Click();   // deletes row 5
+    void Button8Click();   // deletes row 6
+    void Button9Click();   // deletes row 7
     void Button10Click();  // deletes row 8
     void Button11Click();  // deletes row 9
     void Button12Click();  // deletes row 10

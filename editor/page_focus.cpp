@@ -7,10 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-PageFocusKeeper::PageFocusKeeper(QTabWidget* pages) : QObject(pages), pages_(pages)
-{
-    qApp->installEventFilter(this);
-}
+PageFocusKeeper::PageFocusKeeper(QTabWidget* pages) : QObject(pages), pages_(pages) { qApp->installEventFilter(this); }
 
 bool PageFocusKeeper::eventFilter(QObject* watched, QEvent* event)
 {

@@ -14,8 +14,7 @@ public:
     {
         static constexpr QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
                                                       QMessageBox::Warning, QMessageBox::Critical};
-        QMessageBox box(icons[icon], caption, text,
-                        okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+        QMessageBox box(icons[icon], caption, text, okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                         QApplication::activeWindow());
         // The warnings tell the user to press “确定” or “取消”: the buttons must carry those words.
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));

@@ -16,10 +16,9 @@ namespace {
 QString Decode(const std::string& bytes)
 {
     // Headers and hexadecimal lines are plain ASCII; only text lines need the code page.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
-                 : FromModelText(bytes);
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())) : FromModelText(bytes);
 }
 
 QTextCharFormat ColourFormat(LogColour colour)

@@ -37,10 +37,10 @@ std::optional<std::string> BusyCountdownTick();
 
 // What the handler does when the guard refuses, and the answers it needs.
 struct SendGuardHooks {
-    std::function<void()> showBusy;          // busy box (kBusyText)
-    std::function<bool()> confirmWarning;    // warning box, true on OK; unset = no warning (manual send)
-    std::function<bool()> portActive;        // the serial component's Active
-    std::function<void()> showPortClosed;    // port-closed box (kPortClosedText)
+    std::function<void()> showBusy;        // busy box (kBusyText)
+    std::function<bool()> confirmWarning;  // warning box, true on OK; unset = no warning (manual send)
+    std::function<bool()> portActive;      // the serial component's Active
+    std::function<void()> showPortClosed;  // port-closed box (kPortClosedText)
     // Optional last check before the countdown starts, e.g. building manual-send data from the
     // send box: false (after showing its own error) refuses the send, with no countdown.
     std::function<bool()> prepare;

@@ -37,21 +37,27 @@ std::span<const std::string_view> Keywords(DeviceQuery query)
     static constexpr std::string_view kLocation[] = {"LOCATION"};
     static constexpr std::string_view kVbatt[] = {"VBATT"};
     switch (query) {
-    case DeviceQuery::Imei: return kImei;
-    case DeviceQuery::Csq: return kCsq;
-    case DeviceQuery::Ver: return kVer;
-    case DeviceQuery::Iccid: return kIccid;
-    case DeviceQuery::Project: return kProject;
-    case DeviceQuery::Location: return kLocation;
-    case DeviceQuery::Vbatt: return kVbatt;
+        case DeviceQuery::Imei:
+            return kImei;
+        case DeviceQuery::Csq:
+            return kCsq;
+        case DeviceQuery::Ver:
+            return kVer;
+        case DeviceQuery::Iccid:
+            return kIccid;
+        case DeviceQuery::Project:
+            return kProject;
+        case DeviceQuery::Location:
+            return kLocation;
+        case DeviceQuery::Vbatt:
+            return kVbatt;
     }
     return {};
 }
 
 // Where the keyword ends when it starts at i as a word of its own: after a non-letter or the
 // command's "get" ("rrpc,getimei"), and followed by no letter.
-std::optional<std::size_t> KeywordAt(std::string_view line, std::size_t i, std::string_view keyword,
-                                     bool afterLetter)
+std::optional<std::size_t> KeywordAt(std::string_view line, std::size_t i, std::string_view keyword, bool afterLetter)
 {
     if (!SameNoCase(line.substr(i, keyword.size()), keyword))
         return std::nullopt;

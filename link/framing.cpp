@@ -1,8 +1,6 @@
 #include "link/framing.h"
 
-PackageFramer::PackageFramer(qsizetype maxSize, Time quiet) : maxSize_(maxSize > 0 ? maxSize : 1), quiet_(quiet)
-{
-}
+PackageFramer::PackageFramer(qsizetype maxSize, Time quiet) : maxSize_(maxSize > 0 ? maxSize : 1), quiet_(quiet) {}
 
 QList<QByteArray> PackageFramer::append(QByteArrayView data, Time now)
 {

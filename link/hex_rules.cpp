@@ -4,10 +4,14 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -15,20 +19,24 @@ bool IsPrintableAscii(char c) { return c >= 0x21 && c <= 0x7E; }
 
 }  // namespace
 
-HexPairResult HexPairsToBytes(std::string_view text) {
+HexPairResult HexPairsToBytes(std::string_view text)
+{
     HexPairResult result;
     result.bytes.reserve(text.size() / 2);
     bool ended = false;  // a 0 byte was read; later pairs are still checked
     std::size_t pos = 0;
     for (;;) {
         // Blanks before a pair separate it from the one before ("41 42 43", one pair a line).
-        while (pos < text.size() && IsBlank(text[pos])) ++pos;
-        if (pos >= text.size()) break;
+        while (pos < text.size() && IsBlank(text[pos]))
+            ++pos;
+        if (pos >= text.size())
+            break;
         std::size_t end = pos + 2;
         if (end > text.size()) {
             // One character left: dropped as the odd end of unspaced digits, but after a blank
             // it is a byte of its own ("1 2 3").
-            if (pos == 0 || !IsBlank(text[pos - 1])) break;
+            if (pos == 0 || !IsBlank(text[pos - 1]))
+                break;
             end = text.size();
         }
         std::size_t i = pos;
@@ -38,16 +46,20 @@ HexPairResult HexPairsToBytes(std::string_view text) {
             return result;
         }
         unsigned value = 0;
-        for (; i < end && HexValue(text[i]) >= 0; ++i) value = value * 16 + static_cast<unsigned>(HexValue(text[i]));
+        for (; i < end && HexValue(text[i]) >= 0; ++i)
+            value = value * 16 + static_cast<unsigned>(HexValue(text[i]));
         const char byte = static_cast<char>(value & 0xFF);
-        if (byte == '\0') ended = true;
-        if (!ended) result.bytes += byte;
+        if (byte == '\0')
+            ended = true;
+        if (!ended)
+            result.bytes += byte;
         pos = end;
     }
     return result;
 }
 
-std::string BytesToHexDigits(std::string_view bytes) {
+std::string BytesToHexDigits(std::string_view bytes)
+{
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -58,9 +70,11 @@ std::string BytesToHexDigits(std::string_view bytes) {
     return out;
 }
 
-std::string HexPairErrorMessage(const HexPairError& error) {
+std::string HexPairErrorMessage(const HexPairError& error)
+{
     // Show the pair only when it is plain visible ASCII; blanks and other bytes are described.
     std::string shown;
-    for (char c : error.pair) shown += IsPrintableAscii(c) ? std::string(1, c) : std::string("□");
+    for (char c : error.pair)
+        shown += IsPrintableAscii(c) ? std::string(1, c) : std::string("□");
     return "发送区第" + std::to_string(error.position + 1) + "个字符起的“" + shown + "”不是十六进制数！";
 }

@@ -14,7 +14,7 @@ struct HexPairError {
 };
 
 struct HexPairResult {
-    std::string bytes;                 // the data; empty when error is set
+    std::string bytes;  // the data; empty when error is set
     std::optional<HexPairError> error;
     bool ok() const { return !error.has_value(); }
 };

@@ -26,11 +26,15 @@ int NaturalCompare(QStringView a, QStringView b)
     while (i < a.size() && j < b.size()) {
         if (IsDigit(a[i]) && IsDigit(b[j])) {
             qsizetype ei = i, ej = j;
-            while (ei < a.size() && IsDigit(a[ei])) ++ei;
-            while (ej < b.size() && IsDigit(b[ej])) ++ej;
+            while (ei < a.size() && IsDigit(a[ei]))
+                ++ei;
+            while (ej < b.size() && IsDigit(b[ej]))
+                ++ej;
             QStringView ra = a.sliced(i, ei - i), rb = b.sliced(j, ej - j);
-            while (ra.size() > 1 && ra[0] == u'0') ra = ra.sliced(1);
-            while (rb.size() > 1 && rb[0] == u'0') rb = rb.sliced(1);
+            while (ra.size() > 1 && ra[0] == u'0')
+                ra = ra.sliced(1);
+            while (rb.size() > 1 && rb[0] == u'0')
+                rb = rb.sliced(1);
             if (ra.size() != rb.size())
                 return ra.size() < rb.size() ? -1 : 1;
             if (const int c = ra.compare(rb); c != 0)
@@ -50,7 +54,7 @@ int NaturalCompare(QStringView a, QStringView b)
     return a.compare(b);  // equal but for case or leading zeros: still a fixed order
 }
 
-} // namespace
+}  // namespace
 
 QList<PortInfo> OrderPorts(QList<PortInfo> ports)
 {
@@ -65,8 +69,7 @@ QList<PortInfo> OrderPorts(QList<PortInfo> ports)
     return ports;
 }
 
-QString PortDisplayName(const QString& systemName, const QString& description,
-                        const QString& manufacturer)
+QString PortDisplayName(const QString& systemName, const QString& description, const QString& manufacturer)
 {
     QString base = description.trimmed();
     if (base.isEmpty())

@@ -10,5 +10,4 @@ QList<PortInfo> OrderPorts(QList<PortInfo> ports);
 // The name shown for a hardware port, shaped like the system's friendly name: the device's
 // description (or, lacking one, its manufacturer) followed by the system name in brackets;
 // the bare system name when the system knows nothing about the device.
-QString PortDisplayName(const QString& systemName, const QString& description,
-                        const QString& manufacturer);
+QString PortDisplayName(const QString& systemName, const QString& description, const QString& manufacturer);

@@ -36,9 +36,15 @@ PortSettings ParsePortParams(const QString& text, const PortSettings& previous)
     const QString parity = field(2).trimmed().toUpper();
     if (!parity.isEmpty()) {
         switch (parity[0].unicode()) {
-        case u'E': s.parity = QSerialPort::EvenParity; break;
-        case u'O': s.parity = QSerialPort::OddParity; break;
-        default: s.parity = QSerialPort::NoParity; break;
+            case u'E':
+                s.parity = QSerialPort::EvenParity;
+                break;
+            case u'O':
+                s.parity = QSerialPort::OddParity;
+                break;
+            default:
+                s.parity = QSerialPort::NoParity;
+                break;
         }
     }
 

@@ -10,28 +10,33 @@ constexpr std::string_view kWarnMember = ",\"warn\":{";
 
 }  // namespace
 
-bool HoldsDocumentStart(std::string_view text) {
-    return text.find(kReaderStart) != std::string_view::npos ||
-           text.find(kDeviceStart) != std::string_view::npos;
+bool HoldsDocumentStart(std::string_view text)
+{
+    return text.find(kReaderStart) != std::string_view::npos || text.find(kDeviceStart) != std::string_view::npos;
 }
 
-bool HoldsDocumentEnd(std::string_view text) {
+bool HoldsDocumentEnd(std::string_view text)
+{
     std::size_t warn = text.find(kWarnMember);
-    if (warn == std::string_view::npos) return false;
+    if (warn == std::string_view::npos)
+        return false;
     // Inside the document object and the "warn" object: done when both have closed.
     int depth = 2;
     bool inString = false;
     for (std::size_t i = warn + kWarnMember.size(); i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
             ++depth;
         } else if (c == '}' || c == ']') {
-            if (--depth == 0) return true;
+            if (--depth == 0)
+                return true;
         }
     }
     return false;
@@ -39,30 +44,38 @@ bool HoldsDocumentEnd(std::string_view text) {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
 }  // namespace
 
-bool IsErrorLine(std::string_view line) {
+bool IsErrorLine(std::string_view line)
+{
     line = Trimmed(line);
     return line == "ERROR" || line.starts_with("ERROR:") || line.starts_with("ERROR ");
 }
 
-bool HoldsErrorLine(std::string_view text) {
+bool HoldsErrorLine(std::string_view text)
+{
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");
-        if (IsErrorLine(text.substr(0, end))) return true;
-        if (end == std::string_view::npos) break;
+        if (IsErrorLine(text.substr(0, end)))
+            return true;
+        if (end == std::string_view::npos)
+            break;
         text.remove_prefix(end + 1);
     }
     return false;
 }
 
-void ReplyRouter::GiveUp(ReplyOutcome& out) {
+void ReplyRouter::GiveUp(ReplyOutcome& out)
+{
     // The held pieces were counted as they came; the log shows them once, joined, so that a
     // credential split across packages is still redacted as a whole.
     out.actions.push_back({ReplyAction::Kind::Log, std::move(held_)});
@@ -70,13 +83,17 @@ void ReplyRouter::GiveUp(ReplyOutcome& out) {
     Clear();
 }
 
-void ReplyRouter::OnData(TimePoint lastByte) {
-    if (holding_ && lastByte > lastData_) lastData_ = lastByte;
+void ReplyRouter::OnData(TimePoint lastByte)
+{
+    if (holding_ && lastByte > lastData_)
+        lastData_ = lastByte;
 }
 
-ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now) {
+ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now)
+{
     ReplyOutcome out;
-    if (holding_ && now - lastData_ >= kDocumentQuiet) GiveUp(out);
+    if (holding_ && now - lastData_ >= kDocumentQuiet)
+        GiveUp(out);
 
     if (holding_) {
         // A new document opening: the device started over, the held one will not complete.
@@ -98,7 +115,8 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now) {
         }
     }
 
-    if (package.size() < 2) return out;  // noise: neither counted nor logged
+    if (package.size() < 2)
+        return out;  // noise: neither counted nor logged
     out.countBytes += package.size();
 
     if (HoldsDocumentStart(package) && !HoldsDocumentEnd(package)) {
@@ -117,25 +135,32 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now) {
     return out;
 }
 
-ReplyOutcome ReplyRouter::OnTimer(TimePoint now) {
+ReplyOutcome ReplyRouter::OnTimer(TimePoint now)
+{
     ReplyOutcome out;
-    if (holding_ && now - lastData_ >= kDocumentQuiet) GiveUp(out);
+    if (holding_ && now - lastData_ >= kDocumentQuiet)
+        GiveUp(out);
     return out;
 }
 
-std::optional<ReplyRouter::TimePoint> ReplyRouter::Deadline() const {
-    if (!holding_) return std::nullopt;
+std::optional<ReplyRouter::TimePoint> ReplyRouter::Deadline() const
+{
+    if (!holding_)
+        return std::nullopt;
     return lastData_ + kDocumentQuiet;
 }
 
-ReplyOutcome ReplyRouter::Reset() {
+ReplyOutcome ReplyRouter::Reset()
+{
     ReplyOutcome out;
-    if (holding_ && !held_.empty()) out.actions.push_back({ReplyAction::Kind::Log, std::move(held_)});
+    if (holding_ && !held_.empty())
+        out.actions.push_back({ReplyAction::Kind::Log, std::move(held_)});
     Clear();
     return out;
 }
 
-void ReplyRouter::Clear() {
+void ReplyRouter::Clear()
+{
     holding_ = false;
     held_.clear();
     held_.shrink_to_fit();

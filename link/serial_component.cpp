@@ -59,7 +59,8 @@ PortError OpenError(const QString& port, const QString& cause)
 // may use them; a user outside it gets "Permission denied" and no hint why.
 QString PermissionRemedy(const QString& name)
 {
-    const QByteArray path = QFile::encodeName(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+    const QByteArray path =
+        QFile::encodeName(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
     if (::access(path.constData(), R_OK | W_OK) == 0 || errno != EACCES)
         return {};
     QString groupName;
@@ -69,26 +70,22 @@ QString PermissionRemedy(const QString& name)
             groupName = QString::fromLocal8Bit(entry->gr_name);
     }
     if (groupName.isEmpty())
-        return QStringLiteral("。当前用户无权读写这个串口：请把用户加入串口设备所属的组（通常是 dialout），"
-                              "重新登录后再试");
-    return QStringLiteral("。当前用户无权读写这个串口：请把用户加入 %1 组（sudo usermod -aG %1 用户名），"
-                          "重新登录后再试")
+        return QStringLiteral(
+            "。当前用户无权读写这个串口：请把用户加入串口设备所属的组（通常是 dialout），"
+            "重新登录后再试");
+    return QStringLiteral(
+               "。当前用户无权读写这个串口：请把用户加入 %1 组（sudo usermod -aG %1 用户名），"
+               "重新登录后再试")
         .arg(groupName);
 }
 #endif
 
-PortSettings DesignTimeSettings()
-{
-    return ParsePortParams(QStringLiteral("COM2,115200,N,8,1"), PortSettings{});
-}
+PortSettings DesignTimeSettings() { return ParsePortParams(QStringLiteral("COM2,115200,N,8,1"), PortSettings{}); }
 
-} // namespace
+}  // namespace
 
 struct TYbCommDevice::Impl {
-    explicit Impl(TYbCommDevice* owner)
-        : q(owner), framer(PackageSize, std::chrono::milliseconds(PackageInterval))
-    {
-    }
+    explicit Impl(TYbCommDevice* owner) : q(owner), framer(PackageSize, std::chrono::milliseconds(PackageInterval)) {}
 
     TYbCommDevice* q;
     QString params = QStringLiteral("COM2,115200,N,8,1");
@@ -154,8 +151,7 @@ void TYbCommDevice::Impl::openVirtual(const VirtualPortEntry& entry)
     std::unique_ptr<VirtualPort> port = entry.factory ? entry.factory() : nullptr;
     if (!port)
         throw OpenError(entry.systemName, QStringLiteral("虚拟串口不可用"));
-    QObject::connect(port.get(), &VirtualPort::received, q,
-                     [this](const QByteArray& data) { receive(data); });
+    QObject::connect(port.get(), &VirtualPort::received, q, [this](const QByteArray& data) { receive(data); });
     try {
         port->open();
     } catch (const std::exception& e) {
@@ -208,7 +204,8 @@ void TYbCommDevice::Impl::enqueue(QByteArray package)
     packages.push_back(std::move(package));
     // Posted, never direct: the handler must not run inside whatever call delivered the bytes.
     QMetaObject::invokeMethod(
-        q, [this, s = session] {
+        q,
+        [this, s = session] {
             if (s == session)
                 emit q->OnPackage(q, 1);
         },
@@ -253,11 +250,11 @@ void TYbCommDevice::Impl::portError(QSerialPort::SerialPortError error)
         return;
     lossReported = true;
     // Qt's own text can carry a stale cause here, so the message says what is known.
-    const QString text =
-        QStringLiteral("串口 %1 已断开，请检查连接后重新打开。").arg(settings.port);
+    const QString text = QStringLiteral("串口 %1 已断开，请检查连接后重新打开。").arg(settings.port);
     // Closing from inside the port's own notification is unsafe; do it on the next turn.
     QMetaObject::invokeMethod(
-        q, [this, text, s = session] {
+        q,
+        [this, text, s = session] {
             if (s != session || !active)
                 return;
             shutDown(false);
@@ -272,14 +269,10 @@ TYbCommDevice::TYbCommDevice(QObject* parent) : QObject(parent), d(std::make_uni
     d->pollTimer.setSingleShot(true);
     connect(&d->pollTimer, &QTimer::timeout, this, [this] { d->pollTick(); });
     connect(&d->serial, &QSerialPort::readyRead, this, [this] { d->receive(d->serial.readAll()); });
-    connect(&d->serial, &QSerialPort::errorOccurred, this,
-            [this](QSerialPort::SerialPortError e) { d->portError(e); });
+    connect(&d->serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { d->portError(e); });
 }
 
-TYbCommDevice::~TYbCommDevice()
-{
-    d->shutDown(true);
-}
+TYbCommDevice::~TYbCommDevice() { d->shutDown(true); }
 
 bool TYbCommDevice::Active() const { return d->active; }
 
@@ -351,8 +344,7 @@ QList<PortInfo> TYbCommDevice::EnumeratePorts()
 {
     QList<PortInfo> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.append({info.portName(),
-                      PortDisplayName(info.portName(), info.description(), info.manufacturer())});
+        ports.append({info.portName(), PortDisplayName(info.portName(), info.description(), info.manufacturer())});
     for (const auto& entry : VirtualPorts())
         ports.append({entry.systemName, entry.displayName});
     return OrderPorts(std::move(ports));

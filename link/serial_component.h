@@ -19,11 +19,11 @@ class VirtualPort : public QObject {
 public:
     using QObject::QObject;
     ~VirtualPort() override = default;
-    virtual void open() = 0;                        // start with empty state
+    virtual void open() = 0;  // start with empty state
     virtual void close() = 0;
-    virtual void write(const QByteArray& data) = 0; // host -> device, whole data
+    virtual void write(const QByteArray& data) = 0;  // host -> device, whole data
 signals:
-    void received(const QByteArray& data);          // device -> host, any chunking
+    void received(const QByteArray& data);  // device -> host, any chunking
 };
 
 using VirtualPortFactory = std::function<std::unique_ptr<VirtualPort>()>;
@@ -78,12 +78,11 @@ public:
     // system lists ("COM3", "ttyUSB0" or "/dev/ttyUSB0"), or a device path that exists (a
     // pseudo-terminal, a link to one).
     static bool PortPresent(const QString& systemName);
-    static void RegisterVirtualPort(const QString& systemName, const QString& displayName,
-                                    VirtualPortFactory factory);
+    static void RegisterVirtualPort(const QString& systemName, const QString& displayName, VirtualPortFactory factory);
 
 signals:
     void OnPackage(QObject* sender, int NotifyType);  // NotifyType 1: a package is ready
-    void PortLost(const QString& error);               // the open port vanished; emitted once
+    void PortLost(const QString& error);              // the open port vanished; emitted once
 
 private:
     struct Impl;

@@ -18,10 +18,7 @@ std::string ToModelText(const QString& text)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QString FromModelText(std::string_view bytes)
-{
-    return Gbk()->toUnicode(bytes.data(), static_cast<int>(bytes.size()));
-}
+QString FromModelText(std::string_view bytes) { return Gbk()->toUnicode(bytes.data(), static_cast<int>(bytes.size())); }
 
 std::string ToModelLines(const QString& text)
 {

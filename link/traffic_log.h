@@ -16,8 +16,8 @@ struct LogColour {
     int r, g, b;
     bool operator==(const LogColour&) const = default;
 };
-inline constexpr LogColour kLogHexColour{128, 0, 128};   // purple
-inline constexpr LogColour kLogTextColour{0, 128, 0};    // green
+inline constexpr LogColour kLogHexColour{128, 0, 128};     // purple
+inline constexpr LogColour kLogTextColour{0, 128, 0};      // green
 inline constexpr LogColour kLogNoteColour{128, 128, 128};  // grey: the tool's own notes
 
 enum class LogLineKind { Header, Hex, Text, Note };
@@ -66,8 +66,7 @@ public:
     static constexpr std::size_t kDefaultTrimChunk = 4000;
     static constexpr std::size_t kDefaultMaxBlockBytes = 4096;
 
-    explicit LogModel(std::size_t maxBlocks = kDefaultMaxBlocks,
-                      std::size_t trimChunk = kDefaultTrimChunk,
+    explicit LogModel(std::size_t maxBlocks = kDefaultMaxBlocks, std::size_t trimChunk = kDefaultTrimChunk,
                       std::size_t maxBlockBytes = kDefaultMaxBlockBytes);
 
     void Append(const LogLine& line);

@@ -27,8 +27,7 @@
 inline constexpr std::string_view kWriteRefusedText = "设备拒绝了配置（ERROR），配置未写入。";
 inline constexpr std::string_view kWriteVerifiedText = "写入成功，回读校验一致。";
 inline constexpr std::string_view kWriteMismatchText = "回读校验不一致：";
-inline constexpr std::string_view kReadBackSilentText =
-    "写入后回读校验失败：设备没有回送配置，无法确认配置已写入。";
+inline constexpr std::string_view kReadBackSilentText = "写入后回读校验失败：设备没有回送配置，无法确认配置已写入。";
 inline constexpr std::string_view kReadBackUnreadableText = "写入后回读校验失败：回读的配置无法读取。";
 // The credential that differs: never its values.
 inline constexpr std::string_view kCredentialDiffers = "不同";
@@ -60,10 +59,7 @@ public:
     // What a tick of the read-back asks for.
     enum class Step { Wait, SendRead, GiveUpSilent, GiveUpPortClosed };
 
-    WriteCheck(Duration pollInterval = kPollInterval, Duration limit = kLimit)
-        : poll_(pollInterval), limit_(limit)
-    {
-    }
+    WriteCheck(Duration pollInterval = kPollInterval, Duration limit = kLimit) : poll_(pollInterval), limit_(limit) {}
     void SetTiming(Duration pollInterval, Duration limit)
     {
         poll_ = pollInterval;

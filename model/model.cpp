@@ -16,7 +16,4 @@ void ResetChannels(Configuration& config)
         channel = NetParDefault;
 }
 
-void ResetChannels()
-{
-    ResetChannels(Model);
-}
+void ResetChannels() { ResetChannels(Model); }

@@ -252,9 +252,9 @@ enum class Parity : Byte { Even, Odd, None };
 inline constexpr std::array<const char*, 3> ParityNames = {"EVEN", "ODD", "NONE"};
 
 // The baud rates that the baud lists offer (the PC port bar and the device-port page), slowest first.
-inline constexpr std::array<const char*, 13> kBaudRates = {
-    "1200", "2400", "4800", "9600", "14400", "19200", "28800",
-    "38400", "57600", "115200", "230400", "460800", "921600"};
+inline constexpr std::array<const char*, 13> kBaudRates = {"1200",   "2400",   "4800",  "9600",  "14400",
+                                                           "19200",  "28800",  "38400", "57600", "115200",
+                                                           "230400", "460800", "921600"};
 
 constexpr Byte ToByte(ChannelKind kind) { return static_cast<Byte>(kind); }
 constexpr Byte ToByte(OneNetProt prot) { return static_cast<Byte>(prot); }
@@ -266,7 +266,8 @@ constexpr bool IsChannelKind(Byte type) { return type < kChannelKindCount; }
 constexpr bool IsOneNetProt(Byte prot) { return prot < kOneNetProtCount; }
 
 // Name tables: the document text for each stored index.
-inline constexpr std::array<const char*, kChannelKindCount> ChannelKindNames = {"socket", "mqtt", "http", "aliyun", "onenet"};
+inline constexpr std::array<const char*, kChannelKindCount> ChannelKindNames = {"socket", "mqtt", "http", "aliyun",
+                                                                                "onenet"};
 inline constexpr std::array<const char*, 3> AliRegTypeNames = {"auto", "otok", "omok"};
 inline constexpr std::array<const char*, 2> AliVerNames = {"basic", "plus"};
 // Item lists of the OneNET protocol and data-format lists, also document texts.

@@ -116,8 +116,7 @@ std::optional<std::string> DocumentFromFile(std::string_view content)
 
 DeviceCore::DeviceCore(DeviceOptions options, Time start)
     : options_(std::move(options)),
-      factory_(options_.factoryDocument.empty() ? BuiltInFactoryDocument()
-                                                : options_.factoryDocument),
+      factory_(options_.factoryDocument.empty() ? BuiltInFactoryDocument() : options_.factoryDocument),
       document_(factory_),
       lastReceived_(start),
       lineFree_(start),
@@ -273,13 +272,11 @@ void DeviceCore::FinishLine(Time now)
         {"rrpc,getproject", &DeviceFacts::project}, {"rrpc,getlocation", &DeviceFacts::location},
         {"rrpc,getvbatt", &DeviceFacts::vbatt},
     };
-    static constexpr std::string_view kKeys[] = {"IMEI", "CSQ", "VER", "ICCID",
-                                                 "PROJECT", "LOCATION", "VBATT"};
+    static constexpr std::string_view kKeys[] = {"IMEI", "CSQ", "VER", "ICCID", "PROJECT", "LOCATION", "VBATT"};
     for (std::size_t i = 0; i < std::size(kQueries); ++i) {
         if (line == kQueries[i].first) {
             if (!SendAnswer(line, now))
-                Send("+" + std::string(kKeys[i]) + ": " + options_.facts.*kQueries[i].second
-                         + std::string(kLineEnd),
+                Send("+" + std::string(kKeys[i]) + ": " + options_.facts.*kQueries[i].second + std::string(kLineEnd),
                      now);
             return;
         }

@@ -20,28 +20,28 @@ using Time = std::chrono::microseconds;
 
 // What the seven "rrpc" queries report. Each reply is one line: "+KEY: value" CR LF.
 struct DeviceFacts {
-    std::string imei = "861234567890123";          // 15 digits
-    std::string csq = "23,0";                      // signal strength, bit error rate
+    std::string imei = "861234567890123";  // 15 digits
+    std::string csq = "23,0";              // signal strength, bit error rate
     std::string version = "KX9-LA V1.2.7";
-    std::string iccid = "89860123456789012345";    // 20 digits
+    std::string iccid = "89860123456789012345";  // 20 digits
     std::string project = "KX9_DEMO";
-    std::string location = "121.473701,31.230416"; // longitude, latitude of the serving cell
+    std::string location = "121.473701,31.230416";  // longitude, latitude of the serving cell
     std::string vbatt = "4012mV";
 };
 
 struct DeviceOptions {
     DeviceFacts facts;
-    std::string factoryDocument;                   // empty: the built-in one
-    Time restartTime = std::chrono::seconds(30);   // input ignored after a write was accepted
-    std::size_t splitAfter = 0;                    // 0: the configuration reply goes in one piece
+    std::string factoryDocument;                  // empty: the built-in one
+    Time restartTime = std::chrono::seconds(30);  // input ignored after a write was accepted
+    std::size_t splitAfter = 0;                   // 0: the configuration reply goes in one piece
     Time splitPause{0};
-    int paceBaud = 0;                              // 0: output is due at once
-    Time unsolicitedEvery{0};                      // 0: never speaks unasked
+    int paceBaud = 0;          // 0: output is due at once
+    Time unsolicitedEvery{0};  // 0: never speaks unasked
     std::string unsolicitedText = "+CSQ: 23,0";
-    bool silent = false;                           // answers nothing (unsolicited lines still go)
-    bool storeOther = false;                       // "OK" to a valid write, but the old document stays
-    Time writeIdleLimit = std::chrono::seconds(3); // a write document that stops arriving
-    std::size_t commandSizeLimit = 64 * 1024;      // a line or write command longer than this
+    bool silent = false;                            // answers nothing (unsolicited lines still go)
+    bool storeOther = false;                        // "OK" to a valid write, but the old document stays
+    Time writeIdleLimit = std::chrono::seconds(3);  // a write document that stops arriving
+    std::size_t commandSizeLimit = 64 * 1024;       // a line or write command longer than this
     // Replies in place of the device's own, by command ("rrpc,getimei", "config,readconfig",
     // "+++", and "config,writeconfig" for a write that is accepted); the command's effect stays.
     // The pieces go one after another with a pause of answerPause between them, so each arrives
@@ -103,17 +103,17 @@ private:
     // Input state.
     std::string line_;
     bool inWrite_ = false;
-    int depth_ = 0;            // brace depth of the write document, outside strings
+    int depth_ = 0;  // brace depth of the write document, outside strings
     bool inString_ = false;
     bool escaped_ = false;
-    bool gbkTrail_ = false;    // the next byte completes a two-byte character
+    bool gbkTrail_ = false;  // the next byte completes a two-byte character
     Time lastReceived_{0};
-    bool draining_ = false;    // dropping the rest of a burst after a rejected write
+    bool draining_ = false;  // dropping the rest of a burst after a rejected write
     Time restartUntil_{0};
 
     // Output state.
     std::deque<Segment> output_;
-    Time lineFree_{0};         // when the last scheduled byte is out
+    Time lineFree_{0};  // when the last scheduled byte is out
     Time nextUnsolicited_{0};
 };
 

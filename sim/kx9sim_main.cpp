@@ -41,17 +41,15 @@ using kx9sim::Time;
 constexpr int kExitPortFailed = 1;
 constexpr int kExitUsage = 2;
 
-void PrintError(const QString& text)
-{
-    std::fprintf(stderr, "kx9sim: %s\n", text.toLocal8Bit().constData());
-}
+void PrintError(const QString& text) { std::fprintf(stderr, "kx9sim: %s\n", text.toLocal8Bit().constData()); }
 
 #ifdef Q_OS_WIN
 // Ctrl+C, Ctrl+Break and closing the console end the program normally (exit status 0), as the
 // stop signals do on Unix. Windows calls this on a thread of its own.
 BOOL WINAPI OnConsoleStop(DWORD)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     return TRUE;
 }
 #endif
@@ -78,8 +76,8 @@ public:
     {
         int slave = -1;
         if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) {
-            *error = QStringLiteral("cannot open a pseudo-terminal: %1")
-                         .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            *error =
+                QStringLiteral("cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
         // Raw: no echo, no line editing, no CR/LF mapping. The setting outlives our slave fd.
@@ -235,8 +233,8 @@ bool MakeLink(const QString& linkPath, const QString& target, QString* error)
         ::unlink(link.constData());
     }
     if (::symlink(QFile::encodeName(target).constData(), link.constData()) != 0) {
-        *error = QStringLiteral("--link: cannot create %1: %2")
-                     .arg(linkPath, QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            QStringLiteral("--link: cannot create %1: %2").arg(linkPath, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true;
@@ -273,8 +271,7 @@ public:
                 onReceived(port_.readAll());
         });
         QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-            if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError
-                || e == QSerialPort::WriteError) {
+            if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError) {
                 PrintError(QStringLiteral("port %1 failed: %2").arg(port_.portName(), port_.errorString()));
                 port_.close();
                 QCoreApplication::exit(kExitPortFailed);
@@ -370,11 +367,10 @@ int main(int argc, char** argv)
 
     // The transcript may carry the configuration's passwords: owner only.
     QFile transcript(options->transcriptFile);
-    if (!options->transcriptFile.isEmpty()
-        && !transcript.open(QIODevice::WriteOnly | QIODevice::Append,
-                            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        PrintError(QStringLiteral("--transcript: cannot open %1: %2")
-                       .arg(options->transcriptFile, transcript.errorString()));
+    if (!options->transcriptFile.isEmpty() &&
+        !transcript.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        PrintError(
+            QStringLiteral("--transcript: cannot open %1: %2").arg(options->transcriptFile, transcript.errorString()));
         return kExitUsage;
     }
 
@@ -431,8 +427,9 @@ int main(int argc, char** argv)
     QString hint = QStringLiteral("kx9sim: simulated KX9 device listening on %1").arg(where);
     if (!options->link.isEmpty())
         hint += QStringLiteral(" (also %1)").arg(options->link);
-    hint += QStringLiteral(". Open it in kx9config or a serial terminal and send e.g. "
-                           "\"rrpc,getimei\" with CR LF; Ctrl+C stops, --help tells more.");
+    hint += QStringLiteral(
+        ". Open it in kx9config or a serial terminal and send e.g. "
+        "\"rrpc,getimei\" with CR LF; Ctrl+C stops, --help tells more.");
     std::printf("%s\n", hint.toLocal8Bit().constData());
     std::fflush(stdout);
 

@@ -36,21 +36,32 @@ std::optional<std::vector<std::string>> AnswerPieces(const QString& text)
         if (++i >= bytes.size())
             return std::nullopt;
         switch (bytes[i]) {
-        case 'r': pieces.back() += '\r'; break;
-        case 'n': pieces.back() += '\n'; break;
-        case 't': pieces.back() += '\t'; break;
-        case '\\': pieces.back() += '\\'; break;
-        case 'p': pieces.emplace_back(); break;
-        case 'x': {
-            bool ok = false;
-            const int value = i + 2 < bytes.size() ? bytes.mid(i + 1, 2).toInt(&ok, 16) : 0;
-            if (!ok)
+            case 'r':
+                pieces.back() += '\r';
+                break;
+            case 'n':
+                pieces.back() += '\n';
+                break;
+            case 't':
+                pieces.back() += '\t';
+                break;
+            case '\\':
+                pieces.back() += '\\';
+                break;
+            case 'p':
+                pieces.emplace_back();
+                break;
+            case 'x': {
+                bool ok = false;
+                const int value = i + 2 < bytes.size() ? bytes.mid(i + 1, 2).toInt(&ok, 16) : 0;
+                if (!ok)
+                    return std::nullopt;
+                pieces.back() += static_cast<char>(value);
+                i += 2;
+                break;
+            }
+            default:
                 return std::nullopt;
-            pieces.back() += static_cast<char>(value);
-            i += 2;
-            break;
-        }
-        default: return std::nullopt;
         }
     }
     return pieces;
@@ -144,8 +155,8 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     const QCommandLineOption transcript("transcript", "", "FILE");
     const QCommandLineOption answer("answer", "", "CMD=TEXT");
     const QCommandLineOption answerRepeat("answer-repeat", "", "N");
-    parser.addOptions({help, link, port, baud, config, restart, splitAfter, splitPause, pace,
-                       unsolicited, silent, imei, transcript, storeOther, answer, answerRepeat});
+    parser.addOptions({help, link, port, baud, config, restart, splitAfter, splitPause, pace, unsolicited, silent, imei,
+                       transcript, storeOther, answer, answerRepeat});
 
     // The program name is not ours to see; the parser expects one.
     if (!parser.parse(QStringList{QStringLiteral("kx9sim")} + args)) {
@@ -160,9 +171,7 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     SimOptions options;
     options.help = parser.isSet(help);
     // A repeated option takes its last value, as most programs do.
-    const auto value = [&parser](const QCommandLineOption& option) {
-        return parser.values(option).last();
-    };
+    const auto value = [&parser](const QCommandLineOption& option) { return parser.values(option).last(); };
     const auto number = [&](const QCommandLineOption& option, long long low, long long high,
                             const char* what) -> std::optional<long long> {
         const auto n = WholeNumber(value(option), low, high);
@@ -204,8 +213,8 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
         options.configFile = value(config);
     if (parser.isSet(transcript))
         options.transcriptFile = value(transcript);
-    if ((parser.isSet(config) && options.configFile.isEmpty())
-        || (parser.isSet(transcript) && options.transcriptFile.isEmpty())) {
+    if ((parser.isSet(config) && options.configFile.isEmpty()) ||
+        (parser.isSet(transcript) && options.transcriptFile.isEmpty())) {
         *error = QStringLiteral("--config and --transcript need a file name");
         return std::nullopt;
     }
@@ -266,8 +275,8 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     device.storeOther = parser.isSet(storeOther);
     if (parser.isSet(imei)) {
         const QString digits = value(imei);
-        const bool allDigits = std::all_of(digits.begin(), digits.end(),
-                                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const bool allDigits =
+            std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         if (digits.size() != 15 || !allDigits) {
             *error = QStringLiteral("--imei needs 15 digits, not '%1'").arg(digits);
             return std::nullopt;
@@ -295,9 +304,12 @@ std::optional<std::string> LoadFactoryFile(const QString& path, QString* error)
         *error = QStringLiteral("--config: %1 is over 1 MiB").arg(path);
         return std::nullopt;
     }
-    auto document = kx9sim::DocumentFromFile(std::string_view(content.constData(), static_cast<size_t>(content.size())));
+    auto document =
+        kx9sim::DocumentFromFile(std::string_view(content.constData(), static_cast<size_t>(content.size())));
     if (!document)
-        *error = QStringLiteral("--config: %1 holds no document the device accepts (expected the "
-                                "write command or a bare document)").arg(path);
+        *error = QStringLiteral(
+                     "--config: %1 holds no document the device accepts (expected the "
+                     "write command or a bare document)")
+                     .arg(path);
     return document;
 }

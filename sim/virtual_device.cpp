@@ -25,8 +25,7 @@ kx9sim::DeviceOptions SimulatedUnit::DefaultOptions()
     return options;
 }
 
-SimulatedUnit::SimulatedUnit(kx9sim::DeviceOptions options)
-    : clock_(StartedClock()), core_(std::move(options), Now())
+SimulatedUnit::SimulatedUnit(kx9sim::DeviceOptions options) : clock_(StartedClock()), core_(std::move(options), Now())
 {
 }
 
@@ -38,10 +37,7 @@ VirtualDevice::VirtualDevice(std::shared_ptr<SimulatedUnit> unit, QObject* paren
     connect(&timer_, &QTimer::timeout, this, &VirtualDevice::Pump);
 }
 
-VirtualDevice::~VirtualDevice()
-{
-    close();
-}
+VirtualDevice::~VirtualDevice() { close(); }
 
 void VirtualDevice::open()
 {
@@ -63,8 +59,7 @@ void VirtualDevice::write(const QByteArray& data)
 {
     if (!open_)
         return;
-    unit_->Core().Receive(std::string_view(data.constData(), static_cast<size_t>(data.size())),
-                          unit_->Now());
+    unit_->Core().Receive(std::string_view(data.constData(), static_cast<size_t>(data.size())), unit_->Now());
     // Replies go out from the timer, never from inside the caller's write.
     if (!timer_.isActive())
         timer_.start(kChunkPeriod);
@@ -100,6 +95,6 @@ VirtualPortFactory SimulatedDeviceFactory(kx9sim::DeviceOptions options)
 
 void RegisterSimulatedDevice()
 {
-    TYbCommDevice::RegisterVirtualPort(QString::fromLatin1(kSimulatedDeviceSystemName),
-                                       QStringLiteral("KX9 模拟设备"), SimulatedDeviceFactory());
+    TYbCommDevice::RegisterVirtualPort(QString::fromLatin1(kSimulatedDeviceSystemName), QStringLiteral("KX9 模拟设备"),
+                                       SimulatedDeviceFactory());
 }

@@ -23,19 +23,18 @@ TEST(DeviceAnswers, FindEachFactInTheFormsUnitsAnswerIn)
         {"rrpc,getver,KX9-LB V2.0.1", nullptr, nullptr, "KX9-LB V2.0.1"},
         {"VERSION:V3", nullptr, nullptr, "V3"},
         {"KX9-LA V1.2.7\r\n", nullptr, nullptr, "KX9-LA V1.2.7"},
-        {"+CSQ: 23,0", nullptr, nullptr, nullptr},  // unasked: answers nothing
-        {"rrpc,getver", nullptr, nullptr, nullptr}, // the echo alone
+        {"+CSQ: 23,0", nullptr, nullptr, nullptr},   // unasked: answers nothing
+        {"rrpc,getver", nullptr, nullptr, nullptr},  // the echo alone
         {"OK", nullptr, nullptr, nullptr},
         {"", nullptr, nullptr, nullptr},
         {"8612345678901234", nullptr, nullptr, "8612345678901234"},  // 16 digits: no IMEI
     };
-    const auto same = [](const std::optional<std::string>& got, const char* want) {
-        return want ? got == want : !got;
-    };
+    const auto same = [](const std::optional<std::string>& got, const char* want) { return want ? got == want : !got; };
     for (const auto& c : cases) {
         EXPECT_TRUE(same(ImeiInAnswer(c.line), c.imei)) << c.line;
         EXPECT_TRUE(same(IccidInAnswer(c.line), c.iccid)) << c.line;
-        EXPECT_TRUE(same(VersionInAnswer(c.line), c.version)) << c.line << " -> " << VersionInAnswer(c.line).value_or("-");
+        EXPECT_TRUE(same(VersionInAnswer(c.line), c.version))
+            << c.line << " -> " << VersionInAnswer(c.line).value_or("-");
     }
 }
 

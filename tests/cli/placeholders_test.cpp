@@ -28,7 +28,7 @@ Configuration Template()
     mqtt.Mqtt.UserID = "kx9-${imei}";
     mqtt.Mqtt.Psw = "${password}";
     mqtt.Mqtt.SendTheme = "\xC9\xCF\xB1\xA8/${site}/$$/up";  // 上报/.../$/up
-    c.NetPar[2].Socket.Addr = "${never}";                     // channel 3 is off: not carried
+    c.NetPar[2].Socket.Addr = "${never}";                    // channel 3 is off: not carried
     c.DataFlow[1] = {1, "$IMEI,$DATA", ""};
     return c;
 }
@@ -59,7 +59,7 @@ TEST(Placeholders, ValuesReachTheirFieldsAsGbk)
         c, From({{"imei", "861234567890001"}, {"password", "p@ss$1"}, {"site", "\xE5\x8C\x97\xE4\xBA\xAC"}}));
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(c.NetPar[1].Mqtt.UserID, "kx9-861234567890001");
-    EXPECT_EQ(c.NetPar[1].Mqtt.Psw, "p@ss$1");  // a value is not expanded again
+    EXPECT_EQ(c.NetPar[1].Mqtt.Psw, "p@ss$1");                                        // a value is not expanded again
     EXPECT_EQ(c.NetPar[1].Mqtt.SendTheme, "\xC9\xCF\xB1\xA8/\xB1\xB1\xBE\xA9/$/up");  // 北京 in GBK, $$ is $
     EXPECT_EQ(c.DataFlow[1].Up, "$IMEI,$DATA");  // the device's own placeholders stay
     EXPECT_EQ(c.NetPar[2].Socket.Addr, "${never}");
@@ -74,7 +74,9 @@ TEST(Placeholders, ProblemsNameTheFieldAndNeverTheValue)
         const char* what;
     } cases[] = {
         {"${password}", {}, "${password} has no value for this unit"},
-        {"${password}", {{"password", "s\xF0\x9F\x98\x80"}}, "the value of ${password} holds a character that GBK cannot carry"},
+        {"${password}",
+         {{"password", "s\xF0\x9F\x98\x80"}},
+         "the value of ${password} holds a character that GBK cannot carry"},
         {"${password", {}, "placeholder \"${\" is not closed with \"}\""},
         {"a${}b", {}, "placeholder \"${}\" names nothing"},
         {"${a\x1b[2J}", {}, "${a\\x1b[2J} has no value for this unit"},  // a name from a values file

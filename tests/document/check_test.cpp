@@ -32,9 +32,9 @@ TEST(CarriedFields, FollowKindsAndEnableFlags)
     const auto fields = CarriedFields(c);
     EXPECT_TRUE(Find(fields, "ComPar[1].Enable"));
     EXPECT_FALSE(Find(fields, "ComPar[1].Port"));
-    EXPECT_FALSE(Find(fields, "NetPar[0].Socket.SSL"));  // only "tcp" carries it
-    EXPECT_FALSE(Find(fields, "NetPar[0].Mqtt.Addr"));   // other kinds are not carried
-    EXPECT_FALSE(Find(fields, "NetPar[1].Mqtt.Psw"));    // disabled channel
+    EXPECT_FALSE(Find(fields, "NetPar[0].Socket.SSL"));    // only "tcp" carries it
+    EXPECT_FALSE(Find(fields, "NetPar[0].Mqtt.Addr"));     // other kinds are not carried
+    EXPECT_FALSE(Find(fields, "NetPar[1].Mqtt.Psw"));      // disabled channel
     EXPECT_FALSE(Find(fields, "NetPar[3].Ali.AccessID"));  // "otok"
     EXPECT_EQ(Find(fields, "NetPar[3].Ali.AccessSecr")->location.label, "ProductSecret：");
     EXPECT_TRUE(Find(fields, "NetPar[4].OneNet.Mqtt.Dataform"));
@@ -89,14 +89,11 @@ TEST(Check, InvalidJsonTextInAnyCarriedText)
     struct Bad {
         const char* text;
         const char* what;
-    } bads[] = {{"se\"cret", "含有未转义的双引号！"},
-                {"se\\cret", "含有无效的反斜杠转义！"},
-                {"secret\\", "含有无效的反斜杠转义！"},
-                {"se\\u12G4", "含有无效的反斜杠转义！"},
-                {"se\x01t", "含有不允许的控制字符！"},
-                {"se\x81\x30\x81\x30t", "含有GBK无法表示的字符！"},  // outside GBK
-                {"se\xB0\x7F", "含有GBK无法表示的字符！"},
-                {"secret\xB0", "含有GBK无法表示的字符！"}};
+    } bads[] = {
+        {"se\"cret", "含有未转义的双引号！"},      {"se\\cret", "含有无效的反斜杠转义！"},
+        {"secret\\", "含有无效的反斜杠转义！"},    {"se\\u12G4", "含有无效的反斜杠转义！"},
+        {"se\x01t", "含有不允许的控制字符！"},     {"se\x81\x30\x81\x30t", "含有GBK无法表示的字符！"},  // outside GBK
+        {"se\xB0\x7F", "含有GBK无法表示的字符！"}, {"secret\xB0", "含有GBK无法表示的字符！"}};
     int checked = 0;
     for (const CarriedField& field : CarriedFields(base)) {
         if (field.form != FieldForm::QuotedText)
@@ -175,8 +172,8 @@ TEST(Check, ListsWithoutSelectionInAnEnabledChannelOfThatKind)
     c.NetPar[3].Ali.Ver = 255;
     c.NetPar[4].OneNet.Mqtt.Dataform = 255;
     c.NetPar[5].Type = 200;
-    c.NetPar[0].Ali.RegType = 255;      // not an Alibaba channel
-    c.NetPar[0].OneNet.Prot = 255;      // nor a OneNET one
+    c.NetPar[0].Ali.RegType = 255;  // not an Alibaba channel
+    c.NetPar[0].OneNet.Prot = 255;  // nor a OneNET one
     c.NetPar[1].OneNet.Mqtt.Dataform = 9;
     EXPECT_EQ(ProblemLines(c), (std::vector<std::string>{
                                    "网络通道参数 / 通道4 / 注册类型：未选择有效的选项！",
@@ -205,7 +202,10 @@ TEST(Check, SeparatorInsideAValue)
          "网络通道参数 / 通道1 / 自动任务间隔："},
         {[](Configuration& c) { c.AutoTask[0].Cmds[0] = "01\\\"03"; }, "自动采集任务 / 串口1 / CMD1："},
         // A separator can also form with the quote that follows the text.
-        {[](Configuration& c) { c.DataFlow[0] = {1, "", "a,"}; }, "数据流 / 通道1 / 接收数据流模板："},
+        {[](Configuration& c) {
+             c.DataFlow[0] = {1, "", "a,"};
+         },
+         "数据流 / 通道1 / 接收数据流模板："},
         {[](Configuration& c) { c.NetPar[2].Http.Head = "{\\\"a\\\",1}"; }, "网络通道参数 / 通道3 / Head："},
     };
     for (const Case& k : cases) {

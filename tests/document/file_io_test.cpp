@@ -21,25 +21,30 @@ namespace {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::random_device rd;
         dir_ = fs::temp_directory_path() / ("kx9_file_io_" + std::to_string(rd()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    fs::path Write(const std::string& name, const std::string& bytes) {
+    fs::path Write(const std::string& name, const std::string& bytes)
+    {
         fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return p;
     }
-    static std::string Read(const fs::path& p) {
+    static std::string Read(const fs::path& p)
+    {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::vector<std::string> Entries() const {
+    std::vector<std::string> Entries() const
+    {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -47,7 +52,8 @@ protected:
     fs::path dir_;
 };
 
-TEST(NormaliseLineBreaks, LoneCrAndLoneLfBecomeCrLf) {
+TEST(NormaliseLineBreaks, LoneCrAndLoneLfBecomeCrLf)
+{
     const struct {
         std::string in, out;
     } cases[] = {
@@ -59,16 +65,19 @@ TEST(NormaliseLineBreaks, LoneCrAndLoneLfBecomeCrLf) {
         {"\xD6\xD0\n\xCE\xC4", "\xD6\xD0\r\n\xCE\xC4"},  // GBK bytes pass unchanged
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
-    for (const auto& c : cases) EXPECT_EQ(NormaliseLineBreaks(c.in), c.out);
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseLineBreaks(c.in), c.out);
 }
 
-TEST_F(FileIoTest, ImportReadsTheBytesWithUniformLineBreaks) {
+TEST_F(FileIoTest, ImportReadsTheBytesWithUniformLineBreaks)
+{
     auto result = ImportConfigFile(Write("conf.txt", "config,writeconfig,{\"upprot\":[\"a\nb\"]}"));
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.text, "config,writeconfig,{\"upprot\":[\"a\r\nb\"]}");
 }
 
-TEST_F(FileIoTest, ImportRefusesUnreadableEmptyAndOversizedFiles) {
+TEST_F(FileIoTest, ImportRefusesUnreadableEmptyAndOversizedFiles)
+{
     const std::string atLimit(kMaxImportBytes, 'x');
     auto ok = ImportConfigFile(Write("limit.txt", atLimit));
     ASSERT_TRUE(ok.ok()) << ok.error;
@@ -97,7 +106,8 @@ TEST_F(FileIoTest, ImportRefusesUnreadableEmptyAndOversizedFiles) {
     }
 }
 
-TEST_F(FileIoTest, ExportWritesExactlyTheBytesOverAnyEarlierContent) {
+TEST_F(FileIoTest, ExportWritesExactlyTheBytesOverAnyEarlierContent)
+{
     const fs::path target = dir_ / "out.txt";
     Write("out.txt", std::string(5000, 'o'));  // longer than the new content
     const std::string bytes = std::string("config,writeconfig,{\"a\":\"\xD6\xD0\"}") + std::string(1, '\0') + "}";
@@ -111,17 +121,18 @@ TEST_F(FileIoTest, ExportWritesExactlyTheBytesOverAnyEarlierContent) {
 }
 
 #ifndef _WIN32
-TEST_F(FileIoTest, ExportIsReadableByItsOwnerOnly) {
+TEST_F(FileIoTest, ExportIsReadableByItsOwnerOnly)
+{
     const fs::path target = Write("shared.txt", "old");
     fs::permissions(target, fs::perms::all);  // an earlier file open to everyone
     ASSERT_TRUE(ExportConfigFile(target, "new").ok());
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A link to a regular file is written through: the link stays and the file it names gets the
 // content, as an editor saves it. A link to a name where nothing is yet creates that file.
-TEST_F(FileIoTest, ExportWritesThroughALinkToARegularFile) {
+TEST_F(FileIoTest, ExportWritesThroughALinkToARegularFile)
+{
     fs::create_directory(dir_ / "units");
     const fs::path unit = Write("units/unit-17.txt", "old");
     fs::create_symlink("units/unit-17.txt", dir_ / "current.txt");  // relative
@@ -129,7 +140,8 @@ TEST_F(FileIoTest, ExportWritesThroughALinkToARegularFile) {
     fs::create_symlink("units/unit-18.txt", dir_ / "next.txt");     // nothing there yet
     for (const char* link : {"current.txt", "latest.txt", "next.txt"}) {
         SCOPED_TRACE(link);
-        const fs::path target = fs::canonical(dir_ / "units") / (std::string(link) == "next.txt" ? "unit-18.txt" : "unit-17.txt");
+        const fs::path target =
+            fs::canonical(dir_ / "units") / (std::string(link) == "next.txt" ? "unit-18.txt" : "unit-17.txt");
         const std::string bytes = std::string("new via ") + link;
         EXPECT_EQ(ExportTargetProblem(dir_ / link), "");
         ASSERT_TRUE(ExportConfigFile(dir_ / link, bytes).ok());
@@ -143,7 +155,8 @@ TEST_F(FileIoTest, ExportWritesThroughALinkToARegularFile) {
 // Nothing but a regular file is replaced: a pipe, device or directory, directly or at the end of
 // links, stays as it was, and the message says what is there. As root, /dev/stdout and /dev/full
 // used to be replaced by a file holding the configuration's passwords.
-TEST_F(FileIoTest, ExportRefusesWhatIsNoRegularFile) {
+TEST_F(FileIoTest, ExportRefusesWhatIsNoRegularFile)
+{
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     fs::create_directory(dir_ / "dir");
     fs::create_symlink("/dev/null", dir_ / "to-device");
@@ -159,9 +172,8 @@ TEST_F(FileIoTest, ExportRefusesWhatIsNoRegularFile) {
         const char* name;
         const char* says;
     } refused[] = {
-        {"fifo", "是管道"},        {"dir", "是目录"},         {"to-device", "指向设备"},
-        {"to-fifo", "指向管道"},   {"to-dir", "指向目录"},    {"to-stdout", "指向管道"},
-        {"loop-a", "链接层数过多"},
+        {"fifo", "是管道"},     {"dir", "是目录"},         {"to-device", "指向设备"},  {"to-fifo", "指向管道"},
+        {"to-dir", "指向目录"}, {"to-stdout", "指向管道"}, {"loop-a", "链接层数过多"},
     };
     const std::vector<std::string> before = Entries();
     for (const auto& r : refused) {
@@ -184,8 +196,10 @@ TEST_F(FileIoTest, ExportRefusesWhatIsNoRegularFile) {
 // The kernel's rule for links in shared directories: in a world-writable sticky directory a
 // link is followed only when it belongs to the caller or to the directory's owner, so another
 // user cannot aim a link in /tmp at a file of ours.
-TEST_F(FileIoTest, ExportFollowsNoLinkOfAnotherUserInASharedDirectory) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+TEST_F(FileIoTest, ExportFollowsNoLinkOfAnotherUserInASharedDirectory)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
     const fs::path shared = dir_ / "shared";
     fs::create_directory(shared);
     fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
@@ -206,7 +220,8 @@ TEST_F(FileIoTest, ExportFollowsNoLinkOfAnotherUserInASharedDirectory) {
 #endif
 
 #ifdef _WIN32
-TEST_F(FileIoTest, ExportIsOpenToItsOwnerOnly) {
+TEST_F(FileIoTest, ExportIsOpenToItsOwnerOnly)
+{
     // Wine keeps no access lists: it maps them to Unix modes and makes up its own when asked.
     if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
         GTEST_SKIP() << "Wine keeps no access lists";
@@ -215,8 +230,8 @@ TEST_F(FileIoTest, ExportIsOpenToItsOwnerOnly) {
 
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                    nullptr, &dacl, nullptr, &descriptor),
+    ASSERT_EQ(GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                    nullptr, &descriptor),
               static_cast<DWORD>(ERROR_SUCCESS));
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -240,7 +255,8 @@ TEST_F(FileIoTest, ExportIsOpenToItsOwnerOnly) {
 }
 #endif
 
-TEST_F(FileIoTest, NamesOutsideTheAnsiCodePageWork) {
+TEST_F(FileIoTest, NamesOutsideTheAnsiCodePageWork)
+{
     const fs::path target = dir_ / fs::path(u8"配置一.txt");
     ASSERT_TRUE(ExportConfigFile(target, "config").ok());
     EXPECT_EQ(Read(target), "config");
@@ -251,7 +267,8 @@ TEST_F(FileIoTest, NamesOutsideTheAnsiCodePageWork) {
     EXPECT_EQ(ImportConfigFile(dir_ / fs::path(u8"配置二.txt")).error, "无法读取文件“配置二.txt”！");
 }
 
-TEST_F(FileIoTest, ExportFailureSaysSoAndLeavesNothingBehind) {
+TEST_F(FileIoTest, ExportFailureSaysSoAndLeavesNothingBehind)
+{
     auto noDir = ExportConfigFile(dir_ / "no" / "such" / "dir.txt", "x");
     EXPECT_FALSE(noDir.ok());
     EXPECT_NE(noDir.error.find("无法写入"), std::string::npos);
@@ -263,7 +280,8 @@ TEST_F(FileIoTest, ExportFailureSaysSoAndLeavesNothingBehind) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"taken"});
 }
 
-TEST_F(FileIoTest, ExportThenImportGivesTheSameText) {
+TEST_F(FileIoTest, ExportThenImportGivesTheSameText)
+{
     const std::string command = "config,writeconfig,{\"fota\":0,\"upprot\":[\"line1\r\nline2\"]}";
     const fs::path target = dir_ / "round.txt";
     ASSERT_TRUE(ExportConfigFile(target, command).ok());

@@ -68,13 +68,14 @@ TEST(Reader, PortEntries)
 {
     Configuration before;
     before.ComPar[0] = {.Enable = 1, .Check = 1, .Stop = 1, .Port = "4800", .Data = "7", .Com485D = "x"};
-    const Configuration c = Read(Replaced(kFirstExample, R"("uconf":[[1,"9600",8,2,0,""],[]])",
-                                          R"("uconf":[[],[2,"115200",8,0,2,"pio3"]])"),
-                                 before);
+    const Configuration c = Read(
+        Replaced(kFirstExample, R"("uconf":[[1,"9600",8,2,0,""],[]])", R"("uconf":[[],[2,"115200",8,0,2,"pio3"]])"),
+        before);
     COMPAR port0 = before.ComPar[0];
     port0.Enable = 0;
     EXPECT_EQ(c.ComPar[0], port0);
-    EXPECT_EQ(c.ComPar[1], (COMPAR{.Enable = 1, .Check = 0, .Stop = 1, .Port = "115200", .Data = "8", .Com485D = "pio3"}));
+    EXPECT_EQ(c.ComPar[1],
+              (COMPAR{.Enable = 1, .Check = 0, .Stop = 1, .Port = "115200", .Data = "8", .Com485D = "pio3"}));
 }
 
 TEST(Reader, TaskLists)
@@ -122,8 +123,16 @@ TEST(Reader, TemplatesSetEnableFromTheirTexts)
 TEST(Reader, SocketEntriesInAnyPosition)
 {
     const std::string tcp = R"(["tcp","hb","60","host","5000",1,"","","30","ssl"])";
-    SOCKET expected{.SSL = 1, .Com = 0, .Prot = "tcp", .Hart = "hb", .HartStep = "60", .Addr = "host",
-                    .Port = "5000", .UpInterval = "", .DownInterval = "", .TaskInterval = "30"};
+    SOCKET expected{.SSL = 1,
+                    .Com = 0,
+                    .Prot = "tcp",
+                    .Hart = "hb",
+                    .HartStep = "60",
+                    .Addr = "host",
+                    .Port = "5000",
+                    .UpInterval = "",
+                    .DownInterval = "",
+                    .TaskInterval = "30"};
     EXPECT_EQ(Read(WithChannel(2, tcp)).NetPar[2].Socket, expected);
     std::array<std::string, 7> entries;
     entries[5] = R"(["mqtt","1","2","","","","",0,"","",0,0,1,"","","tcp",""])";
@@ -172,11 +181,22 @@ TEST(Reader, AlibabaRegistrationAndEdition)
     const auto read = [&](const std::string& entry) { return Read(WithChannel(0, entry), before).NetPar[0]; };
     NETPAR ch = read(R"(["aliyun","otok","300","1800","cn","pk","secret","plus",1,2,2,"g","s"])");
     EXPECT_EQ(ch.Type, 3);
-    EXPECT_EQ(ch.Ali, (ALI{.RegType = 1, .Ver = 1, .KeepFlag = 1, .QOS = 2, .Com = 1, .Active = "300",
-                           .TaskStep = "1800", .AddrCODE = "cn", .ProductKey = "pk", .AccessID = "old",
-                           .AccessSecr = "secret", .GetThem = "g", .SendThem = "s"}));
+    EXPECT_EQ(ch.Ali, (ALI{.RegType = 1,
+                           .Ver = 1,
+                           .KeepFlag = 1,
+                           .QOS = 2,
+                           .Com = 1,
+                           .Active = "300",
+                           .TaskStep = "1800",
+                           .AddrCODE = "cn",
+                           .ProductKey = "pk",
+                           .AccessID = "old",
+                           .AccessSecr = "secret",
+                           .GetThem = "g",
+                           .SendThem = "s"}));
     for (const char* reg : {"auto", "omok"}) {
-        ch = read(std::string(R"(["aliyun",")") + reg + R"(","300","1800","cn","pk","id","secret","basic",0,0,1,"",""])");
+        ch = read(std::string(R"(["aliyun",")") + reg +
+                  R"(","300","1800","cn","pk","id","secret","basic",0,0,1,"",""])");
         EXPECT_EQ(ch.Ali.AccessID, "id");
         EXPECT_EQ(ch.Ali.AccessSecr, "secret");
         EXPECT_EQ(ch.Ali.Ver, 0);
@@ -193,7 +213,8 @@ TEST(Reader, OneNetDataFormats)
     } cases[] = {{"1", 0}, {"3", 1}, {"4", 2}, {"2", 7}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.form);
-        const std::string entry = std::string(R"(["onenet","MQTT","300","60","a","1811","sn","id",)") + k.form + ",1,2,1,2]";
+        const std::string entry =
+            std::string(R"(["onenet","MQTT","300","60","a","1811","sn","id",)") + k.form + ",1,2,1,2]";
         const OneNET o = Read(WithChannel(0, entry), before).NetPar[0].OneNet;
         EXPECT_EQ(o.Prot, 1);
         EXPECT_EQ(o.Mqtt.Dataform, k.stored);
@@ -212,8 +233,17 @@ TEST(Reader, HttpNumbersMinusOneAndOtherKindsKept)
     before.NetPar[0].Mqtt.Addr = "broker";
     const NETPAR ch = Read(WithChannel(0, R"(["http",0,"post","u","30",1,3,"b","h",1,1,0])"), before).NetPar[0];
     EXPECT_EQ(ch.Type, 2);
-    EXPECT_EQ(ch.Http, (HTTP{.Com = 255, .RqType = 1, .Type = 2, .Method = "post", .Url = "u", .Timeout = "30",
-                            .Basic = "b", .Head = "h", .FilterCode = 1, .FilterHead = 1, .FilterBody = 0}));
+    EXPECT_EQ(ch.Http, (HTTP{.Com = 255,
+                             .RqType = 1,
+                             .Type = 2,
+                             .Method = "post",
+                             .Url = "u",
+                             .Timeout = "30",
+                             .Basic = "b",
+                             .Head = "h",
+                             .FilterCode = 1,
+                             .FilterHead = 1,
+                             .FilterBody = 0}));
     EXPECT_EQ(ch.Mqtt.Addr, "broker");
 }
 
@@ -224,13 +254,30 @@ TEST(Reader, IntegerConversion)
         bool ok;
         std::int32_t value;
     } cases[] = {
-        {"0", true, 0},         {"  42", true, 42},     {"+7", true, 7},       {"-1", true, -1},
-        {"007", true, 7},       {"$1f", true, 31},      {"x1", true, 1},       {"X10", true, 16},
-        {"0x7FFFFFFF", true, 2147483647},               {"0XaB", true, 171},   {"2147483647", true, 2147483647},
-        {"-2147483648", true, -2147483647 - 1},         {"2147483648", false, 0}, {"0x80000000", false, 0},
-        {"", false, 0},         {"   ", false, 0},      {"1 ", false, 0},      {"1x", false, 0},
-        {"-$1", false, 0},      {"0x", false, 0},       {"$", false, 0},       {"+-1", false, 0},
-        {"1.5", false, 0},      {"\"1\"", false, 0},
+        {"0", true, 0},
+        {"  42", true, 42},
+        {"+7", true, 7},
+        {"-1", true, -1},
+        {"007", true, 7},
+        {"$1f", true, 31},
+        {"x1", true, 1},
+        {"X10", true, 16},
+        {"0x7FFFFFFF", true, 2147483647},
+        {"0XaB", true, 171},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"0x80000000", false, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"1 ", false, 0},
+        {"1x", false, 0},
+        {"-$1", false, 0},
+        {"0x", false, 0},
+        {"$", false, 0},
+        {"+-1", false, 0},
+        {"1.5", false, 0},
+        {"\"1\"", false, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -251,8 +298,8 @@ TEST(Reader, IntegerConversion)
 
 TEST(Reader, NumbersStoreTheirLowEightBits)
 {
-    const Configuration c = Read(Replaced(Replaced(kFirstExample, R"("passon":1)", R"("passon":256)"),
-                                          R"("plate":0)", R"("plate":-1)"));
+    const Configuration c =
+        Read(Replaced(Replaced(kFirstExample, R"("passon":1)", R"("passon":256)"), R"("plate":0)", R"("plate":-1)"));
     EXPECT_EQ(c.BasicPar.Mode, 0);
     EXPECT_EQ(c.BasicPar.Imei, 255);
 }
@@ -272,12 +319,12 @@ TEST(Reader, FailedReadLeavesTheModelAsItWas)
         {"bad number", Replaced(kFirstExample, R"("passon":1)", R"("passon":1x)"), ReadError::Kind::BadInteger,
          "'1x' is not a valid integer value"},
         // Inside the channel entries a number is never quoted: it may be a shifted credential.
-        {"bad number late", WithChannel(4, R"(["http",a,"get","","30",0,1,"","",0,0,0])"),
-         ReadError::Kind::BadInteger, "网络通道参数 / 通道5 / HTTP绑定串口：不是有效的整数，未读取任何参数！"},
+        {"bad number late", WithChannel(4, R"(["http",a,"get","","30",0,1,"","",0,0,0])"), ReadError::Kind::BadInteger,
+         "网络通道参数 / 通道5 / HTTP绑定串口：不是有效的整数，未读取任何参数！"},
         {"no document", "OK\r\n", ReadError::Kind::Incomplete, nullptr},
         {"empty", "", ReadError::Kind::Incomplete, nullptr},
-        {"preset not the constant",
-         Replaced(kFirstExample, R"("number":"")", R"("number":"110")"), ReadError::Kind::Incomplete, nullptr},
+        {"preset not the constant", Replaced(kFirstExample, R"("number":"")", R"("number":"110")"),
+         ReadError::Kind::Incomplete, nullptr},
         {"six channels", Replaced(kFirstExample, "[[],[],[],[],[],[],[]]", "[[],[],[],[],[],[]]"),
          ReadError::Kind::Incomplete, nullptr},
         {"end after a zero byte", Replaced(kFirstExample, R"("warn")", std::string("\0\"warn\"", 7)),

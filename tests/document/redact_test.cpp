@@ -58,8 +58,8 @@ TEST(Redact, WholeDocumentLosesOnlyTheCredentialValues)
 
 TEST(Redact, OtherTextsPassUnchanged)
 {
-    for (const std::string& text : std::vector<std::string>{"", "OK\r\n", "+CSQ: 20,99\r\n", "rrpc,getimei\r\n", R"({"a":"b","c":[1,2]})",
-                                   std::string(kFirstExample)})
+    for (const std::string& text : std::vector<std::string>{"", "OK\r\n", "+CSQ: 20,99\r\n", "rrpc,getimei\r\n",
+                                                            R"({"a":"b","c":[1,2]})", std::string(kFirstExample)})
         EXPECT_EQ(RedactCredentials(text), text);
 }
 
@@ -147,8 +147,7 @@ double ClockTicks()
 // a few tries so that a loaded machine does not decide the result. Tries stop early once one is
 // within bound times reference, or is so far beyond it that no disturbance explains it: with
 // processor time only, since on a wall clock one wait for the processor explains any excess.
-double BestTime(const HostileText& h, std::size_t pieceSize, std::size_t size, double reference = 0,
-                double bound = 0)
+double BestTime(const HostileText& h, std::size_t pieceSize, std::size_t size, double reference = 0, double bound = 0)
 {
     const std::string piece = Hostile(h.unit, pieceSize, h.tail);
     double best = 1e300;
@@ -187,7 +186,8 @@ TEST(Redact, HostileTextsAreStillRedacted)
 {
     const std::string modbus = RedactCredentials(Hostile(R"(["onenet","MODBUS","1","k3y","1",1])", 4096));
     EXPECT_EQ(modbus.find("k3y"), std::string::npos);
-    const std::string ali = RedactCredentials(Hostile(R"(["aliyun","auto","1","1","cn","pk","I0","S0","basic",0,0,0,"a","b"],)", 4096));
+    const std::string ali =
+        RedactCredentials(Hostile(R"(["aliyun","auto","1","1","cn","pk","I0","S0","basic",0,0,0,"a","b"],)", 4096));
     EXPECT_EQ(ali.find("I0"), std::string::npos);
     EXPECT_EQ(ali.find("S0"), std::string::npos);
     EXPECT_NE(ali.find("pk"), std::string::npos);

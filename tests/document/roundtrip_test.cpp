@@ -98,8 +98,8 @@ private:
         a.KeepFlag = List(2);
         a.QOS = List(3);
         a.Com = List(2);
-        for (Text* t : {&a.Active, &a.TaskStep, &a.AddrCODE, &a.ProductKey, &a.AccessID, &a.AccessSecr, &a.GetThem,
-                        &a.SendThem})
+        for (Text* t :
+             {&a.Active, &a.TaskStep, &a.AddrCODE, &a.ProductKey, &a.AccessID, &a.AccessSecr, &a.GetThem, &a.SendThem})
             *t = Words();
         OneNET& o = ch.OneNet;
         o.Prot = Table(3);

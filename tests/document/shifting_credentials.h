@@ -11,7 +11,7 @@ inline constexpr const char* kShiftMark = "Zq7781x";
 
 struct ShiftingCredential {
     Byte kind;
-    Byte subKind;       // Alibaba registration kind or OneNET protocol
+    Byte subKind;  // Alibaba registration kind or OneNET protocol
     std::string value;
     const char* stops;  // the label of the member where the read stops
 };

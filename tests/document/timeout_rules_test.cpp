@@ -6,25 +6,36 @@
 
 namespace {
 
-TEST(ScanDecimal, ReadsLikeAPercentDScanAndGivesZeroForNoNumber) {
+TEST(ScanDecimal, ReadsLikeAPercentDScanAndGivesZeroForNoNumber)
+{
     const struct {
         const char* text;
         int expected;
     } cases[] = {
-        {"80", 80},          {"  \t\r\n150", 150}, {"-12x", -12},     {"+7", 7},
-        {"60mS", 60},        {"007", 7},           {"", 0},           {"abc", 0},
-        {"- 5", 0},          {"x80", 0},           {"99999999999", INT_MAX},
+        {"80", 80},
+        {"  \t\r\n150", 150},
+        {"-12x", -12},
+        {"+7", 7},
+        {"60mS", 60},
+        {"007", 7},
+        {"", 0},
+        {"abc", 0},
+        {"- 5", 0},
+        {"x80", 0},
+        {"99999999999", INT_MAX},
         {"-99999999999", INT_MIN},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScanDecimal(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(ScanDecimal(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(CheckFrameTimeoutMinimum, PerBaudTableRaisesOnlyBelowTheMinimum) {
+TEST(CheckFrameTimeoutMinimum, PerBaudTableRaisesOnlyBelowTheMinimum)
+{
     const struct {
         int item;
         int minimum;
-    } table[] = {{0, 200}, {1, 200}, {2, 150}, {3, 80},  {4, 50}, {5, 50},  {6, 20},
-                 {7, 20},  {8, 10},  {9, 3},   {10, 3},  {11, 3}, {12, 3},  {-1, 3}};
+    } table[] = {{0, 200}, {1, 200}, {2, 150}, {3, 80}, {4, 50}, {5, 50}, {6, 20},
+                 {7, 20},  {8, 10},  {9, 3},   {10, 3}, {11, 3}, {12, 3}, {-1, 3}};
     for (const auto& row : table) {
         SCOPED_TRACE(row.item);
         auto step = CheckFrameTimeoutMinimum(row.item, row.minimum - 1);
@@ -38,7 +49,8 @@ TEST(CheckFrameTimeoutMinimum, PerBaudTableRaisesOnlyBelowTheMinimum) {
     EXPECT_EQ(CheckFrameTimeoutMinimum(3, -5)->newValue, 80);
 }
 
-TEST(BaudItemIndex, MapsOnlyExactListTexts) {
+TEST(BaudItemIndex, MapsOnlyExactListTexts)
+{
     EXPECT_EQ(BaudItemIndex("1200"), 0);
     EXPECT_EQ(BaudItemIndex("4800"), 2);
     EXPECT_EQ(BaudItemIndex("115200"), 9);
@@ -55,7 +67,8 @@ struct PortSetup {
     const char* baud;
 };
 
-Configuration Ports(PortSetup port1, PortSetup port2) {
+Configuration Ports(PortSetup port1, PortSetup port2)
+{
     Configuration config;
     config.ComPar[0].Enable = port1.enabled ? 1 : 0;
     config.ComPar[0].Port = port1.baud;
@@ -64,13 +77,16 @@ Configuration Ports(PortSetup port1, PortSetup port2) {
     return config;
 }
 
-std::vector<int> Values(const WriteTimeoutResult& result) {
+std::vector<int> Values(const WriteTimeoutResult& result)
+{
     std::vector<int> values;
-    for (const auto& step : result.steps) values.push_back(step.newValue);
+    for (const auto& step : result.steps)
+        values.push_back(step.newValue);
     return values;
 }
 
-TEST(WriteTimeoutRules, SequenceOfRaisesComparesTheTimeoutReadOnce) {
+TEST(WriteTimeoutRules, SequenceOfRaisesComparesTheTimeoutReadOnce)
+{
     const struct {
         const char* name;
         PortSetup port1, port2;
@@ -101,7 +117,8 @@ TEST(WriteTimeoutRules, SequenceOfRaisesComparesTheTimeoutReadOnce) {
     }
 }
 
-TEST(WriteTimeoutRules, StepsCarryTheirMessagesInOrder) {
+TEST(WriteTimeoutRules, StepsCarryTheirMessagesInOrder)
+{
     auto result = ApplyWriteTimeoutRules(Ports({true, "4800"}, {false, ""}), 2, 60);
     ASSERT_EQ(result.steps.size(), 2u);
     EXPECT_EQ(result.steps[0].message, "当前波特率串口分帧超时最小为80mS");
@@ -112,7 +129,8 @@ TEST(WriteTimeoutRules, StepsCarryTheirMessagesInOrder) {
     EXPECT_EQ(medium.steps[0], (TimeoutStep{25, "当前波特率串口分帧超时最小为25mS"}));
 }
 
-TEST(WriteTimeoutRules, BaudThatDoesNotConvertStopsTheWriteOnlyWhereItIsLookedAt) {
+TEST(WriteTimeoutRules, BaudThatDoesNotConvertStopsTheWriteOnlyWhereItIsLookedAt)
+{
     // Port 1 is looked at first; port 2 only when port 1 does not meet the condition.
     auto bad1 = ApplyWriteTimeoutRules(Ports({true, "96OO"}, {true, "9600"}), 3, 10);
     ASSERT_TRUE(bad1.error.has_value());
@@ -134,7 +152,8 @@ TEST(WriteTimeoutRules, BaudThatDoesNotConvertStopsTheWriteOnlyWhereItIsLookedAt
     EXPECT_TRUE(disabled.port1Disabled);
 }
 
-TEST(WriteTimeoutRules, HexadecimalBaudTextConvertsLikeTheReader) {
+TEST(WriteTimeoutRules, HexadecimalBaudTextConvertsLikeTheReader)
+{
     // "$2580" is 9600 for the reader's conversion, so the slow rule applies.
     auto result = ApplyWriteTimeoutRules(Ports({true, "$2580"}, {false, ""}), -1, 50);
     EXPECT_FALSE(result.error.has_value());

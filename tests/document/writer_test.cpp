@@ -18,10 +18,7 @@ std::string ComposeWithChannel3(const NETPAR& ch)
     return ComposeWriteConfigCommand(c);
 }
 
-TEST(Writer, StartupModelGivesTheFirstExample)
-{
-    EXPECT_EQ(ComposeWriteConfigCommand(StartupModel()), kFirstExample);
-}
+TEST(Writer, StartupModelGivesTheFirstExample) { EXPECT_EQ(ComposeWriteConfigCommand(StartupModel()), kFirstExample); }
 
 TEST(Writer, GlobalModelFormWritesTheProcessModel)
 {
@@ -79,7 +76,8 @@ std::vector<KindCase> KindCases()
     cases.push_back({"ali otok", ch, R"(["aliyun","otok","300","1800","cn-shanghai","","","basic",0,0,1,"",""])"});
     ch.Ali = StartupAli(2);
     ch.Ali.Ver = 1;
-    cases.push_back({"ali omok plus", ch, R"(["aliyun","omok","300","1800","cn-shanghai","","","","plus",0,0,1,"",""])"});
+    cases.push_back(
+        {"ali omok plus", ch, R"(["aliyun","omok","300","1800","cn-shanghai","","","","plus",0,0,1,"",""])"});
 
     ch = Channel(4);
     ch.OneNet = StartupOneNet(0);

@@ -149,13 +149,13 @@ TEST_P(ReadConfigE2E, FillsEveryPageFromTheDevicesDocument)
     EXPECT_EQ(Log().count(QStringLiteral("\"fota\"")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Packages, ReadConfigE2E,
-                         ::testing::Values(ReadCase{"InOnePackage", {}, 1},
-                                           // Well past the 50 ms that ends a package, so that a
-                                           // loaded machine cannot merge the two pieces again.
-                                           ReadCase{"SplitByAPause",
-                                                    {"--split-after", "600", "--split-pause-ms", "400"}, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Packages, ReadConfigE2E,
+    ::testing::Values(ReadCase{"InOnePackage", {}, 1},
+                      // Well past the 50 ms that ends a package, so that a
+                      // loaded machine cannot merge the two pieces again.
+                      ReadCase{"SplitByAPause", {"--split-after", "600", "--split-pause-ms", "400"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceE2E, ADocumentWhoseRestComesTooLateIsReportedAndNothingIsRead)
 {
@@ -242,7 +242,8 @@ TEST_F(DeviceE2E, SlowBaudRaisesTheTimeOutTwiceAndTheDocumentCarriesTheLast)
     prompter.boxes.clear();
 
     Click(form->ButtonWriteConfig);
-    EXPECT_EQ(BoxTexts(), (QStringList{kWarning, "当前波特率串口分帧超时最小为80mS", "当前波特率串口分帧超时最小为150mS"}));
+    EXPECT_EQ(BoxTexts(),
+              (QStringList{kWarning, "当前波特率串口分帧超时最小为80mS", "当前波特率串口分帧超时最小为150mS"}));
     for (std::size_t i = 1; i < prompter.boxes.size(); ++i) {
         EXPECT_EQ(prompter.boxes[i].caption, "提示");
         EXPECT_EQ(prompter.boxes[i].icon, Prompter::Information);
@@ -270,7 +271,7 @@ TEST_F(DeviceE2E, WithPort1OffTheWriteAsksAndCancelSendsNothing)
     EXPECT_EQ(prompter.boxes[1].caption, "警告！");
     EXPECT_TRUE(prompter.boxes[1].text.startsWith("当前未启用串口1"));
     EXPECT_TRUE(prompter.boxes[1].okCancel);
-    EXPECT_GT(BusyCountdown, 0);  // the guard's countdown runs to its end
+    EXPECT_GT(BusyCountdown, 0);     // the guard's countdown runs to its end
     EXPECT_EQ(ComPar[0].Enable, 0);  // the model was brought up to date all the same
 
     SendSentinel();
@@ -290,7 +291,8 @@ TEST_F(DeviceE2E, AQuoteInAnMqttTopicIsRefusedAndNothingReachesTheDevice)
     ASSERT_EQ(prompter.boxes.size(), 2u);
     EXPECT_EQ(prompter.boxes[1].caption, "错误");
     EXPECT_EQ(prompter.boxes[1].icon, Prompter::Error);
-    EXPECT_TRUE(prompter.boxes[1].text.contains("网络通道参数 / 通道3 / 发布消息主题")) << prompter.boxes[1].text.toStdString();
+    EXPECT_TRUE(prompter.boxes[1].text.contains("网络通道参数 / 通道3 / 发布消息主题"))
+        << prompter.boxes[1].text.toStdString();
     EXPECT_EQ(BusyCountdown, 0);  // nothing was sent, so nothing to wait for
     EXPECT_TRUE(Log().isEmpty());
 
@@ -379,12 +381,12 @@ TEST_P(SendGuardOrder, ChecksComeInTheirFixedOrder)
     EXPECT_TRUE(Log().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SendGuardOrder,
-    ::testing::Values(GuardCase{"Busy", 3, {}, {kBusy}},
-                      GuardCase{"ClosedAfterTheWarning", 0, {Prompter::Ok}, {kWarning, kPortClosed}},
-                      GuardCase{"CancelStopsBeforeThePort", 0, {Prompter::Cancel}, {kWarning}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SendGuardOrder,
+                         ::testing::Values(GuardCase{"Busy", 3, {}, {kBusy}},
+                                           GuardCase{
+                                               "ClosedAfterTheWarning", 0, {Prompter::Ok}, {kWarning, kPortClosed}},
+                                           GuardCase{"CancelStopsBeforeThePort", 0, {Prompter::Cancel}, {kWarning}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Manual send ----------------------------------------------------------------------------------
 
@@ -413,7 +415,7 @@ TEST_P(ManualSendE2E, SendsExactlyTheBytesAndCountsThem)
     EXPECT_EQ(BusyCountdown, kSendBusyTicks);
     EXPECT_SOON(Log().contains(QString::fromLatin1(c.reply)));
     EXPECT_EQ(Transcript(), std::string(c.received) + "\n");
-    EXPECT_TRUE(prompter.boxes.empty());  // no warning for manual send
+    EXPECT_TRUE(prompter.boxes.empty());             // no warning for manual send
     EXPECT_EQ(form->redt2->toPlainText(), c.typed);  // the box keeps its text
 }
 

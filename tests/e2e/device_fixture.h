@@ -78,8 +78,7 @@ protected:
         sim_.start();
         if (!sim_.waitForStarted(kPatienceMs))
             return {};
-        while (!sim_.canReadLine() && sim_.waitForReadyRead(kPatienceMs)) {
-        }
+        while (!sim_.canReadLine() && sim_.waitForReadyRead(kPatienceMs)) {}
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
     }
 

@@ -71,9 +71,10 @@ TEST_F(PortBarTest, EveryUserChangeOfASettingClosesThePort)
 {
     const QString path = StartSim();
     ASSERT_FALSE(path.isEmpty());
-    const std::pair<TEditList*, const char*> changes[] = {
-        {form->ComboBoxBaud, "115200"}, {form->ComboBoxData, "7"}, {form->ComboBoxCheck, "EVEN"},
-        {form->ComboBoxStop, "2"}};
+    const std::pair<TEditList*, const char*> changes[] = {{form->ComboBoxBaud, "115200"},
+                                                          {form->ComboBoxData, "7"},
+                                                          {form->ComboBoxCheck, "EVEN"},
+                                                          {form->ComboBoxStop, "2"}};
     for (auto [list, entry] : changes) {
         TypeInto(form->ComboBoxPort, path);
         Click(form->ButtonOpen);

@@ -162,7 +162,8 @@ TEST_F(WriteCheckE2E, ClosingThePortDuringTheRestartCancelsTheReadBackWithANote)
 
 TEST_F(WriteCheckE2E, AWriteAnsweredErrorGetsTheErrorBoxAndNoReadBack)
 {
-    Connect({"--restart-s", "0", "--answer", "config,writeconfig=ERROR\\r\\n", "--answer", "rrpc,getproject=ERROR\\r\\n"});
+    Connect(
+        {"--restart-s", "0", "--answer", "config,writeconfig=ERROR\\r\\n", "--answer", "rrpc,getproject=ERROR\\r\\n"});
     Click(form->ButtonWriteConfig);
     ASSERT_SOON(prompter.boxes.size() == 2u);
     EXPECT_EQ(prompter.boxes[1].caption, "错误");
@@ -324,8 +325,9 @@ TEST_F(WriteCheckE2E, TheLogIsSavedAsShownWithCredentialsMaskedForItsOwnerOnly)
     EXPECT_TRUE(saved.contains(QStringLiteral("（中文注释）")));
     EXPECT_FALSE(saved.contains(QStringLiteral("pw-written")));
 #ifdef Q_OS_UNIX
-    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-              QFile::Permissions());
+    EXPECT_EQ(
+        QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QFile::Permissions());
 #endif
 }
 

@@ -126,7 +126,8 @@ TEST_F(BasicPortTest, ADisabledPortKeepsItsSettings)
 
     ClickTab(form->tbcCom, 0);
     // Data bits were never chosen on port 2: switching it on gave them the initial "8".
-    EXPECT_EQ(ComPar[1], (COMPAR{.Enable = 0, .Check = 0, .Stop = 0, .Port = "1000", .Data = "8", .Com485D = "pio128"}));
+    EXPECT_EQ(ComPar[1],
+              (COMPAR{.Enable = 0, .Check = 0, .Stop = 0, .Port = "1000", .Data = "8", .Com485D = "pio128"}));
     ClickTab(form->tbcCom, 1);
     QTest::mouseClick(form->rbSetComEnable, Qt::LeftButton);
     EXPECT_TRUE(PortPanelShown());
@@ -221,8 +222,16 @@ TEST_F(BasicPortTest, ParityIsStoredByPosition)
 
 TEST_F(BasicPortTest, EveryFieldGoesToItsOwnPlaceAndComesBackUnchanged)
 {
-    const BASICPAR basic{.Mode = 0, .Imei = 1, .convert = 1, .Log = 1, .Ver = "7", .Maxflow = "100",
-                         .ComTimeout = "200", .NetTimeout = "30", .Reg = "a\"b\\c", .RegEnable = 1};
+    const BASICPAR basic{.Mode = 0,
+                         .Imei = 1,
+                         .convert = 1,
+                         .Log = 1,
+                         .Ver = "7",
+                         .Maxflow = "100",
+                         .ComTimeout = "200",
+                         .NetTimeout = "30",
+                         .Reg = "a\"b\\c",
+                         .RegEnable = 1};
     const COMPAR port2{.Enable = 1, .Check = 1, .Stop = 1, .Port = "57600", .Data = "7", .Com485D = "disable"};
     BasicPar = basic;
     ComPar[1] = port2;

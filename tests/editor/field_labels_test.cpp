@@ -77,9 +77,10 @@ TEST_F(FieldLabels, EveryTableLabelStandsOnItsPage)
     const Page pages[] = {Page::Basic, Page::Ports, Page::Channels, Page::Flows, Page::Tasks};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(form->pgc1->tabText(i), Utf8(PageCaption(pages[i])));
-    const std::pair<TTabControl*, Page> tabs[] = {
-        {form->tbcCom, Page::Ports}, {form->tbcNet, Page::Channels}, {form->tbcFlow, Page::Flows},
-        {form->tbcAutoTaskCom, Page::Tasks}};
+    const std::pair<TTabControl*, Page> tabs[] = {{form->tbcCom, Page::Ports},
+                                                  {form->tbcNet, Page::Channels},
+                                                  {form->tbcFlow, Page::Flows},
+                                                  {form->tbcAutoTaskCom, Page::Tasks}};
     for (const auto& [control, page] : tabs)
         for (int i = 0; i < control->Bar()->count(); ++i)
             EXPECT_EQ(control->Bar()->tabText(i), Utf8(TabCaption(page, i)));

@@ -35,13 +35,20 @@ struct Expect {
 
 QString TextOf(QObject* o)
 {
-    if (auto* l = qobject_cast<TEditList*>(o)) return l->Text();
-    if (auto* e = qobject_cast<QLineEdit*>(o)) return e->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
-    if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(o)) return m->toPlainText();
-    if (auto* t = qobject_cast<QTextEdit*>(o)) return t->toPlainText();
-    if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
+    if (auto* l = qobject_cast<TEditList*>(o))
+        return l->Text();
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(o))
+        return l->text();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(o))
+        return m->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(o))
+        return t->toPlainText();
+    if (auto* g = qobject_cast<QGroupBox*>(o))
+        return g->title();
     return "<no text>";
 }
 
@@ -49,11 +56,14 @@ std::optional<QStringList> EntriesOf(QObject* o)
 {
     QStringList out;
     if (auto* l = qobject_cast<TEditList*>(o)) {
-        for (int i = 0; i < l->count(); ++i) out << l->itemText(i);
+        for (int i = 0; i < l->count(); ++i)
+            out << l->itemText(i);
     } else if (auto* t = qobject_cast<TTabControl*>(o)) {
-        for (int i = 0; i < t->Bar()->count(); ++i) out << t->Bar()->tabText(i);
+        for (int i = 0; i < t->Bar()->count(); ++i)
+            out << t->Bar()->tabText(i);
     } else if (auto* w = qobject_cast<QTabWidget*>(o)) {
-        for (int i = 0; i < w->count(); ++i) out << w->tabText(i);
+        for (int i = 0; i < w->count(); ++i)
+            out << w->tabText(i);
     } else {
         return std::nullopt;
     }
@@ -62,9 +72,12 @@ std::optional<QStringList> EntriesOf(QObject* o)
 
 int PositionOf(QObject* o)
 {
-    if (auto* l = qobject_cast<TEditList*>(o)) return l->Position();
-    if (auto* t = qobject_cast<TTabControl*>(o)) return t->TabIndex();
-    if (auto* w = qobject_cast<QTabWidget*>(o)) return w->currentIndex();
+    if (auto* l = qobject_cast<TEditList*>(o))
+        return l->Position();
+    if (auto* t = qobject_cast<TTabControl*>(o))
+        return t->TabIndex();
+    if (auto* w = qobject_cast<QTabWidget*>(o))
+        return w->currentIndex();
     return kNone;
 }
 
@@ -294,8 +307,8 @@ TEST_F(LayoutTest, AreasSitWhereTheLayoutPutsThemAndNothingOverlaps)
     EXPECT_GT(commands.left(), pages.right());
     EXPECT_GT(commands.top(), port.bottom());
     EXPECT_GT(traffic.top(), commands.bottom());
-    EXPECT_LE(traffic.bottom(), form->centralWidget()->mapTo(form.get(), QPoint(0, 0)).y() +
-                                    form->centralWidget()->height());
+    EXPECT_LE(traffic.bottom(),
+              form->centralWidget()->mapTo(form.get(), QPoint(0, 0)).y() + form->centralWidget()->height());
 
     // Every label in the port bar gets the width of its text.
     for (QLabel* label : form->ButtonOpen->parentWidget()->findChildren<QLabel*>())

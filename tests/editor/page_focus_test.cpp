@@ -88,10 +88,9 @@ const HideCase kCases[] = {
          NetPar[0].Socket.Prot = "udp";
          f.ShowChannelTab();
      }},
-    {"PortSettingsByAPortTabClick", &TMainForm::ts2,
-     [](TMainForm& f) { return f.ComboBoxSetComPort; }, [](TMainForm& f) { ClickTab(f.tbcCom, 1); }},
-    {"RegistrationEditByARead", &TMainForm::ts1,
-     [](TMainForm& f) { return f.EditReg; },
+    {"PortSettingsByAPortTabClick", &TMainForm::ts2, [](TMainForm& f) { return f.ComboBoxSetComPort; },
+     [](TMainForm& f) { ClickTab(f.tbcCom, 1); }},
+    {"RegistrationEditByARead", &TMainForm::ts1, [](TMainForm& f) { return f.EditReg; },
      [](TMainForm& f) {
          BasicPar.RegEnable = 0;
          f.ShowBasicPage();
@@ -144,9 +143,7 @@ TEST_P(PageFocusTest, FocusStaysOnThePageAndTypingLeavesThePortAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PageFocusTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<HideCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<HideCase>& info) { return std::string(info.param.name); });
 
 using WheelTest = WindowFixture;
 
@@ -166,8 +163,8 @@ TEST_F(WheelTest, TheWheelOverAListWithoutFocusEditsNothing)
         TEditList* list = form.get()->*l.list;
         const QString before = list->Text();
         const QPointF at = QPointF(list->rect().center());
-        QWheelEvent wheel(at, list->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, list->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(list, &wheel);
         EXPECT_EQ(list->Text(), before) << list->objectName().toStdString();
     }

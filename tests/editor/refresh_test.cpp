@@ -86,7 +86,8 @@ Configuration FullConfiguration()
     c.ComPar[1] = {1, 0, 0, "2400", "7", "disable"};
     c.NetPar[0].Socket = {1, 1, "tcp", "hb", "60", "s.example", "9000", "10", "5", "30"};
     c.NetPar[1].Type = 1;
-    c.NetPar[1].Mqtt = {1, 2, 1, 1, 1, "120", "600", "m.example", "1883", "u", "pw", "down", "up", "id", "tcp_ssl", "will"};
+    c.NetPar[1].Mqtt = {1,      2,   1,    1,      1,    "120", "600",     "m.example",
+                        "1883", "u", "pw", "down", "up", "id",  "tcp_ssl", "will"};
     c.NetPar[2].Type = 2;
     c.NetPar[2].Http = {1, 1, 2, "post", "http://h.example/", "15", "a:b", "X-A", 1, 0, 1};
     c.NetPar[3].Type = 3;

@@ -112,10 +112,7 @@ protected:
         QTest::mouseClick(form->RichEdit1->viewport(), button, {}, p);
     }
 
-    int PositionOf(const QString& text) const
-    {
-        return static_cast<int>(form->RichEdit1->toPlainText().indexOf(text));
-    }
+    int PositionOf(const QString& text) const { return static_cast<int>(form->RichEdit1->toPlainText().indexOf(text)); }
 
     std::vector<QUrl> opened;
 };
@@ -129,8 +126,8 @@ TEST_F(ContactBoxTest, LeftClickOnAWebAddressOpensIt)
     ASSERT_GE(www, 0);
     ClickAt(https + 3);
     ClickAt(www + 5);
-    ClickAt(0);                                 // plain text
-    ClickAt(https + 3, Qt::RightButton);        // not the left button
+    ClickAt(0);                                  // plain text
+    ClickAt(https + 3, Qt::RightButton);         // not the left button
     ClickAt(PositionOf("support@example.com"));  // no web address
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], QUrl("https://www.example.com"));

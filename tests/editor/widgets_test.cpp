@@ -136,7 +136,7 @@ TEST(TabControlTest, ChangingSeesTheTabBeingLeftThenChangedTheNewOne)
         events.push_back({'+', tabs.TabIndex()});
     });
     tabs.SetTabIndex(2);
-    tabs.SetTabIndex(2);  // already there: nothing
+    tabs.SetTabIndex(2);             // already there: nothing
     tabs.Bar()->setCurrentIndex(0);  // as a click on the bar
     const std::vector<std::pair<char, int>> expected = {{'-', 0}, {'+', 2}, {'-', 2}, {'+', 0}};
     EXPECT_EQ(events, expected);
@@ -152,12 +152,12 @@ TEST(ContactLinkTest, AddressUnderACharacter)
     const int https = static_cast<int>(line.indexOf("https"));
     const int www = static_cast<int>(line.indexOf("www.example.com/kx9"));
     const std::vector<Case> cases = {
-        {0, ""},                                    // plain text before
-        {https, "https://www.example.com/a?b=1"},  // first character
+        {0, ""},                                        // plain text before
+        {https, "https://www.example.com/a?b=1"},       // first character
         {https + 28, "https://www.example.com/a?b=1"},  // last character
-        {https + 29, ""},                           // the comma after it is no part
+        {https + 29, ""},                               // the comma after it is no part
         {www + 3, "www.example.com/kx9"},
-        {static_cast<int>(line.size()) - 1, ""},   // the full stop after it
+        {static_cast<int>(line.size()) - 1, ""},  // the full stop after it
     };
     for (const Case& c : cases)
         EXPECT_EQ(AddressAt(line, c.index), c.address) << c.index;
@@ -169,8 +169,8 @@ TEST(ContactLinkTest, OnlyWebAddressesOpen)
     EXPECT_EQ(UrlForAddress("https://www.example.com/a"), QUrl("https://www.example.com/a"));
     EXPECT_EQ(UrlForAddress("HTTP://example.com"), QUrl("http://example.com"));
     EXPECT_EQ(UrlForAddress("www.example.com/kx9"), QUrl("http://www.example.com/kx9"));
-    for (const char* refused : {"", "ftp://example.com", "file:///etc/passwd", "javascript:alert(1)",
-                                "http://", "mailto:a@example.com"})
+    for (const char* refused :
+         {"", "ftp://example.com", "file:///etc/passwd", "javascript:alert(1)", "http://", "mailto:a@example.com"})
         EXPECT_FALSE(UrlForAddress(refused).isValid()) << refused;
 }
 

@@ -19,10 +19,34 @@ inline bool IsGbkTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 
 // Pieces of the document's own syntax, written as a value can hold them (quotes escaped): the
 // texts most likely to mislead a search that finds values by the shape around them.
 constexpr std::string_view kTokens[] = {
-    "\\\",\\\"", "\\\",0,\\\"", "\\\",", ",\\\"", "],[", "]],", "[\\\"mqtt\\\",", "[\\\"http\\\",",
-    "[\\\"aliyun\\\",", "[\\\"onenet\\\",\\\"MODBUS\\\",", "\\\"]", "basic", "plus", "otok", ",", "1", "0",
-    "\\\\", "\\r\\n", "\r\n", "\t", "uartReadTime\\\":", "\\\"conf\\\":[[", "\\\"warn\\\":{", "{", "}",
-    "\xD6\xD0", "\xB4\xAB",
+    "\\\",\\\"",
+    "\\\",0,\\\"",
+    "\\\",",
+    ",\\\"",
+    "],[",
+    "]],",
+    "[\\\"mqtt\\\",",
+    "[\\\"http\\\",",
+    "[\\\"aliyun\\\",",
+    "[\\\"onenet\\\",\\\"MODBUS\\\",",
+    "\\\"]",
+    "basic",
+    "plus",
+    "otok",
+    ",",
+    "1",
+    "0",
+    "\\\\",
+    "\\r\\n",
+    "\r\n",
+    "\t",
+    "uartReadTime\\\":",
+    "\\\"conf\\\":[[",
+    "\\\"warn\\\":{",
+    "{",
+    "}",
+    "\xD6\xD0",
+    "\xB4\xAB",
 };
 
 // A text for a quoted value: as it comes, escaped into valid string content, built from the
@@ -33,8 +57,7 @@ inline std::string QuotedText(FuzzedDataProvider& fdp)
     if (mode == 2) {
         std::string out;
         for (int n = fdp.ConsumeIntegralInRange(0, 8); n > 0; --n)
-            out += fdp.ConsumeBool() ? std::string(fdp.PickValueInArray(kTokens))
-                                     : fdp.ConsumeRandomLengthString(6);
+            out += fdp.ConsumeBool() ? std::string(fdp.PickValueInArray(kTokens)) : fdp.ConsumeRandomLengthString(6);
         return out;
     }
     const std::string raw = fdp.ConsumeRandomLengthString(48);

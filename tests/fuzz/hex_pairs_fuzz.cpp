@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // character stands alone.
         const std::size_t expected = e.position + 1 < text.size() ? 2 : 1;
         if (!result.bytes.empty() || e.position >= text.size() || e.pair != text.substr(e.position, expected) ||
-            std::isxdigit(static_cast<unsigned char>(e.pair[0])) || std::string_view(" \t\r\n").find(e.pair[0]) != std::string_view::npos)
+            std::isxdigit(static_cast<unsigned char>(e.pair[0])) ||
+            std::string_view(" \t\r\n").find(e.pair[0]) != std::string_view::npos)
             std::abort();
         const std::string message = HexPairErrorMessage(e);
         for (char c : e.pair) {

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.ok()) {
         for (std::size_t i = 0; i < file.text.size(); ++i) {
             const bool cr = file.text[i] == '\r', lf = file.text[i] == '\n';
-            if ((cr && (i + 1 == file.text.size() || file.text[i + 1] != '\n')) || (lf && (i == 0 || file.text[i - 1] != '\r')))
+            if ((cr && (i + 1 == file.text.size() || file.text[i + 1] != '\n')) ||
+                (lf && (i == 0 || file.text[i - 1] != '\r')))
                 std::abort();
         }
         ReadAndCheck(file.text);

@@ -66,14 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (++units > 8)
             break;
         Configuration config = templ;
-        const std::vector<Problem> problems = ExpandPlaceholders(config, [&](std::string_view name) -> std::optional<std::string> {
-            if (name == "imei" || name == "iccid")
-                return table.KeyName() == name ? std::optional(row.cells[table.keyColumn]) : std::nullopt;
-            const auto c = table.Column(name);
-            if (!c || row.cells[*c].empty())
-                return std::nullopt;
-            return row.cells[*c];
-        });
+        const std::vector<Problem> problems =
+            ExpandPlaceholders(config, [&](std::string_view name) -> std::optional<std::string> {
+                if (name == "imei" || name == "iccid")
+                    return table.KeyName() == name ? std::optional(row.cells[table.keyColumn]) : std::nullopt;
+                const auto c = table.Column(name);
+                if (!c || row.cells[*c].empty())
+                    return std::nullopt;
+                return row.cells[*c];
+            });
         for (const Problem& p : problems)
             if (HasControl(p.Text()))
                 std::abort();

@@ -10,44 +10,51 @@ namespace {
 
 class BusyCountdownTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         BusyCountdown = 0;
         BusyStatusText.clear();
     }
 
     // Labels of the ticks until the label hides (the hiding tick included as "").
-    static std::vector<std::string> RunOut() {
+    static std::vector<std::string> RunOut()
+    {
         std::vector<std::string> labels;
         for (int guard = 0; guard < 200; ++guard) {
             auto label = BusyCountdownTick();
             labels.push_back(label.value_or(""));
-            if (!label) break;
+            if (!label)
+                break;
         }
         return labels;
     }
 };
 
-TEST_F(BusyCountdownTest, SendShowsFiveSecondsThenHides) {
+TEST_F(BusyCountdownTest, SendShowsFiveSecondsThenHides)
+{
     StartSendCountdown();
     const std::string s = "模块正在通讯";
-    EXPECT_EQ(RunOut(), (std::vector<std::string>{s + "5S", s + "4S", s + "4S", s + "3S", s + "3S", s + "2S",
-                                                  s + "2S", s + "1S", s + "1S", s + "0S", ""}));
+    EXPECT_EQ(RunOut(), (std::vector<std::string>{s + "5S", s + "4S", s + "4S", s + "3S", s + "3S", s + "2S", s + "2S",
+                                                  s + "1S", s + "1S", s + "0S", ""}));
     EXPECT_EQ(BusyCountdown, 0);
 }
 
-TEST_F(BusyCountdownTest, OkReplyShowsThirtySecondsThenHides) {
+TEST_F(BusyCountdownTest, OkReplyShowsThirtySecondsThenHides)
+{
     StartSendCountdown();
     BusyCountdownTick();
     BusyCountdownTick();
     StartRestartCountdown();  // replaces a running send countdown
     std::vector<std::string> expected{"模块正在重启30S"};
-    for (int s = 29; s >= 1; --s) expected.insert(expected.end(), 2, "模块正在重启" + std::to_string(s) + "S");
+    for (int s = 29; s >= 1; --s)
+        expected.insert(expected.end(), 2, "模块正在重启" + std::to_string(s) + "S");
     expected.push_back("模块正在重启0S");
     expected.push_back("");
     EXPECT_EQ(RunOut(), expected);  // 60 shown, hidden on the 61st
 }
 
-TEST_F(BusyCountdownTest, IdleTickHidesAndChangesNothing) {
+TEST_F(BusyCountdownTest, IdleTickHidesAndChangesNothing)
+{
     EXPECT_FALSE(BusyCountdownTick().has_value());
     EXPECT_EQ(BusyCountdown, 0);
 }
@@ -62,7 +69,8 @@ struct GuardScript {
     int countdownAfter;
 };
 
-TEST_F(BusyCountdownTest, GuardChecksBusyThenWarningThenPort) {
+TEST_F(BusyCountdownTest, GuardChecksBusyThenWarningThenPort)
+{
     const GuardScript scripts[] = {
         {3, true, true, true, SendGuardResult::Busy, {"busy"}, 3},
         {0, true, false, true, SendGuardResult::Cancelled, {"warning"}, 0},
@@ -78,8 +86,15 @@ TEST_F(BusyCountdownTest, GuardChecksBusyThenWarningThenPort) {
         std::vector<std::string> calls;
         SendGuardHooks hooks;
         hooks.showBusy = [&] { calls.push_back("busy"); };
-        if (script.hasWarning) hooks.confirmWarning = [&] { calls.push_back("warning"); return script.confirm; };
-        hooks.portActive = [&] { calls.push_back("active?"); return script.active; };
+        if (script.hasWarning)
+            hooks.confirmWarning = [&] {
+                calls.push_back("warning");
+                return script.confirm;
+            };
+        hooks.portActive = [&] {
+            calls.push_back("active?");
+            return script.active;
+        };
         hooks.showPortClosed = [&] { calls.push_back("closed"); };
 
         EXPECT_EQ(GuardSend(hooks), script.result);
@@ -89,11 +104,18 @@ TEST_F(BusyCountdownTest, GuardChecksBusyThenWarningThenPort) {
     }
 }
 
-TEST_F(BusyCountdownTest, ManualSendWithBadHexStartsNoCountdown) {
+TEST_F(BusyCountdownTest, ManualSendWithBadHexStartsNoCountdown)
+{
     std::vector<std::string> calls;
     SendGuardHooks hooks;
-    hooks.portActive = [&] { calls.push_back("active?"); return true; };
-    hooks.prepare = [&] { calls.push_back("prepare"); return false; };
+    hooks.portActive = [&] {
+        calls.push_back("active?");
+        return true;
+    };
+    hooks.prepare = [&] {
+        calls.push_back("prepare");
+        return false;
+    };
     EXPECT_EQ(GuardSend(hooks), SendGuardResult::NotPrepared);
     EXPECT_EQ(calls, (std::vector<std::string>{"active?", "prepare"}));
     EXPECT_EQ(BusyCountdown, 0);
@@ -103,7 +125,8 @@ TEST_F(BusyCountdownTest, ManualSendWithBadHexStartsNoCountdown) {
     EXPECT_EQ(BusyCountdown, 10);
 }
 
-TEST_F(BusyCountdownTest, OkReplyDuringTheWarningIsOverriddenByTheSend) {
+TEST_F(BusyCountdownTest, OkReplyDuringTheWarningIsOverriddenByTheSend)
+{
     SendGuardHooks hooks;
     hooks.confirmWarning = [] {
         StartRestartCountdown();  // a package handled while the box is open

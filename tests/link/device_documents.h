@@ -19,7 +19,8 @@ inline const std::string kSecret = "s3cretPW";
 inline const std::string kWithMqttPassword =
     R"({"fota":0,"uartReadTime":80,"flow":"0","param_ver":"1","pwrmod":"normal","password":"","netReadTime":0,)"
     R"("passon":1,"nolog":"0","plate":0,"reg":"","convert":0,"uconf":[[1,"9600",8,2,0,""],[]],)"
-    R"("conf":[["mqtt","300","1800","broker.example","1883","user1",")" + kSecret +
+    R"("conf":[["mqtt","300","1800","broker.example","1883","user1",")" +
+    kSecret +
     R"(",0,"sub","pub",0,0,1,"","","tcp",""],[],[],[],[],[],[]],)"
     R"("preset":{"number":"","delay":"","smsword":""},"apn":["","",""],)"
     R"("cmds":[[],[]],"pins":[],"gps":{"pio":[],"fun":[]},"upprot":["","","","","","",""],)"

@@ -18,17 +18,17 @@ TEST(DeviceQuery, TheAnswerIsTheLineThatCarriesTheKeyword)
         {Q::Imei, "+IMEI: 861234567890123", "861234567890123"},
         {Q::Imei, "rrpc,getimei,861234567890123", "861234567890123"},
         {Q::Imei, "imei=861234567890123 ", "861234567890123"},
-        {Q::Imei, "+CSQ: 23,0", nullptr},             // sent unasked before the answer
-        {Q::Imei, "rrpc,getimei", nullptr},           // the echo of the command
+        {Q::Imei, "+CSQ: 23,0", nullptr},    // sent unasked before the answer
+        {Q::Imei, "rrpc,getimei", nullptr},  // the echo of the command
         {Q::Imei, "RRPC,GETIMEI", nullptr},
         {Q::Imei, "OK", nullptr},
-        {Q::Imei, "+IMEISV: 12", nullptr},            // another key that starts alike
-        {Q::Imei, "+IMEI:", ""},                      // an empty answer is still the answer
+        {Q::Imei, "+IMEISV: 12", nullptr},  // another key that starts alike
+        {Q::Imei, "+IMEI:", ""},            // an empty answer is still the answer
         {Q::Csq, "+CSQ: 23,0", "23,0"},
         {Q::Ver, "+VER: KX9-LA V1.2.7", "KX9-LA V1.2.7"},
         {Q::Ver, "rrpc,getver,KX9-LB V2.0.1", "KX9-LB V2.0.1"},
         {Q::Ver, "VERSION:V3", "V3"},
-        {Q::Ver, "SERVER CONNECTED", nullptr},        // the letters inside a word
+        {Q::Ver, "SERVER CONNECTED", nullptr},  // the letters inside a word
         {Q::Ver, "+VBATT: 4012mV", nullptr},
         {Q::Iccid, "+ICCID: 89860123456789012345", "89860123456789012345"},
         {Q::Iccid, "+CCID: 89860123456789012345", "89860123456789012345"},

@@ -19,10 +19,7 @@ struct FramingCase {
 
 constexpr std::chrono::milliseconds kQuiet{50};
 
-PackageFramer::Time Ms(const std::string& text)
-{
-    return PackageFramer::Time(std::llround(std::stod(text) * 1e6));
-}
+PackageFramer::Time Ms(const std::string& text) { return PackageFramer::Time(std::llround(std::stod(text) * 1e6)); }
 
 const FramingCase kCases[] = {
     {"closes after a whole quiet interval", 64, {"+0:abc", ".49", ".50"}, {"abc"}},
@@ -35,7 +32,9 @@ const FramingCase kCases[] = {
     {"a polled pause splits", 64, {"+0:ab", ".50", "+100:cd", ".150"}, {"ab", "cd"}},
     {"a late poll closes once", 64, {"+0:ab", ".500", ".550", ".600"}, {"ab"}},
     {"polls without bytes do nothing", 64, {".0", ".50", ".100"}, {}},
-    {"size limit closes at once and keeps the rest", 8, {"+0:0123456789ABCDEFGHIJ", ".50"},
+    {"size limit closes at once and keeps the rest",
+     8,
+     {"+0:0123456789ABCDEFGHIJ", ".50"},
      {"01234567", "89ABCDEF", "GHIJ"}},
     {"limit reached across appends", 8, {"+0:01234", "+10:56789", ".60"}, {"01234567", "89"}},
     {"exactly full leaves no empty package", 8, {"+0:01234567", ".50", ".100"}, {"01234567"}},
@@ -69,14 +68,13 @@ TEST_P(Framing, ClosesPackagesAsScripted)
     EXPECT_FALSE(framer.nextPoll().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, Framing, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, Framing, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
 
 TEST(Framing, NextPollFollowsTheLatestBytes)
 {
@@ -92,4 +90,4 @@ TEST(Framing, NextPollFollowsTheLatestBytes)
     EXPECT_FALSE(framer.nextPoll().has_value());
 }
 
-} // namespace
+}  // namespace

@@ -17,11 +17,9 @@ QStringList Names(const QList<PortInfo>& ports)
 TEST(PortOrder, ComNumbersFirstByNumberThenOthersByName)
 {
     QList<PortInfo> ports;
-    for (const char* name : {"ttyUSB0", "COM10", "SIM", "COM2", "ttyS10", "COMX", "ttyS2", "COM1",
-                             "ttyACM0", "COM"})
+    for (const char* name : {"ttyUSB0", "COM10", "SIM", "COM2", "ttyS10", "COMX", "ttyS2", "COM1", "ttyACM0", "COM"})
         ports.append({QString::fromLatin1(name), QString()});
-    const QStringList expected{"COM1", "COM2", "COM10", "COM", "COMX", "SIM",
-                               "ttyACM0", "ttyS2", "ttyS10", "ttyUSB0"};
+    const QStringList expected{"COM1", "COM2", "COM10", "COM", "COMX", "SIM", "ttyACM0", "ttyS2", "ttyS10", "ttyUSB0"};
     EXPECT_EQ(Names(OrderPorts(ports)), expected);
 }
 
@@ -39,4 +37,4 @@ TEST(PortOrder, DisplayNameLooksLikeTheSystemFriendlyName)
     EXPECT_EQ(PortDisplayName("ttyS4", "", ""), "ttyS4");
 }
 
-} // namespace
+}  // namespace

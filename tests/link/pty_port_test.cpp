@@ -274,4 +274,4 @@ TEST(PtyPortOpen, FailuresNameThePortAndLeaveItClosed)
     }
 }
 
-} // namespace
+}  // namespace

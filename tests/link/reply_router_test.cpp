@@ -13,13 +13,16 @@ using namespace std::chrono_literals;
 
 const ReplyRouter::TimePoint t0{std::chrono::hours(1)};
 
-std::vector<Kind> Kinds(const ReplyOutcome& out) {
+std::vector<Kind> Kinds(const ReplyOutcome& out)
+{
     std::vector<Kind> kinds;
-    for (const auto& a : out.actions) kinds.push_back(a.kind);
+    for (const auto& a : out.actions)
+        kinds.push_back(a.kind);
     return kinds;
 }
 
-TEST(ReplyRouter, SinglePackagesFollowTheSizeAndOkThresholds) {
+TEST(ReplyRouter, SinglePackagesFollowTheSizeAndOkThresholds)
+{
     const struct {
         const char* name;
         std::string package;
@@ -53,15 +56,16 @@ TEST(ReplyRouter, SinglePackagesFollowTheSizeAndOkThresholds) {
     }
 }
 
-TEST(ReplyRouter, DocumentInPiecesIsJoinedAndLoggedOnceWhenComplete) {
+TEST(ReplyRouter, DocumentInPiecesIsJoinedAndLoggedOnceWhenComplete)
+{
     const std::string& doc = testdocs::kStartup;
     const std::vector<std::vector<std::size_t>> splits = {
-        {300},                 // two pieces
-        {1, 200},              // a one-byte first piece
-        {120, 400},            // three pieces
-        {doc.size() - 1},      // the closing brace alone
-        {doc.size() - 2},      // "}}" alone: the warn member closes in the last piece
-        {10, 20, 30, 40, 300}, // many small pieces
+        {300},                  // two pieces
+        {1, 200},               // a one-byte first piece
+        {120, 400},             // three pieces
+        {doc.size() - 1},       // the closing brace alone
+        {doc.size() - 2},       // "}}" alone: the warn member closes in the last piece
+        {10, 20, 30, 40, 300},  // many small pieces
     };
     for (const auto& cuts : splits) {
         SCOPED_TRACE(::testing::PrintToString(cuts));
@@ -93,7 +97,8 @@ TEST(ReplyRouter, DocumentInPiecesIsJoinedAndLoggedOnceWhenComplete) {
     }
 }
 
-TEST(ReplyRouter, HeldDocumentIsGivenUpAfterTwoQuietSeconds) {
+TEST(ReplyRouter, HeldDocumentIsGivenUpAfterTwoQuietSeconds)
+{
     const std::string& doc = testdocs::kStartup;
     ReplyRouter router;
     EXPECT_TRUE(router.OnPackage(doc.substr(0, 150), t0).actions.empty());
@@ -118,27 +123,28 @@ TEST(ReplyRouter, HeldDocumentIsGivenUpAfterTwoQuietSeconds) {
     EXPECT_EQ(Kinds(late), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));  // over 200 bytes
 }
 
-TEST(ReplyRouter, PackageAfterTheQuietPeriodFirstReportsTheHeldDocument) {
+TEST(ReplyRouter, PackageAfterTheQuietPeriodFirstReportsTheHeldDocument)
+{
     ReplyRouter router;
     router.OnPackage(testdocs::kStartup.substr(0, 100), t0);
     auto out = router.OnPackage("OK\r\n", t0 + 2500ms);  // the timer never ran
-    EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete, Kind::Log,
-                                             Kind::RestartCountdown}));
+    EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete, Kind::Log, Kind::RestartCountdown}));
     EXPECT_EQ(out.countBytes, 4u);
 }
 
-TEST(ReplyRouter, NewDocumentWhileHoldingReplacesTheHeldOne) {
+TEST(ReplyRouter, NewDocumentWhileHoldingReplacesTheHeldOne)
+{
     const std::string& doc = testdocs::kStartup;
     ReplyRouter router;
     router.OnPackage(doc.substr(0, 300), t0);
     auto out = router.OnPackage(doc, t0 + 500ms);
-    ASSERT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete, Kind::Log,
-                                             Kind::ReadDocument}));
+    ASSERT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete, Kind::Log, Kind::ReadDocument}));
     EXPECT_EQ(out.actions[3].bytes, doc);
     EXPECT_EQ(out.countBytes, doc.size());
 }
 
-TEST(ReplyRouter, TemplateTextThatMentionsTheWarnMemberDoesNotEndTheDocument) {
+TEST(ReplyRouter, TemplateTextThatMentionsTheWarnMemberDoesNotEndTheDocument)
+{
     // A well-formed template value has its quotes escaped.
     std::string doc = testdocs::kStartup;
     const std::string tricky = R"(x\",\"warn\":{\"a\":[]}})";
@@ -149,11 +155,11 @@ TEST(ReplyRouter, TemplateTextThatMentionsTheWarnMemberDoesNotEndTheDocument) {
 
     ReplyRouter router;
     EXPECT_TRUE(router.OnPackage(doc.substr(0, cut), t0).actions.empty());
-    EXPECT_EQ(Kinds(router.OnPackage(doc.substr(cut), t0 + 100ms)),
-              (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+    EXPECT_EQ(Kinds(router.OnPackage(doc.substr(cut), t0 + 100ms)), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
 }
 
-TEST(ReplyRouter, StartIsRecognisedByEitherOpening) {
+TEST(ReplyRouter, StartIsRecognisedByEitherOpening)
+{
     EXPECT_TRUE(HoldsDocumentStart(R"({"fota":0,"uar)"));
     EXPECT_TRUE(HoldsDocumentStart(R"(config,writeconfig,{"fota":0)"));
     EXPECT_TRUE(HoldsDocumentStart(R"("uartReadTime":80,"flow")"));
@@ -161,7 +167,8 @@ TEST(ReplyRouter, StartIsRecognisedByEitherOpening) {
     EXPECT_FALSE(HoldsDocumentStart("OK\r\n"));
 }
 
-TEST(ReplyRouter, ResetLogsTheHeldPiecesOnceWithoutTheIncompleteReport) {
+TEST(ReplyRouter, ResetLogsTheHeldPiecesOnceWithoutTheIncompleteReport)
+{
     const std::string& doc = testdocs::kStartup;
     ReplyRouter router;
     EXPECT_TRUE(router.Reset().actions.empty());  // nothing held: nothing to log
@@ -179,7 +186,8 @@ TEST(ReplyRouter, ResetLogsTheHeldPiecesOnceWithoutTheIncompleteReport) {
     EXPECT_TRUE(router.Reset().actions.empty());
 }
 
-TEST(ReplyRouter, TheQuietPeriodCountsFromTheLastByteNotTheLastPackage) {
+TEST(ReplyRouter, TheQuietPeriodCountsFromTheLastByteNotTheLastPackage)
+{
     // 9600 baud: a package closes after 4096 bytes, 4.3 s of steady data.
     const std::string& doc = testdocs::kStartup;
     ReplyRouter router;

@@ -9,7 +9,8 @@
 
 namespace {
 
-TEST(TrafficLogFormat, ImeiCommandInHexWithTimeStamp) {
+TEST(TrafficLogFormat, ImeiCommandInHexWithTimeStamp)
+{
     auto lines = FormatLogEntry(LogDirection::Transmit, "rrpc,getimei\r\n", true, "09:30:05");
     EXPECT_EQ(lines, (std::vector<LogLine>{
                          {LogLineKind::Header, kLogHexColour, ">[Tx->][09:30:05][Hex]"},
@@ -17,22 +18,23 @@ TEST(TrafficLogFormat, ImeiCommandInHexWithTimeStamp) {
                      }));
 }
 
-TEST(TrafficLogFormat, HeaderNamesDirectionAndMode) {
+TEST(TrafficLogFormat, HeaderNamesDirectionAndMode)
+{
     EXPECT_EQ(LogHeaderLine(LogDirection::Transmit, true, "12:00:01"), ">[Tx->][12:00:01][Hex]");
     EXPECT_EQ(LogHeaderLine(LogDirection::Transmit, false, "12:00:01"), ">[Tx->][12:00:01][asc]");
     EXPECT_EQ(LogHeaderLine(LogDirection::Receive, true, "23:59:59"), ">[Rx->][23:59:59][Hex]");
     EXPECT_EQ(LogHeaderLine(LogDirection::Receive, false, "00:00:00"), ">[Rx->][00:00:00][asc]");
 }
 
-TEST(TrafficLogFormat, TextModeIsGreenAndReceivedTextEndsAtTheFirstZero) {
+TEST(TrafficLogFormat, TextModeIsGreenAndReceivedTextEndsAtTheFirstZero)
+{
     EXPECT_EQ(FormatLogEntry(LogDirection::Receive, "OK\r\n", false, std::nullopt),
               (std::vector<LogLine>{{LogLineKind::Text, kLogTextColour, "OK\r\n"}}));
 
     const std::string withZero("AB\0CD", 5);
     EXPECT_EQ(FormatLogEntry(LogDirection::Receive, withZero, false, std::nullopt).at(0).bytes, "AB");
     // Hexadecimal shows every byte.
-    EXPECT_EQ(FormatLogEntry(LogDirection::Receive, withZero, true, std::nullopt).at(0).bytes,
-              "41 42 00 43 44 ");
+    EXPECT_EQ(FormatLogEntry(LogDirection::Receive, withZero, true, std::nullopt).at(0).bytes, "41 42 00 43 44 ");
     // GBK text passes as bytes; the caller decodes.
     EXPECT_EQ(FormatLogEntry(LogDirection::Transmit, "\xD6\xD0", false, "01:02:03").at(1).bytes, "\xD6\xD0");
     // An empty send still logs its (empty) data line.
@@ -40,21 +42,25 @@ TEST(TrafficLogFormat, TextModeIsGreenAndReceivedTextEndsAtTheFirstZero) {
               (std::vector<LogLine>{{LogLineKind::Hex, kLogHexColour, ""}}));
 }
 
-std::string Shown(const std::vector<LogLine>& lines) {
+std::string Shown(const std::vector<LogLine>& lines)
+{
     std::string all;
-    for (const auto& l : lines) all += l.bytes + "\n";
+    for (const auto& l : lines)
+        all += l.bytes + "\n";
     return all;
 }
 
 // Not even the start of the secret may show (a document given up may end inside it).
-void ExpectSecretHidden(const std::string& shown) {
+void ExpectSecretHidden(const std::string& shown)
+{
     const std::string start = testdocs::kSecret.substr(0, 3);
     const std::string startHex = HexDataLine(start);
     EXPECT_EQ(shown.find(start), std::string::npos) << shown;
     EXPECT_EQ(shown.find(startHex.substr(0, startHex.size() - 1)), std::string::npos) << shown;
 }
 
-TEST(TrafficLogRedaction, SentAndReceivedDocumentsHideCredentialsInBothModes) {
+TEST(TrafficLogRedaction, SentAndReceivedDocumentsHideCredentialsInBothModes)
+{
     const std::string command = "config,writeconfig," + testdocs::kWithMqttPassword;
     for (bool hex : {false, true}) {
         for (auto dir : {LogDirection::Transmit, LogDirection::Receive}) {
@@ -68,7 +74,8 @@ TEST(TrafficLogRedaction, SentAndReceivedDocumentsHideCredentialsInBothModes) {
               "+CSQ: 23,0\r\n");
 }
 
-TEST(TrafficLogRedaction, DocumentSplitAcrossPackagesNeverShowsTheSecret) {
+TEST(TrafficLogRedaction, DocumentSplitAcrossPackagesNeverShowsTheSecret)
+{
     const std::string& doc = testdocs::kWithMqttPassword;
     const std::size_t secretAt = doc.find(testdocs::kSecret);
     // Cuts before, inside and right after the password value.
@@ -78,20 +85,23 @@ TEST(TrafficLogRedaction, DocumentSplitAcrossPackagesNeverShowsTheSecret) {
             ReplyRouter router;
             const ReplyRouter::TimePoint t0{};
             std::vector<ReplyOutcome> outcomes{router.OnPackage(doc.substr(0, cut), t0)};
-            if (complete) outcomes.push_back(router.OnPackage(doc.substr(cut), t0 + std::chrono::milliseconds(60)));
-            else outcomes.push_back(router.OnTimer(t0 + ReplyRouter::kDocumentQuiet));
+            if (complete)
+                outcomes.push_back(router.OnPackage(doc.substr(cut), t0 + std::chrono::milliseconds(60)));
+            else
+                outcomes.push_back(router.OnTimer(t0 + ReplyRouter::kDocumentQuiet));
 
             std::size_t counted = 0, logged = 0;
             for (const auto& out : outcomes) {
                 counted += out.countBytes;
                 for (const auto& action : out.actions) {
-                    if (action.kind != ReplyAction::Kind::Log) continue;
+                    if (action.kind != ReplyAction::Kind::Log)
+                        continue;
                     ++logged;
                     for (bool hex : {false, true})
                         ExpectSecretHidden(Shown(FormatLogEntry(LogDirection::Receive, action.bytes, hex, "10:00:00")));
                 }
             }
-            EXPECT_EQ(logged, 1u);  // the joined text, once
+            EXPECT_EQ(logged, 1u);                            // the joined text, once
             EXPECT_EQ(counted, complete ? doc.size() : cut);  // real bytes, not what the log shows
         }
     }
@@ -101,15 +111,19 @@ TEST(TrafficLogRedaction, DocumentSplitAcrossPackagesNeverShowsTheSecret) {
 struct FakeWidget {
     std::deque<std::string> paragraphs;
     std::vector<std::size_t> trims;
-    void Apply(LogModel::Batch batch) {
+    void Apply(LogModel::Batch batch)
+    {
         ASSERT_LE(batch.trimOldest, paragraphs.size());
-        if (batch.trimOldest) trims.push_back(batch.trimOldest);
+        if (batch.trimOldest)
+            trims.push_back(batch.trimOldest);
         paragraphs.erase(paragraphs.begin(), paragraphs.begin() + static_cast<long>(batch.trimOldest));
-        for (auto& b : batch.blocks) paragraphs.push_back(std::move(b.bytes));
+        for (auto& b : batch.blocks)
+            paragraphs.push_back(std::move(b.bytes));
     }
 };
 
-TEST(LogModel, StaysBoundedKeepsTheNewestLinesAndTrimsInChunks) {
+TEST(LogModel, StaysBoundedKeepsTheNewestLinesAndTrimsInChunks)
+{
     constexpr std::size_t kMax = 1000, kChunk = 250;
     LogModel model(kMax, kChunk);
     FakeWidget widget;
@@ -128,16 +142,19 @@ TEST(LogModel, StaysBoundedKeepsTheNewestLinesAndTrimsInChunks) {
             ASSERT_EQ(widget.paragraphs[i], std::to_string(next - static_cast<int>(widget.paragraphs.size() - i)));
     }
     ASSERT_FALSE(widget.trims.empty());
-    for (std::size_t trim : widget.trims) EXPECT_GE(trim, kChunk);
+    for (std::size_t trim : widget.trims)
+        EXPECT_GE(trim, kChunk);
     EXPECT_LE(widget.trims.size(), static_cast<std::size_t>(next) / kChunk);  // rarely, not per batch
     EXPECT_FALSE(model.HasPending());
 }
 
-TEST(LogModel, SplitsLongLinesWithoutCuttingAByteOrACharacter) {
+TEST(LogModel, SplitsLongLinesWithoutCuttingAByteOrACharacter)
+{
     LogModel model(1000, 100, 16);
     model.Append({LogLineKind::Hex, kLogHexColour, HexDataLine("0123456789")});  // 30 characters
     std::string chinese;
-    for (int i = 0; i < 9; ++i) chinese += "\xD6\xD0";  // 18 bytes of two-byte characters
+    for (int i = 0; i < 9; ++i)
+        chinese += "\xD6\xD0";  // 18 bytes of two-byte characters
     model.Append({LogLineKind::Text, kLogTextColour, "a" + chinese});
     model.Append({LogLineKind::Text, kLogTextColour, "x\r\ny\rz\nw"});
     model.Append({LogLineKind::Text, kLogTextColour, "OK\r\n"});
@@ -149,16 +166,23 @@ TEST(LogModel, SplitsLongLinesWithoutCuttingAByteOrACharacter) {
         blocks.push_back(b.bytes);
     }
     const std::vector<std::string> expected = {
-        "30 31 32 33 34 ", "35 36 37 38 39 ",
-        "a" + chinese.substr(0, 14), chinese.substr(14),  // 15 bytes: the next character would not fit
-        "x", "y", "z", "w",
-        "OK", "",
+        "30 31 32 33 34 ",
+        "35 36 37 38 39 ",
+        "a" + chinese.substr(0, 14),
+        chinese.substr(14),  // 15 bytes: the next character would not fit
+        "x",
+        "y",
+        "z",
+        "w",
+        "OK",
+        "",
         "",
     };
     EXPECT_EQ(blocks, expected);
 }
 
-TEST(LogModel, ClearForgetsShownAndPendingLines) {
+TEST(LogModel, ClearForgetsShownAndPendingLines)
+{
     LogModel model(10, 5);
     model.Append({LogLineKind::Header, kLogHexColour, "a"});
     model.TakeBatch();

@@ -38,8 +38,7 @@ class VirtualPortTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        TYbCommDevice::RegisterVirtualPort("FAKE1", "Fake device",
-                                           [] { return std::make_unique<FakePort>(); });
+        TYbCommDevice::RegisterVirtualPort("FAKE1", "Fake device", [] { return std::make_unique<FakePort>(); });
     }
     void SetUp() override
     {
@@ -117,10 +116,9 @@ TEST_F(VirtualPortTest, OpenFailureNamesThePortAndLeavesItClosed)
 TEST_F(VirtualPortTest, ListedAmongThePorts)
 {
     const QList<PortInfo> ports = TYbCommDevice::EnumeratePorts();
-    const auto it = std::find_if(ports.begin(), ports.end(),
-                                 [](const PortInfo& p) { return p.systemName == "FAKE1"; });
+    const auto it = std::find_if(ports.begin(), ports.end(), [](const PortInfo& p) { return p.systemName == "FAKE1"; });
     ASSERT_NE(it, ports.end());
     EXPECT_EQ(it->displayName, "Fake device");
 }
 
-} // namespace
+}  // namespace

@@ -47,15 +47,45 @@ TEST(WriteCheck, OnlyTheAnswerToTheWriteLeadsToTheReadBack)
         bool verify;
         Step atRestartEnd;
     } cases[] = {
-        {"write, OK", [](WriteCheck& c) { c.WriteSent(Written()); c.OkReceived(); }, true, Step::SendRead},
-        {"write, OK, verify off", [](WriteCheck& c) { c.WriteSent(Written()); c.OkReceived(); }, false, Step::Wait},
-        {"factory reset, OK", [](WriteCheck& c) { c.OtherSent(); c.OkReceived(); }, true, Step::Wait},
+        {"write, OK",
+         [](WriteCheck& c) {
+             c.WriteSent(Written());
+             c.OkReceived();
+         },
+         true, Step::SendRead},
+        {"write, OK, verify off",
+         [](WriteCheck& c) {
+             c.WriteSent(Written());
+             c.OkReceived();
+         },
+         false, Step::Wait},
+        {"factory reset, OK",
+         [](WriteCheck& c) {
+             c.OtherSent();
+             c.OkReceived();
+         },
+         true, Step::Wait},
         {"write, then a query, OK",
-         [](WriteCheck& c) { c.WriteSent(Written()); c.OtherSent(); c.OkReceived(); }, true, Step::Wait},
+         [](WriteCheck& c) {
+             c.WriteSent(Written());
+             c.OtherSent();
+             c.OkReceived();
+         },
+         true, Step::Wait},
         {"write, no answer within the send countdown, a late OK",
-         [](WriteCheck& c) { c.WriteSent(Written()); c.SendCountdownEnded(); c.OkReceived(); }, true, Step::Wait},
+         [](WriteCheck& c) {
+             c.WriteSent(Written());
+             c.SendCountdownEnded();
+             c.OkReceived();
+         },
+         true, Step::Wait},
         {"write, OK, the user closes the port",
-         [](WriteCheck& c) { c.WriteSent(Written()); c.OkReceived(); EXPECT_TRUE(c.Cancel()); }, true, Step::Wait},
+         [](WriteCheck& c) {
+             c.WriteSent(Written());
+             c.OkReceived();
+             EXPECT_TRUE(c.Cancel());
+         },
+         true, Step::Wait},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +101,7 @@ TEST(WriteCheck, ErrorRefusesTheWriteOnlyWhileItAwaitsItsAnswer)
     WriteCheck check;
     EXPECT_FALSE(check.ErrorReceived());  // no write: an "ERROR" to a query
     check.WriteSent(Written());
-    EXPECT_FALSE(check.Cancel());         // closing the port does not forget the write
+    EXPECT_FALSE(check.Cancel());  // closing the port does not forget the write
     EXPECT_TRUE(check.ErrorReceived());
     EXPECT_EQ(check.Current(), Phase::Idle);
     EXPECT_FALSE(check.ErrorReceived());  // said once

@@ -47,7 +47,7 @@ TEST(DeviceCoreQueries, EachQueryGetsItsOneLineReply)
         {"rrpc,getvbatt", "+VBATT: 4012mV\r\n"},
         {"rrpc,getfoo", "ERROR\r\n"},
         {"RRPC,GETIMEI", "ERROR\r\n"},
-        {"config,writeconfig,", "ERROR\r\n"},        // a prefix with no document
+        {"config,writeconfig,", "ERROR\r\n"},  // a prefix with no document
         {"config,writeconfig,abc", "ERROR\r\n"},
     };
     for (const Case& c : cases) {
@@ -90,8 +90,7 @@ TEST(DeviceCoreDocument, AcceptedWriteIsStoredExactlyAndAnsweredOk)
 {
     // GBK characters whose second byte looks like '}' or '\' must not end the document or escape
     // the quote; raw CR, LF and TAB inside a string are accepted as a lenient device does.
-    const std::string document =
-        "{\"upprot\":[\"a\x81}\x95\\\",\"line1\r\nline2\tend\"],\"n\":{\"x\":[1,2]},\"b\":0}";
+    const std::string document = "{\"upprot\":[\"a\x81}\x95\\\",\"line1\r\nline2\tend\"],\"n\":{\"x\":[1,2]},\"b\":0}";
     Device d;
     EXPECT_EQ(d.Say(kPrefix + document, 1s), "OK\r\n");
     EXPECT_EQ(d.core.Document(), document);
@@ -101,15 +100,15 @@ TEST(DeviceCoreDocument, AcceptedWriteIsStoredExactlyAndAnsweredOk)
 TEST(DeviceCoreDocument, RejectedWritesKeepTheOldDocument)
 {
     const std::string cases[] = {
-        "{\"psw\":\"a\"b\",\"n\":1}",      // unescaped quote inside a text
-        "{\"a\":\"\x80\"}",                 // lone high byte
+        "{\"psw\":\"a\"b\",\"n\":1}",  // unescaped quote inside a text
+        "{\"a\":\"\x80\"}",            // lone high byte
         "{\"a\":\"x\xFF\"}",
-        "{\"a\":\"\x81\x7F\"}",             // a lead byte without a valid second byte
-        "{\"a\":\"\x01\"}",                 // other control character
-        "{\"a\":\"\\q\"}",                  // backslash that starts no escape
+        "{\"a\":\"\x81\x7F\"}",  // a lead byte without a valid second byte
+        "{\"a\":\"\x01\"}",      // other control character
+        "{\"a\":\"\\q\"}",       // backslash that starts no escape
         "{\"a\":1,}",
         "{\"a\":08}",
-        "{\"uartReadTime\":,\"b\":1}",      // an empty bare text
+        "{\"uartReadTime\":,\"b\":1}",  // an empty bare text
     };
     for (const std::string& document : cases) {
         DeviceOptions options;
@@ -128,7 +127,7 @@ TEST(DeviceCoreDocument, UnclosedWriteTimesOutAfterSilenceOnly)
 {
     Device d;
     EXPECT_EQ(d.Say(kPrefix + "{\"a\":[1,", 0s), "");
-    EXPECT_EQ(d.Say("2,", 2s), "");                    // still arriving
+    EXPECT_EQ(d.Say("2,", 2s), "");  // still arriving
     EXPECT_EQ(d.core.NextWakeup(), Time{5s});
     EXPECT_EQ(d.core.TakeOutput(5s - 1us), "");
     EXPECT_EQ(d.core.TakeOutput(5s), "ERROR\r\n");
@@ -144,7 +143,7 @@ TEST(DeviceCoreDocument, OverlongCommandIsRejectedAndItsBurstDropped)
     Device d(options);
     const std::string tail(100, 'x');
     EXPECT_EQ(d.Say(kPrefix + "{\"a\":\"" + tail + "\"}", 0s), "ERROR\r\n");
-    EXPECT_EQ(d.Say(tail + "\"}", 50ms), "");          // rest of the same burst
+    EXPECT_EQ(d.Say(tail + "\"}", 50ms), "");  // rest of the same burst
     EXPECT_EQ(d.Say("rrpc,getcsq\r\n", 1s), "+CSQ: 23,0\r\n");
     EXPECT_EQ(d.Say(tail + "\r\n", 2s), "ERROR\r\n");  // an overlong plain line
     EXPECT_EQ(d.core.Document(), kx9sim::BuiltInFactoryDocument());
@@ -240,7 +239,7 @@ TEST(DeviceCoreTiming, UnsolicitedLinesComeEveryPeriodExceptWhileRestarting)
     EXPECT_EQ(d.core.TakeOutput(999ms), "");
     EXPECT_EQ(d.core.TakeOutput(2s), "+CSQ: 23,0\r\n+CSQ: 23,0\r\n");
     EXPECT_EQ(d.Say(kPrefix + "{\"a\":1}", 2500ms), "OK\r\n");
-    EXPECT_EQ(d.core.TakeOutput(7s), "");                 // 3 s .. 7 s fall in the restart
+    EXPECT_EQ(d.core.TakeOutput(7s), "");  // 3 s .. 7 s fall in the restart
     EXPECT_EQ(d.core.TakeOutput(8s), "+CSQ: 23,0\r\n");
 }
 
@@ -253,8 +252,7 @@ TEST(DeviceCoreTranscript, RecordsEveryCommandByteForByte)
     d.Say("rrpc,getimei\r\n\r\nfoo bar\nconfig,readconfig\r\n", 0s);
     d.Say(write, 1s);
     d.Say("+++\r\n", 2s);
-    EXPECT_EQ(d.transcript, (std::vector<std::string>{"rrpc,getimei", "foo bar", "config,readconfig",
-                                                      write, "+++"}));
+    EXPECT_EQ(d.transcript, (std::vector<std::string>{"rrpc,getimei", "foo bar", "config,readconfig", write, "+++"}));
 }
 
 TEST(DeviceCoreLine, ResetLineDropsPartialInputAndPendingOutput)

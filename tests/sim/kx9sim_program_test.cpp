@@ -205,10 +205,8 @@ TEST(Kx9simProgram, AnswersOverItsPtyRecordsCommandsAndStopsCleanly)
 
     EXPECT_EQ(sim.Terminate(), 0);
     EXPECT_FALSE(fs::is_symlink(link));
-    EXPECT_EQ(FileContent(transcript),
-              "rrpc,getimei\nconfig,writeconfig," + document + "\nconfig,readconfig\n");
-    EXPECT_EQ(fs::status(transcript).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(FileContent(transcript), "rrpc,getimei\nconfig,writeconfig," + document + "\nconfig,readconfig\n");
+    EXPECT_EQ(fs::status(transcript).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(Kx9simProgram, BadArgumentsExitWithUsageError)
@@ -244,7 +242,7 @@ TEST(SimOptions, RejectsBadCommandLines)
         {"--split-after", "0"},
         {"--split-pause-ms", "100"},  // without --split-after
         {"--port", "COM1", "--link", "/tmp/x"},
-        {"--baud", "9600"},           // without --port
+        {"--baud", "9600"},  // without --port
         {"--imei", "12345"},
         {"--imei", "86123456789012x"},
         {"--config"},
@@ -262,9 +260,9 @@ TEST(SimOptions, ReadsEveryOption)
 {
     QString error;
     const auto options = ParseSimArguments(
-        {"--port", "COM5", "--baud", "9600", "--config", "f.txt", "--restart-s", "0",
-         "--split-after", "500", "--split-pause-ms", "120", "--pace", "115200", "--unsolicited-ms",
-         "250", "--silent", "--imei", "860000000000001", "--transcript", "t.txt"},
+        {"--port",        "COM5",   "--baud",           "9600",         "--config", "f.txt",  "--restart-s",      "0",
+         "--split-after", "500",    "--split-pause-ms", "120",          "--pace",   "115200", "--unsolicited-ms", "250",
+         "--silent",      "--imei", "860000000000001",  "--transcript", "t.txt"},
         &error);
     ASSERT_TRUE(options) << error.toStdString();
     EXPECT_EQ(options->port, "COM5");

@@ -86,8 +86,7 @@ TEST(VirtualDevice, RegisteredAsAPortOfTheSerialComponent)
 {
     RegisterSimulatedDevice();
     const QList<PortInfo> ports = TYbCommDevice::EnumeratePorts();
-    const auto sim = std::find_if(ports.begin(), ports.end(),
-                                  [](const PortInfo& p) { return p.systemName == "SIM"; });
+    const auto sim = std::find_if(ports.begin(), ports.end(), [](const PortInfo& p) { return p.systemName == "SIM"; });
     ASSERT_NE(sim, ports.end());
     EXPECT_EQ(sim->displayName, QStringLiteral("KX9 模拟设备"));
 
