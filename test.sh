@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   1. the plain build, warnings as errors, and the whole suite;
+#   1. the style check (clang-format), the plain build, warnings as errors, and the whole suite;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. every fuzz target, briefly, on its seed corpus (clang's libFuzzer).
 # --quick runs step 1 only.
@@ -22,7 +22,7 @@ for arg in "$@"; do
     esac
 done
 
-tools/install-deps.sh
+tools/install-deps.sh --style
 # A compiler cache only speeds up rebuilds; nothing depends on it.
 if command -v ccache >/dev/null 2>&1; then
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache
@@ -30,6 +30,11 @@ fi
 export QT_QPA_PLATFORM=offscreen
 
 step() { printf '\n=== %s (%s)\n' "$1" "$(date +%H:%M:%S)"; }
+
+step "style: every C++ file as clang-format leaves it"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+fi
 
 step "plain build, warnings as errors"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX9_WERROR=ON
