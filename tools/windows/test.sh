@@ -38,6 +38,11 @@ result() {  # result STATUS NAME
     fi
 }
 wrun() { "$repo/tools/windows/wine-run.sh" "$build" "$@"; }
+# The Wine server keeps its desktop on the X screen where it first showed a window; once that
+# virtual screen is gone, windows on the next one never appear. Each virtual screen gets a new
+# server, and the persistent one without a screen is started again after it.
+stop_wineserver() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+persistent_wineserver() { stop_wineserver; wineserver -p </dev/null >/dev/null 2>&1; }
 
 if [ ! -x "$kx9/app/kx9config.exe" ]; then
     echo "tools/windows/test.sh: no Windows build in $build; run tools/windows/build.sh first" >&2
@@ -58,6 +63,7 @@ run_program() {  # run_program EXE LABEL [xvfb]
     log="$logs/$(basename "$exe" .exe)-$3.log"
     local start=$SECONDS status
     if [ "$3" = xvfb ]; then
+        stop_wineserver
         QT_QPA_PLATFORM=windows xvfb-run -a -s "-screen 0 1600x1200x24" \
             "$repo/tools/windows/wine-run.sh" "$build" "$exe" >"$log" 2>&1
     else
@@ -71,6 +77,7 @@ run_program() {  # run_program EXE LABEL [xvfb]
         grep -E '^\[  FAILED  \]|Failure$' "$log" | head -20 | sed 's/^/     /'
         tail -n 30 "$log" | sed 's/^/     | /'
     fi
+    [ "$3" = xvfb ] && persistent_wineserver
     result $status "$label"
 }
 
@@ -140,6 +147,7 @@ demo() {
     wait "$pid" 2>/dev/null
 }
 export repo build kx9 shots logs
+stop_wineserver
 xvfb-run -a -s "-screen 0 1280x960x24" bash -c "$(declare -f demo); demo"
 title=$(cat "$logs/title" 2>/dev/null)
 echo "     caption: \"$title\""
@@ -156,8 +164,9 @@ desktop() {
     wineserver -k 2>/dev/null
     wait "$pid" 2>/dev/null
 }
+stop_wineserver
 xvfb-run -a -s "-screen 0 1280x960x24" bash -c "$(declare -f desktop); desktop"
-wineserver -p </dev/null >/dev/null 2>&1
+persistent_wineserver
 [ -s "$shots/demo.png" ] && [ -s "$shots/demo-desktop.png" ]
 result $? "screenshots in $shots"
 
