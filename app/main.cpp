@@ -13,6 +13,8 @@
 #include <memory>
 
 #ifdef _WIN32
+// Without winsock.h and its SOCKET, a name of the window's own.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
 
