@@ -26,6 +26,7 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
+!define MULTIUSER_INSTALLMODE_FUNCTION KeepFolderOfD
 !include MultiUser.nsh
 !include MUI2.nsh
 !include FileFunc.nsh
@@ -59,7 +60,15 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "本软件版权归 Qelvar 科技所有
 !insertmacro MUI_LANGUAGE "SimpChinese"
 !insertmacro MUI_LANGUAGE "English"
 
+; The install modes set their own folder; a folder given with /D= stays.
+Var FolderOfD
+Function KeepFolderOfD
+    StrCmp $FolderOfD "" +2
+    StrCpy $INSTDIR $FolderOfD
+FunctionEnd
+
 Function .onInit
+    StrCpy $FolderOfD $INSTDIR
     !insertmacro MULTIUSER_INIT
     !insertmacro MUI_LANGDLL_DISPLAY
 FunctionEnd

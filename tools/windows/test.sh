@@ -16,7 +16,8 @@
 # Ends with "N passed, N failed"; the exit status is 1 when anything failed. Each part prints how
 # long it took.
 #
-# usage: tools/windows/test.sh
+# usage: tools/windows/test.sh [PART...]   PART: programs windows ships kx9ctl postgres kx9sim installer
+# (all of them by default)
 set -uo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -125,10 +126,13 @@ unpack_zip() {
     [ -x "$shipped/kx9ctl.exe" ] || [ -f "$shipped/kx9ctl.exe" ]
     result $? "the zip unpacks to kx9config-windows-x64/"
     # Shims that run the shipped programs, for the shell tests.
-    local p
+    # kx9ctl's standard output is binary, kept byte for byte; the others print text (CR LF).
+    local p raw
     for p in kx9ctl kx9sim kx9config; do
-        printf '#!/bin/sh\nKX9_WINE_CLEAN=1 KX9_WINE_STDOUT=raw exec "%s" "%s" "%s" "$@"\n' \
-            "$repo/tools/windows/wine-run.sh" "$build" "$shipped/$p.exe" >"$build/bin/$p"
+        raw=""
+        [ $p = kx9ctl ] && raw="KX9_WINE_STDOUT=raw "
+        printf '#!/bin/sh\nKX9_WINE_CLEAN=1 %sexec "%s" "%s" "%s" "$@"\n' \
+            "$raw" "$repo/tools/windows/wine-run.sh" "$build" "$shipped/$p.exe" >"$build/bin/$p"
         chmod +x "$build/bin/$p"
     done
 }
@@ -286,8 +290,10 @@ install_and_remove() {
         [ "$(reg_value "$root" DisplayVersion)" = "$version" ] && [ "$(reg_value "$root" InstallLocation)" = "$folder" ] &&
         [ -f "$menu/kx9config.lnk" ] && [ -f "$menu/KX9 模拟设备演示.lnk" ]
     result $? "installed silently for $mode user(s) into $folder: files, start-menu shortcuts, \"Apps & features\" entry in $root"
-    [ "$mode" = current ] && [ -z "$(reg_value HKLM DisplayVersion)" ]
-    [ "$mode" = all ] || result $? "a per-user install writes nothing under HKLM"
+    if [ "$mode" = current ]; then
+        [ -z "$(reg_value HKLM DisplayVersion)" ]
+        result $? "a per-user install writes nothing under HKLM"
+    fi
 
     local out
     out=$(crun "$folder\\kx9ctl.exe" --version 2>&1)
@@ -315,20 +321,30 @@ installer() {
     install_and_remove all HKLM 'C:\kx9-test\all-users' /AllUsers
 }
 
-step "test programs (offscreen)" test_programs
-step "window tests in real windows (Wine's Windows platform on a virtual X screen)" windows_tests
 what_ships() {
-    unpack_zip
     imports_shipped
     resources
     versions
 }
 
-step "what ships: the unpacked zip, DLL imports, resources, --version" what_ships
-step "kx9ctl file commands on the fixtures (the shipped kx9ctl.exe)" kx9ctl_files
-step "kx9ctl records in a Linux PostgreSQL server (the shipped kx9ctl.exe)" kx9ctl_postgres
-step "kx9sim command line (the shipped kx9sim.exe)" kx9sim_command_line
-step "the installer: $(basename "$setup")" installer
+# PART... runs those parts alone, in this order.
+parts=(programs windows ships kx9ctl postgres kx9sim installer)
+[ $# -eq 0 ] || parts=("$@")
+for part in "${parts[@]}"; do
+    case $part in
+    ships | kx9ctl | postgres | kx9sim) [ -n "${unpacked:-}" ] || { unpack_zip; unpacked=1; } ;;
+    esac
+    case $part in
+    programs) step "test programs (offscreen)" test_programs ;;
+    windows) step "window tests in real windows (Wine's Windows platform on a virtual X screen)" windows_tests ;;
+    ships) step "what ships: the unpacked zip's DLL imports, resources, --version" what_ships ;;
+    kx9ctl) step "kx9ctl file commands on the fixtures (the shipped kx9ctl.exe)" kx9ctl_files ;;
+    postgres) step "kx9ctl records in a Linux PostgreSQL server (the shipped kx9ctl.exe)" kx9ctl_postgres ;;
+    kx9sim) step "kx9sim command line (the shipped kx9sim.exe)" kx9sim_command_line ;;
+    installer) step "the installer: $(basename "$setup")" installer ;;
+    *) echo "tools/windows/test.sh: unknown part '$part' (parts: programs windows ships kx9ctl postgres kx9sim installer)" >&2; exit 2 ;;
+    esac
+done
 steps_done
 
 echo
