@@ -7,6 +7,7 @@
 #include "document/field_diff.h"
 #include "document/fields.h"
 #include "document/file_io.h"
+#include "document/text_rules.h"
 #include "document/timeout_rules.h"
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
@@ -86,12 +87,6 @@ constexpr std::size_t kProblemsShown = 8;
 // The configuration file dialogs offer "*.txt" under this name.
 const char* const kFileFilter = "配置文件 (*.txt)";
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string_view Bytes(const QByteArray& data) { return {data.constData(), static_cast<std::size_t>(data.size())}; }
-
-QByteArray ToByteArray(const std::string& bytes) { return {bytes.data(), static_cast<qsizetype>(bytes.size())}; }
-
 void ErrorBox(const QString& text) { Prompt().Show(kErrorCaption, text, Prompter::Error, false); }
 
 // Counters stay signed 32-bit; a session long enough to pass their range stops at the top
@@ -131,15 +126,15 @@ QString ShownValue(const std::optional<std::string>& value)
 
 QString MismatchText(const std::vector<FieldDifference>& differences)
 {
-    QString text = Utf8(kWriteMismatchText);
+    QString text = FromUtf8(kWriteMismatchText);
     for (std::size_t i = 0; i < differences.size() && i < kDifferencesShown; ++i) {
         const FieldDifference& d = differences[i];
-        QString where = QString::fromUtf8(d.location.Text());
+        QString where = FromUtf8(d.location.Text());
         if (!where.endsWith(QStringLiteral("：")))
             where += QStringLiteral("：");
         text += QLatin1Char('\n') + where;
         if (d.credential)
-            text += Utf8(kCredentialDiffers);
+            text += FromUtf8(kCredentialDiffers);
         else
             text += QStringLiteral("写入%1，回读%2").arg(ShownValue(d.a), ShownValue(d.b));
     }
@@ -169,11 +164,11 @@ void ReadBackTick(TMainForm* form, DeviceSession& session)
             break;
         case WriteCheck::Step::GiveUpSilent:
             session.readBackTick.stop();
-            ErrorBox(Utf8(kReadBackSilentText));
+            ErrorBox(FromUtf8(kReadBackSilentText));
             break;
         case WriteCheck::Step::GiveUpPortClosed:
             session.readBackTick.stop();
-            form->LogNote(Utf8(kReadBackPortClosedNote));
+            form->LogNote(FromUtf8(kReadBackPortClosedNote));
             break;
     }
 }
@@ -184,7 +179,7 @@ void UserTookThePort(TMainForm* form, DeviceSession& session)
     session.reconnect.Stop();
     session.readBackTick.stop();
     if (session.check.Cancel())
-        form->LogNote(Utf8(kReadBackCancelledNote));
+        form->LogNote(FromUtf8(kReadBackCancelledNote));
 }
 
 // A document that the read-back asked for: it reaches the model and the pages only when every
@@ -201,14 +196,14 @@ void FinishReadBack(TMainForm* form, DeviceSession& session, const std::string& 
                 ReadConfigDocument(document);
                 form->RefreshPages();
             }
-            Prompt().Show(kNoticeCaption, Utf8(kWriteVerifiedText), Prompter::Information, false);
+            Prompt().Show(kNoticeCaption, FromUtf8(kWriteVerifiedText), Prompter::Information, false);
             break;
         }
         case WriteCheck::Verdict::Kind::Mismatch:
             ErrorBox(MismatchText(verdict.differences));
             break;
         case WriteCheck::Verdict::Kind::Unreadable:
-            ErrorBox(Utf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*verdict.readError));
+            ErrorBox(FromUtf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*verdict.readError));
             break;
     }
 }
@@ -223,7 +218,7 @@ void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& 
                 // A reply, not a document: "ERROR" to the write means nothing was stored.
                 if (action.bytes.size() <= ReplyRouter::kDocumentThreshold && HoldsErrorLine(action.bytes) &&
                     session.check.ErrorReceived())
-                    ErrorBox(Utf8(kWriteRefusedText));
+                    ErrorBox(FromUtf8(kWriteRefusedText));
                 break;
             case ReplyAction::Kind::RestartCountdown:
                 StartRestartCountdown();
@@ -249,7 +244,7 @@ void HandleOutcome(TMainForm* form, DeviceSession& session, const ReplyOutcome& 
             case ReplyAction::Kind::DocumentIncomplete:
                 if (session.check.ReadingBack())
                     break;  // the read-back asks again
-                ErrorBox(Utf8(kDocumentIncompleteText));
+                ErrorBox(FromUtf8(kDocumentIncompleteText));
                 break;
         }
     }
@@ -275,14 +270,15 @@ namespace {
 SendGuardHooks GuardBoxes(TYbCommDevice* port, bool withWarning)
 {
     SendGuardHooks hooks;
-    hooks.showBusy = [] { ErrorBox(Utf8(kBusyText)); };
+    hooks.showBusy = [] { ErrorBox(FromUtf8(kBusyText)); };
     if (withWarning) {
         hooks.confirmWarning = [] {
-            return Prompt().Show(Utf8(kWarningCaption), Utf8(kWarningText), Prompter::Warning, true) == Prompter::Ok;
+            return Prompt().Show(FromUtf8(kWarningCaption), FromUtf8(kWarningText), Prompter::Warning, true) ==
+                   Prompter::Ok;
         };
     }
     hooks.portActive = [port] { return port->Active(); };
-    hooks.showPortClosed = [] { ErrorBox(Utf8(kPortClosedText)); };
+    hooks.showPortClosed = [] { ErrorBox(FromUtf8(kPortClosedText)); };
     return hooks;
 }
 
@@ -430,7 +426,7 @@ void TMainForm::SendDeviceCommand(const QByteArray& command)
     DeviceSession& session = Session(this);
     if (session.check.OtherSent()) {
         session.readBackTick.stop();
-        LogNote(Utf8(kReadBackCancelledNote));
+        LogNote(FromUtf8(kReadBackCancelledNote));
     }
     const QByteArray line = command + "\r\n";
     YbCommDevice1->Write(line);
@@ -467,7 +463,7 @@ void BusyCountdownEnded(TMainForm* form, const std::string& status)
     session.check.SendCountdownEnded();
     // Not a byte since the command went out. (A port closed meanwhile tells its own story.)
     if (sent && form->YbCommDevice1->Active() && form->YbCommDevice1->LastDataTime() < *sent)
-        form->LogNote(Utf8(kNoReplyNote));
+        form->LogNote(FromUtf8(kNoReplyNote));
 }
 
 }  // namespace
@@ -497,7 +493,7 @@ void TMainForm::YbCommDevice1Package(QObject*, int NotifyType)
         return;
     DeviceSession& session = Session(this);
     session.router.OnData(YbCommDevice1->LastDataTime());
-    HandleOutcome(this, session, session.router.OnPackage(Bytes(package), ReplyRouter::Clock::now()));
+    HandleOutcome(this, session, session.router.OnPackage(BytesOf(package), ReplyRouter::Clock::now()));
 }
 
 // ---- Write command and the frame time-out rule ---------------------------------------------------
@@ -537,7 +533,7 @@ void TMainForm::ButtonWriteConfigClick()
         ShowErrorBox(NotAnIntegerText(rules.error->value));
         return;
     }
-    if (rules.port1Disabled && Prompt().Show(Utf8(kWarningCaption), QString::fromUtf8(kPort1OffWriteText),
+    if (rules.port1Disabled && Prompt().Show(FromUtf8(kWarningCaption), QString::fromUtf8(kPort1OffWriteText),
                                              Prompter::Warning, true) != Prompter::Ok)
         return;
 
@@ -563,7 +559,7 @@ void TMainForm::CheckBoxVerifyWriteClick()
     DeviceSession& session = Session(this);
     session.readBackTick.stop();
     if (session.check.Cancel())
-        LogNote(Utf8(kReadBackCancelledNote));
+        LogNote(FromUtf8(kReadBackCancelledNote));
 }
 
 void TMainForm::SetReadBackTiming(std::chrono::milliseconds poll, std::chrono::milliseconds limit)
@@ -633,14 +629,14 @@ std::optional<std::string> TimeStamp(const QCheckBox* timeStep)
 void TMainForm::LogTransmit(const QByteArray& data)
 {
     const std::optional<std::string> time = TimeStamp(CheckBoxTimeStep);
-    Session(this).view.Append(FormatLogEntry(LogDirection::Transmit, Bytes(data), CheckBoxRxHex->isChecked(),
+    Session(this).view.Append(FormatLogEntry(LogDirection::Transmit, BytesOf(data), CheckBoxRxHex->isChecked(),
                                              time ? std::optional<std::string_view>(*time) : std::nullopt));
 }
 
 void TMainForm::LogReceive(const QByteArray& data)
 {
     const std::optional<std::string> time = TimeStamp(CheckBoxTimeStep);
-    Session(this).view.Append(FormatLogEntry(LogDirection::Receive, Bytes(data), CheckBoxRxHex->isChecked(),
+    Session(this).view.Append(FormatLogEntry(LogDirection::Receive, BytesOf(data), CheckBoxRxHex->isChecked(),
                                              time ? std::optional<std::string_view>(*time) : std::nullopt));
 }
 
@@ -688,7 +684,7 @@ void TMainForm::ActionSaveLogClick()
 #endif
     const QByteArray utf8 = text.toUtf8();
     // Written as an export is: in one piece, readable by the owner only.
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), Bytes(utf8));
+    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), BytesOf(utf8));
     if (!saved.ok())
         ErrorBox(QString::fromStdString(saved.error));
 }
@@ -723,7 +719,7 @@ void TMainForm::ButtonSendClick()
             return true;
         HexPairResult hex = HexPairsToBytes(data);
         if (!hex.ok()) {
-            ErrorBox(Utf8(HexPairErrorMessage(*hex.error)));
+            ErrorBox(FromUtf8(HexPairErrorMessage(*hex.error)));
             return false;
         }
         data = std::move(hex.bytes);
@@ -753,7 +749,7 @@ void TMainForm::CheckBoxTxHexClick()
             const QSignalBlocker block(CheckBoxTxHex);
             CheckBoxTxHex->setChecked(true);
         }
-        ErrorBox(Utf8(HexPairErrorMessage(*hex.error)));
+        ErrorBox(FromUtf8(HexPairErrorMessage(*hex.error)));
         return;
     }
     SetTextColour(redt2, kLogTextColour);
