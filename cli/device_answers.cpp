@@ -1,6 +1,7 @@
 #include "cli/device_answers.h"
 
 #include "cli/values_file.h"
+#include "document/text_rules.h"
 #include "link/device_query.h"
 
 #include <algorithm>
@@ -9,23 +10,8 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) { return Upper(a) == Upper(b); });
-}
-
-std::string_view Trim(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+// Blanks and line breaks around an answer.
+constexpr std::string_view kAnswerBlanks = " \t\r\n";
 
 // Every maximal run of digits (with the letter F right after it, when there is one) in turn.
 template <class Accept>
@@ -40,7 +26,7 @@ std::optional<std::string> FirstRun(std::string_view line, Accept accept)
         while (end < line.size() && IsDigit(line[end]))
             ++end;
         std::size_t withF = end;
-        if (withF < line.size() && Upper(line[withF]) == 'F')
+        if (withF < line.size() && AsciiUpper(line[withF]) == 'F')
             ++withF;
         if (auto found = accept(line.substr(i, end - i), line.substr(i, withF - i)))
             return found;
@@ -75,7 +61,7 @@ std::optional<std::string> VersionInAnswer(std::string_view line)
     // provisioning takes the same value as kx9ctl query ver.
     if (const auto value = QueryAnswerValue(DeviceQuery::Ver, line))
         return value->empty() ? std::nullopt : std::optional(std::string(*value));
-    std::string_view text = Trim(line);
+    std::string_view text = Trim(line, kAnswerBlanks);
     if (StartsWithNoCase(text, "rrpc,getver")) {
         text.remove_prefix(11);
         while (!text.empty() && (text.front() == ',' || text.front() == ':' || text.front() == ' '))
@@ -91,14 +77,12 @@ std::optional<std::string> VersionInAnswer(std::string_view line)
         if (plus)
             key.remove_prefix(1);
         const bool word = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-            return (Upper(c) >= 'A' && Upper(c) <= 'Z') || c == '_';
+            return (AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z') || c == '_';
         });
         if (word) {
-            std::string upper;
-            for (char c : key)
-                upper += Upper(c);
+            const std::string upper = AsciiUpper(key);
             if (upper == "VER" || upper == "VERSION" || upper == "GETVER")
-                text = Trim(text.substr(colon + 1));
+                text = Trim(text.substr(colon + 1), kAnswerBlanks);
             else if (plus)
                 return std::nullopt;  // "+CSQ: 23,0" and the like, sent unasked
         }

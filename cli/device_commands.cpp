@@ -19,8 +19,6 @@
 
 namespace {
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
-
 // The options of a subcommand that talks to one device, plus its own.
 template <std::size_t N>
 std::vector<KnownOption> WithLinkOptions(const std::array<KnownOption, N>& own)
@@ -82,10 +80,10 @@ int RunPorts(Args args)
     }
     int width = 0;
     for (const PortInfo& p : ports)
-        width = std::max(width, int(Utf8(p.systemName).size()));
+        width = std::max(width, int(ToUtf8(p.systemName).size()));
     for (const PortInfo& p : ports)
-        std::printf("%-*s  %s\n", width, EscapeControls(Utf8(p.systemName)).c_str(),
-                    EscapeControls(Utf8(p.displayName)).c_str());
+        std::printf("%-*s  %s\n", width, EscapeControls(ToUtf8(p.systemName)).c_str(),
+                    EscapeControls(ToUtf8(p.displayName)).c_str());
     return FinishOutput();
 }
 

@@ -1,6 +1,7 @@
 #include "cli/device_link.h"
 
 #include "cli/text.h"
+#include "document/text_rules.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -15,15 +16,6 @@ using std::chrono::milliseconds;
 
 constexpr const char* kPortLost = "the port disappeared (device unplugged or port removed)";
 constexpr const char* kErrorAnswer = "the device answered ERROR";
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // A document reply that the device refused: its package starts with the word.
 bool IsErrorPackage(std::string_view text) { return text.starts_with("ERROR"); }
@@ -48,10 +40,7 @@ std::string SecondsText(milliseconds ms)
     return text;
 }
 
-QByteArray CommandLine(std::string_view command)
-{
-    return QByteArray(command.data(), qsizetype(command.size())) + "\r\n";
-}
+QByteArray CommandLine(std::string_view command) { return ToByteArray(command) + "\r\n"; }
 
 DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObject* parent)
     : QObject(parent), port_(QString::fromLocal8Bit(port.data(), qsizetype(port.size()))), byteTime_(options.ByteTime())
@@ -209,9 +198,7 @@ void DeviceLink::OnPackage()
         return;
     // Everything goes through the router, so a document is joined the same way in every mode.
     router_.OnData(device_.LastDataTime());
-    Route(router_.OnPackage(std::string_view(package.constData(), std::size_t(package.size())),
-                            ReplyRouter::Clock::now()),
-          generation_);
+    Route(router_.OnPackage(BytesOf(package), ReplyRouter::Clock::now()), generation_);
     ArmRouterTimer();
 }
 
@@ -282,7 +269,7 @@ void DeviceLink::TakeText(std::string_view text)
     }
     // A package ends on a pause: a bare "OK" or "ERROR" without its line end is the whole answer.
     if (expect_ == Expect::Ok && generation == generation_ && mode_ == Mode::Waiting) {
-        const std::string_view pending = Trimmed(line_);
+        const std::string_view pending = Trim(line_);
         if (pending == "OK" || IsErrorLine(pending))
             TakePendingLine();
     }
@@ -301,11 +288,11 @@ void DeviceLink::TakeLine(std::string_view line)
     if (IsErrorLine(line))
         return Finish({false, {}, kErrorAnswer});
     if (expect_ == Expect::Ok) {
-        if (Trimmed(line) == "OK")
+        if (Trim(line) == "OK")
             Finish({true, "OK", {}});
         return;
     }
-    if (accept_ ? !accept_(line) : Trimmed(line).empty())
+    if (accept_ ? !accept_(line) : Trim(line).empty())
         return;
     if (!IsPrintableAnswer(line))
         return Finish({false, {}, NotAReply("control characters", line)});

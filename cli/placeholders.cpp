@@ -73,8 +73,8 @@ Problem FieldProblem(const CarriedField& f, std::string what) { return {f.locati
 
 bool Utf8ToGbk(std::string_view utf8, std::string& gbk)
 {
-    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    if (text.toUtf8() != QByteArrayView(utf8.data(), qsizetype(utf8.size())))
+    const QString text = FromUtf8(utf8);
+    if (ToUtf8(text) != utf8)
         return false;  // not UTF-8: the replacement character stood in somewhere
     std::string bytes = ToModelText(text);
     // GB18030 has a four-byte form for every character GBK lacks: those are refused.

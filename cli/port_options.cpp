@@ -1,5 +1,7 @@
 #include "cli/port_options.h"
 
+#include "document/text_rules.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,15 +18,6 @@ namespace {
 bool AllDigits(std::string_view s)
 {
     return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
 }
 
 }  // namespace
@@ -67,7 +60,7 @@ std::optional<std::string> TakeLinkOptions(const ParsedArgs& args, LinkOptions& 
         out.data = *v;
     }
     if (const auto v = args.Value("--parity")) {
-        const std::string p = Upper(*v);
+        const std::string p = AsciiUpper(*v);
         if (p != "NONE" && p != "ODD" && p != "EVEN")
             return "--parity needs NONE, ODD or EVEN, not '" + std::string(*v) + "'";
         out.parity = p;
@@ -102,7 +95,7 @@ std::string PortIdentity(std::string_view port)
     std::string_view name = port;
     if (name.starts_with("\\\\.\\"))
         name.remove_prefix(4);
-    return Upper(name);
+    return AsciiUpper(name);
 #else
     // A bare name is looked up in /dev, as the serial component does; symbolic links (the names
     // under /dev/serial/by-id) and ".." are resolved.

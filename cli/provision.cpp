@@ -7,6 +7,7 @@
 #include "document/document.h"
 #include "document/fields.h"
 #include "document/redact.h"
+#include "document/text_rules.h"
 #include "document/timeout_rules.h"
 
 #include <QCryptographicHash>
@@ -335,7 +336,7 @@ private:
         if (!problems.empty())
             return Fail(kStageCheck, ProblemsText(problems));
         const std::string text = ComposeWriteConfigCommand(expanded_);
-        command_ = QByteArray(text.data(), qsizetype(text.size()));
+        command_ = ToByteArray(text);
         record_.documentSha256 = MaskedDocumentSha256(expanded_);
 
         if (!plan_.skipDone)

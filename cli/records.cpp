@@ -1,5 +1,7 @@
 #include "cli/records.h"
 
+#include "link/text_codec.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -12,81 +14,29 @@
 #include <QUuid>
 #include <QVariant>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 
 namespace {
 
 constexpr const char* kTable = "kx9_unit_records";
 
-// Connection parameters taken from the URL's query; anything else (a password above all) is refused.
-constexpr std::array kAllowedParams = {"sslmode",    "sslrootcert",     "sslcert",          "sslkey",
-                                       "sslcrl",     "connect_timeout", "application_name", "target_session_attrs",
-                                       "gssencmode", "krbsrvname",      "service"};
-
-int FromHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> PercentDecoded(std::string_view s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        if (i + 2 >= s.size() || FromHex(s[i + 1]) < 0 || FromHex(s[i + 2]) < 0)
-            return std::nullopt;
-        out += char(FromHex(s[i + 1]) * 16 + FromHex(s[i + 2]));
-        i += 2;
-    }
-    return out;
-}
-
-std::string PercentEncoded(std::string_view s, std::string_view keep)
-{
-    std::string out;
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-            keep.find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += '%';
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        }
-    }
-    return out;
-}
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toStdString(); }
-
 // An empty text binds as NULL.
-QVariant Bound(const std::string& s) { return s.empty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(Q(s)); }
+QVariant Bound(const std::string& s)
+{
+    return s.empty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(FromUtf8(s));
+}
 
 std::string ErrorText(const QSqlError& e)
 {
     // The driver's and the database's texts; neither carries the password.
-    std::string text = S(e.text().simplified());
+    std::string text = ToUtf8(e.text().simplified());
     return text.empty() ? "unknown database error" : text;
 }
 
 UnitRecord FromQuery(const QSqlQuery& q)
 {
     UnitRecord r;
-    const auto text = [&](int i) { return S(q.value(i).toString()); };
+    const auto text = [&](int i) { return ToUtf8(q.value(i).toString()); };
     r.attempt = text(0);
     r.started = text(1);
     r.ended = text(2);
@@ -108,7 +58,7 @@ QString ColumnList()
 {
     QStringList names;
     for (std::string_view c : RecordColumns())
-        names << Q(c);
+        names << FromUtf8(c);
     return names.join(QStringLiteral(", "));
 }
 
@@ -128,136 +78,9 @@ std::vector<std::string> RecordValues(const UnitRecord& r)
             r.firmware, r.templateSha256, r.documentSha256, r.result,  r.stage, r.reason, std::to_string(r.durationMs)};
 }
 
-std::string RecordsLocation::Display() const
-{
-    if (!postgres)
-        return path;
-    std::string url = "postgresql://";
-    if (!user.empty())
-        url += PercentEncoded(user, "-._~") + "@";
-    url += host.find('/') != std::string::npos   ? PercentEncoded(host, "-._~")
-           : host.find(':') != std::string::npos ? "[" + host + "]"
-                                                 : host;
-    if (port >= 0)
-        url += ":" + std::to_string(port);
-    url += "/" + PercentEncoded(database, "-._~");
-    for (std::size_t i = 0; i < params.size(); ++i)
-        url += (i == 0 ? "?" : "&") + params[i].first + "=" + PercentEncoded(params[i].second, "-._~/");
-    return url;
-}
+std::string NewAttemptId() { return ToUtf8(QUuid::createUuid().toString(QUuid::WithoutBraces)); }
 
-std::optional<RecordsLocation> ParseRecordsLocation(std::string_view text, std::string& error)
-{
-    RecordsLocation where;
-    if (text.empty()) {
-        error = "--records needs a file name or a postgresql:// URL";
-        return std::nullopt;
-    }
-    std::string_view rest;
-    if (text.starts_with("postgresql://"))
-        rest = text.substr(13);
-    else if (text.starts_with("postgres://"))
-        rest = text.substr(11);
-    else {
-        where.path = std::string(text);
-        return where;
-    }
-    where.postgres = true;
-    const auto bad = [&](const std::string& why) {
-        error = "--records: " + why + " (postgresql://user@host:port/dbname)";
-        return std::nullopt;
-    };
-
-    std::string_view query;
-    if (const auto q = rest.find('?'); q != std::string_view::npos) {
-        query = rest.substr(q + 1);
-        rest = rest.substr(0, q);
-    }
-    std::string_view path;
-    if (const auto slash = rest.find('/'); slash != std::string_view::npos) {
-        path = rest.substr(slash + 1);
-        rest = rest.substr(0, slash);
-    }
-    // The password may hold '@': the user part ends at the last one.
-    if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
-        std::string_view userinfo = rest.substr(0, at);
-        rest = rest.substr(at + 1);
-        std::string_view password;
-        bool hasPassword = false;
-        if (const auto colon = userinfo.find(':'); colon != std::string_view::npos) {
-            password = userinfo.substr(colon + 1);
-            userinfo = userinfo.substr(0, colon);
-            hasPassword = true;
-        }
-        const auto user = PercentDecoded(userinfo);
-        const auto pass = PercentDecoded(password);
-        if (!user || !pass)
-            return bad("the user part is not well formed");
-        where.user = *user;
-        if (hasPassword)
-            where.password = *pass;
-    }
-    std::string_view portText;
-    if (rest.starts_with('[')) {
-        const auto close = rest.find(']');
-        if (close == std::string_view::npos)
-            return bad("an IPv6 address is not closed with ]");
-        where.host = std::string(rest.substr(1, close - 1));
-        rest = rest.substr(close + 1);
-        if (!rest.empty() && !rest.starts_with(':'))
-            return bad("text after the host");
-        if (!rest.empty())
-            portText = rest.substr(1);
-    } else {
-        if (const auto colon = rest.rfind(':'); colon != std::string_view::npos) {
-            portText = rest.substr(colon + 1);
-            rest = rest.substr(0, colon);
-        }
-        const auto host = PercentDecoded(rest);  // a socket folder is given as %2Fvar%2Frun%2Fpostgresql
-        if (!host)
-            return bad("the host is not well formed");
-        where.host = *host;
-    }
-    if (!portText.empty()) {
-        int port = 0;
-        for (const char c : portText) {
-            if (c < '0' || c > '9' || port > 65535)
-                return bad("the port is not a number");
-            port = port * 10 + (c - '0');
-        }
-        if (port < 1 || port > 65535)
-            return bad("the port is not a number from 1 to 65535");
-        where.port = port;
-    }
-    const auto database = PercentDecoded(path);
-    if (!database || database->empty())
-        return bad("the URL names no database");
-    where.database = *database;
-
-    while (!query.empty()) {
-        const auto amp = query.find('&');
-        const std::string_view pair = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-        if (pair.empty())
-            continue;
-        const auto eq = pair.find('=');
-        const std::string key(pair.substr(0, eq));
-        const auto value = PercentDecoded(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
-        if (key == "password")
-            return bad("a password does not go into the URL's parameters; set PGPASSWORD or use ~/.pgpass");
-        if (std::find(kAllowedParams.begin(), kAllowedParams.end(), key) == kAllowedParams.end())
-            return bad("unknown connection parameter '" + key + "'");
-        // Values go into the driver's option text: no separators, quotes or white space there.
-        if (!value || value->empty() || value->find_first_of(" \t\r\n;'\"\\=") != std::string::npos)
-            return bad("the value of " + key + " is empty or holds a space, quote, backslash, = or ;");
-        where.params.emplace_back(key, *value);
-    }
-    return where;
-}
-
-std::string NewAttemptId() { return S(QUuid::createUuid().toString(QUuid::WithoutBraces)); }
-
-std::string UtcNow() { return S(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)); }
+std::string UtcNow() { return ToUtf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)); }
 
 RecordStore::RecordStore(RecordsLocation where) : where_(std::move(where))
 {
@@ -268,11 +91,11 @@ RecordStore::RecordStore(RecordsLocation where) : where_(std::move(where))
 RecordStore::~RecordStore()
 {
     {
-        QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+        QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
         if (db.isValid())
             db.close();
     }
-    QSqlDatabase::removeDatabase(Q(connection_));
+    QSqlDatabase::removeDatabase(FromUtf8(connection_));
 }
 
 std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, bool create, std::string& error)
@@ -284,22 +107,22 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, boo
         return nullptr;
     }
     std::unique_ptr<RecordStore> store(new RecordStore(where));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(driver), Q(store->connection_));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(driver), FromUtf8(store->connection_));
     if (where.postgres) {
         if (!where.host.empty())
-            db.setHostName(Q(where.host));
+            db.setHostName(FromUtf8(where.host));
         if (where.port >= 0)
             db.setPort(where.port);
         if (!where.user.empty())
-            db.setUserName(Q(where.user));
+            db.setUserName(FromUtf8(where.user));
         if (!where.password.empty())
-            db.setPassword(Q(where.password));
-        db.setDatabaseName(Q(where.database));
+            db.setPassword(FromUtf8(where.password));
+        db.setDatabaseName(FromUtf8(where.database));
         // A database that does not answer must not hold a station for long.
         QStringList options;
         bool timeout = false;
         for (const auto& [key, value] : where.params) {
-            options << Q(key + "=" + value);
+            options << FromUtf8(key + "=" + value);
             timeout = timeout || key == "connect_timeout";
         }
         if (!timeout)
@@ -307,11 +130,11 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, boo
         options << QStringLiteral("application_name=kx9ctl");
         db.setConnectOptions(options.join(u';'));
     } else {
-        if (!create && !QFileInfo::exists(Q(where.path))) {
+        if (!create && !QFileInfo::exists(FromUtf8(where.path))) {
             error = where.path + ": no such records file";
             return nullptr;
         }
-        db.setDatabaseName(Q(where.path));
+        db.setDatabaseName(FromUtf8(where.path));
         // Two stations on one file take turns instead of failing.
         db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000")
                                     : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"));
@@ -325,7 +148,7 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, boo
 
 bool RecordStore::Connect(std::string& error)
 {
-    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
     if (db.isOpen())
         return true;
     if (!db.open()) {
@@ -343,7 +166,7 @@ bool RecordStore::Connect(std::string& error)
 
 bool RecordStore::CreateTable(std::string& error)
 {
-    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
     if (db.tables().contains(QLatin1String(kTable), Qt::CaseInsensitive))
         return true;
     const QString create = QStringLiteral(
@@ -379,10 +202,10 @@ bool RecordStore::Store(const UnitRecord& r, std::string& error)
     for (int attempt = 0; attempt < 2; ++attempt) {
         // The connection may have gone (a database restart): open it once more.
         if (attempt > 0)
-            QSqlDatabase::database(Q(connection_), false).close();
+            QSqlDatabase::database(FromUtf8(connection_), false).close();
         if (!Connect(error))
             continue;
-        QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+        QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
         QSqlQuery q(db);
         q.prepare(update);
         for (std::size_t i = 1; i < values.size() - 1; ++i)
@@ -409,15 +232,15 @@ std::optional<UnitRecord> RecordStore::Last(std::string_view imei, std::string& 
     error.clear();
     if (!Connect(error)) {
         // Once more after a lost connection.
-        QSqlDatabase::database(Q(connection_), false).close();
+        QSqlDatabase::database(FromUtf8(connection_), false).close();
         if (!Connect(error))
             return std::nullopt;
         error.clear();
     }
-    QSqlQuery q(QSqlDatabase::database(Q(connection_), false));
+    QSqlQuery q(QSqlDatabase::database(FromUtf8(connection_), false));
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE imei = ? ORDER BY started_at DESC, attempt DESC LIMIT 1")
                   .arg(ColumnList(), QLatin1String(kTable)));
-    q.addBindValue(Q(imei));
+    q.addBindValue(FromUtf8(imei));
     if (!q.exec()) {
         error = where_.Display() + ": " + ErrorText(q.lastError());
         return std::nullopt;
@@ -429,7 +252,7 @@ std::optional<UnitRecord> RecordStore::Last(std::string_view imei, std::string& 
 
 std::optional<std::vector<UnitRecord>> RecordStore::List(std::optional<std::string_view> imei, std::string& error)
 {
-    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
     // A store that no run has written to yet has no table: it holds no record.
     if (!db.tables().contains(QLatin1String(kTable), Qt::CaseInsensitive))
         return std::vector<UnitRecord>{};
@@ -439,7 +262,7 @@ std::optional<std::vector<UnitRecord>> RecordStore::List(std::optional<std::stri
     const QString order = QStringLiteral(" ORDER BY started_at, attempt");
     if (imei) {
         q.prepare(select + QStringLiteral(" WHERE imei = ?") + order);
-        q.addBindValue(Q(*imei));
+        q.addBindValue(FromUtf8(*imei));
     } else {
         q.prepare(select + order);
     }

@@ -3,6 +3,7 @@
 // are escaped (\x1b), so a reply cannot move the cursor, retitle or clear the terminal.
 #pragma once
 
+#include "document/text_rules.h"
 #include "link/text_codec.h"
 
 #include <nlohmann/json.hpp>
@@ -12,11 +13,8 @@
 
 using Json = nlohmann::ordered_json;
 
-// UTF-8 text with every control character escaped: C0 and DEL as \xNN, C1 controls, line and
-// paragraph separators and the direction overrides as \uNNNN. Everything else passes.
-std::string EscapeControls(std::string_view utf8);
-
-// A device or file text for a terminal line: GbkToUtf8 (link/text_codec.h), then EscapeControls.
+// A device or file text for a terminal line: GbkToUtf8 (link/text_codec.h), then EscapeControls
+// (document/text_rules.h).
 std::string DeviceText(std::string_view gbk);
 
 // A device text on one terminal line: UTF-8 between double quotes, with quotes, backslashes and

@@ -1,5 +1,7 @@
 #include "cli/values_file.h"
 
+#include "document/text_rules.h"
+
 #include <algorithm>
 #include <map>
 
@@ -56,35 +58,7 @@ std::size_t FirstNonUtf8Line(std::string_view text)
     return 0;
 }
 
-std::string Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
-
-// A text of the file inside a message: control characters as \xNN, so that the message stays
-// one line and a terminal prints it rather than obeys it.
-std::string Shown(std::string_view text)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            out += "\\x";
-            out += digits[u >> 4];
-            out += digits[u & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 struct Record {
     std::size_t line = 0;
@@ -225,19 +199,19 @@ ValuesParse ParseValues(std::string_view bytes)
     const Record& header = records[first];
     std::map<std::string, std::size_t> seen;
     for (const std::string& cell : header.cells) {
-        std::string name = Trimmed(cell);
+        std::string name(Trim(cell));
         if (name.empty()) {
             out.error = LineText(header.line) + ": column " + std::to_string(table.columns.size() + 1) +
                         " of the header has no name";
             return out;
         }
         if (name.find_first_of("{}$") != std::string::npos) {
-            out.error = LineText(header.line) + ": the column name '" + Shown(name) +
+            out.error = LineText(header.line) + ": the column name '" + EscapeControls(name) +
                         "' holds {, } or $ and cannot be named in a placeholder";
             return out;
         }
         if (!seen.emplace(name, table.columns.size()).second) {
-            out.error = LineText(header.line) + ": the column '" + Shown(name) + "' is named twice";
+            out.error = LineText(header.line) + ": the column '" + EscapeControls(name) + "' is named twice";
             return out;
         }
         table.columns.push_back(std::move(name));
@@ -262,14 +236,14 @@ ValuesParse ParseValues(std::string_view bytes)
         }
         record.cells.resize(table.columns.size());
         std::string& cell = record.cells[table.keyColumn];
-        cell = Trimmed(cell);
+        cell = std::string(Trim(cell));
         if (cell.empty()) {
             out.error = LineText(record.line) + ": the " + table.KeyName() + " is empty";
             return out;
         }
         // A key is no secret: it is shown so that the row can be found.
         if (byImei ? !IsImei(cell) : !IsIccid(cell)) {
-            out.error = LineText(record.line) + ": '" + Shown(cell) + "' is not " +
+            out.error = LineText(record.line) + ": '" + EscapeControls(cell) + "' is not " +
                         (byImei ? "an IMEI (15 digits)" : "an ICCID (19 or 20 digits, a final F allowed)");
             return out;
         }

@@ -9,6 +9,7 @@
 #include "cli/text.h"
 #include "document/document.h"
 #include "document/fields.h"
+#include "document/text_rules.h"
 #include "document/timeout_rules.h"
 
 #include <QEventLoop>
@@ -244,7 +245,7 @@ int RunWrite(Args args)
     }
 
     const std::string text = ComposeWriteConfigCommand(*config);
-    plan.command = QByteArray(text.data(), qsizetype(text.size()));
+    plan.command = ToByteArray(text);
     plan.config = std::move(*config);
 
     std::vector<Device> devices(ports.size());

@@ -5,6 +5,7 @@
 #include "document/document.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
+#include "document/text_rules.h"
 
 #include <algorithm>
 #include <optional>
@@ -131,8 +132,6 @@ void AddTask(std::vector<CarriedField>& out, const AUTOTASK& t, int k)
 
 // --- check ------------------------------------------------------------------------------------
 
-bool IsHex(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
-
 // What makes the text invalid as JSON string content; CR, LF and TAB are taken as the device
 // takes them. A GBK character is passed whole, so its trail byte is never a quote or backslash.
 std::optional<std::string> JsonTextProblem(std::string_view s)
@@ -152,8 +151,8 @@ std::optional<std::string> JsonTextProblem(std::string_view s)
                 i += 2;
                 continue;
             }
-            if (next == 'u' && i + 5 < s.size() && IsHex(s[i + 2]) && IsHex(s[i + 3]) && IsHex(s[i + 4]) &&
-                IsHex(s[i + 5])) {
+            if (next == 'u' && i + 5 < s.size() && IsHexDigit(s[i + 2]) && IsHexDigit(s[i + 3]) &&
+                IsHexDigit(s[i + 4]) && IsHexDigit(s[i + 5])) {
                 i += 6;
                 continue;
             }

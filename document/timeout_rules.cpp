@@ -1,14 +1,9 @@
 #include "document/timeout_rules.h"
 
 #include "document/document.h"
-
-#include <climits>
+#include "document/text_rules.h"
 
 namespace {
-
-bool IsScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The per-baud minimum of the serial frame time-out: the first row whose rate the baud does not
 // exceed; faster rates, and a list without a selection, need 3 ms.
@@ -66,29 +61,6 @@ bool AnyEnabledPortAtMost(const Configuration& config, int limit, std::optional<
 }
 
 }  // namespace
-
-int ScanDecimal(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsScanSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return static_cast<int>(value);
-}
 
 int BaudItemIndex(std::string_view baudText)
 {

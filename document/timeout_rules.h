@@ -11,11 +11,6 @@
 #include <string_view>
 #include <vector>
 
-// Reads a decimal integer the way a "%d" scan does: leading white space, an optional sign, then
-// digits up to the first non-digit. Text that holds no number gives 0 (so the minimum applies).
-// Values beyond the int range are clamped.
-int ScanDecimal(std::string_view text);
-
 // The index of a baud text in the baud list (kBaudRates), -1 when it is not one of its items exactly.
 int BaudItemIndex(std::string_view baudText);
 

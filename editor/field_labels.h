@@ -3,14 +3,13 @@
 #pragma once
 
 #include "document/field_table.h"
+#include "link/text_codec.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <span>
 #include <string_view>
-
-inline QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // The label in front of the field's control: LabelOf(&MQTT::Psw) is "MQTT密码：".
 template <class R, class M>

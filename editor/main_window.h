@@ -9,7 +9,8 @@
 //   channel_unselected.cpp the two cloud panels that no kind selects
 //   flow_task_pages.cpp    data-flow and automatic-task pages
 //   window_operations.cpp  BuildWriteConfigCommand and RefreshPages, over all five pages
-//   device_handlers.cpp    PC port bar, command group, traffic group, write/import/export
+//   device_handlers.cpp    PC port bar, command group, traffic group, write/import/export;
+//                          the exchange itself in DeviceSession (device_session.h)
 #pragma once
 
 #include <QByteArray>

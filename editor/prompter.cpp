@@ -35,6 +35,8 @@ Prompter& Prompt() { return current ? *current : realPrompter; }
 
 void SetPrompter(Prompter* prompter) { current = prompter; }
 
+void ErrorBox(const QString& text) { Prompt().Show(QStringLiteral("错误"), text, Prompter::Error, false); }
+
 void ShowErrorBox(const QString& text)
 {
     Prompt().Show(QString::fromUtf8(kApplicationTitle), text, Prompter::Error, false);

@@ -18,6 +18,9 @@ Prompter& Prompt();
 // nullptr restores the QMessageBox prompter. The caller keeps ownership.
 void SetPrompter(Prompter* prompter);
 
+// The box of a refused or failed operation: caption "错误", error icon, OK.
+void ErrorBox(const QString& text);
+
 // The error box for a failure that left a handler: the failure's text, caption the application
 // title, error icon, OK. The program goes on.
 void ShowErrorBox(const QString& text);

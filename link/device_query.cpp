@@ -1,30 +1,15 @@
 #include "link/device_query.h"
 
+#include "document/text_rules.h"
+
 #include <algorithm>
 #include <span>
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Upper case; the longer of two keywords that share a start comes first.
 std::span<const std::string_view> Keywords(DeviceQuery query)
@@ -59,10 +44,11 @@ std::span<const std::string_view> Keywords(DeviceQuery query)
 // command's "get" ("rrpc,getimei"), and followed by no letter.
 std::optional<std::size_t> KeywordAt(std::string_view line, std::size_t i, std::string_view keyword, bool afterLetter)
 {
-    if (!SameNoCase(line.substr(i, keyword.size()), keyword))
+    if (!EqualsNoCase(line.substr(i, keyword.size()), keyword))
         return std::nullopt;
     if (afterLetter) {
-        const bool afterGet = i >= 3 && SameNoCase(line.substr(i - 3, 3), "GET") && (i == 3 || !IsLetter(line[i - 4]));
+        const bool afterGet =
+            i >= 3 && EqualsNoCase(line.substr(i - 3, 3), "GET") && (i == 3 || !IsLetter(line[i - 4]));
         if (!afterGet)
             return std::nullopt;
     }
@@ -90,7 +76,7 @@ std::optional<DeviceQuery> FindDeviceQuery(std::string_view name)
 
 std::optional<std::string_view> QueryAnswerValue(DeviceQuery query, std::string_view line)
 {
-    if (SameNoCase(Trim(line), QueryInfo(query).command))
+    if (EqualsNoCase(Trim(line), QueryInfo(query).command))
         return std::nullopt;  // the device echoing what it was sent
     bool afterLetter = false;
     for (std::size_t i = 0; i < line.size();) {

@@ -1,19 +1,10 @@
 #include "link/hex_rules.h"
 
+#include "document/text_rules.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsPrintableAscii(char c) { return c >= 0x21 && c <= 0x7E; }
 
@@ -40,14 +31,14 @@ HexPairResult HexPairsToBytes(std::string_view text)
             end = text.size();
         }
         std::size_t i = pos;
-        if (HexValue(text[i]) < 0) {
+        if (HexDigitValue(text[i]) < 0) {
             result.bytes.clear();
             result.error = HexPairError{pos, std::string(text.substr(pos, end - pos))};
             return result;
         }
         unsigned value = 0;
-        for (; i < end && HexValue(text[i]) >= 0; ++i)
-            value = value * 16 + static_cast<unsigned>(HexValue(text[i]));
+        for (; i < end && HexDigitValue(text[i]) >= 0; ++i)
+            value = value * 16 + static_cast<unsigned>(HexDigitValue(text[i]));
         const char byte = static_cast<char>(value & 0xFF);
         if (byte == '\0')
             ended = true;
@@ -60,13 +51,10 @@ HexPairResult HexPairsToBytes(std::string_view text)
 
 std::string BytesToHexDigits(std::string_view bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0x0F];
-    }
+    for (unsigned char b : bytes)
+        AppendHexByte(out, b);
     return out;
 }
 

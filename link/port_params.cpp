@@ -1,37 +1,21 @@
 #include "link/port_params.h"
 
+#include "document/text_rules.h"
+#include "link/text_codec.h"
+
 #include <QStringList>
-
-#include <limits>
-
-qint64 LeadingDecimal(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    constexpr qint64 max = std::numeric_limits<qint64>::max();
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        const int digit = text[i].unicode() - u'0';
-        value = value > (max - digit) / 10 ? max : value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
 
 PortSettings ParsePortParams(const QString& text, const PortSettings& previous)
 {
     const QStringList fields = text.split(u',');
     const auto field = [&](int i) { return i < fields.size() ? fields[i] : QString(); };
+    // Leading blanks of any kind are skipped, as Qt counts them.
+    const auto number = [&](int i) { return LeadingDecimal(ToUtf8(field(i).trimmed())); };
 
     PortSettings s = previous;
     if (!field(0).isEmpty())
         s.port = field(0);
-    s.baudRate = LeadingDecimal(field(1));
+    s.baudRate = number(1);
 
     const QString parity = field(2).trimmed().toUpper();
     if (!parity.isEmpty()) {
@@ -48,7 +32,7 @@ PortSettings ParsePortParams(const QString& text, const PortSettings& previous)
         }
     }
 
-    s.dataBits = LeadingDecimal(field(3));
+    s.dataBits = number(3);
 
     const QString stop = field(4).trimmed();
     if (stop == u"1.5")

@@ -20,10 +20,7 @@ struct PortSettings {
     bool operator==(const PortSettings&) const = default;
 };
 
-// Reads a decimal number the lenient way: leading blanks skipped, an optional sign, then digits
-// up to the first other character; no digits gives 0. Huge values saturate.
-qint64 LeadingDecimal(QStringView text);
-
 // Applies a parameter text on top of the previous settings. Never fails: an empty port or parity
-// field keeps the previous value; numbers that make no sense are kept for the open to refuse.
+// field keeps the previous value; numbers are read leniently (LeadingDecimal, document/text_rules.h)
+// and numbers that make no sense are kept for the open to refuse.
 PortSettings ParsePortParams(const QString& text, const PortSettings& previous);

@@ -1,5 +1,7 @@
 #include "link/reply_router.h"
 
+#include "document/text_rules.h"
+
 namespace {
 
 constexpr std::string_view kReaderStart = "\"uartReadTime\":";
@@ -42,22 +44,9 @@ bool HoldsDocumentEnd(std::string_view text)
     return false;
 }
 
-namespace {
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
-
 bool IsErrorLine(std::string_view line)
 {
-    line = Trimmed(line);
+    line = Trim(line);
     return line == "ERROR" || line.starts_with("ERROR:") || line.starts_with("ERROR ");
 }
 

@@ -12,11 +12,7 @@ QTextCodec* Gbk()
 }
 }  // namespace
 
-std::string ToModelText(const QString& text)
-{
-    const QByteArray bytes = Gbk()->fromUnicode(text);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+std::string ToModelText(const QString& text) { return std::string(BytesOf(Gbk()->fromUnicode(text))); }
 
 QString FromModelText(std::string_view bytes) { return Gbk()->toUnicode(bytes.data(), static_cast<int>(bytes.size())); }
 
@@ -35,15 +31,19 @@ QString FromModelLines(std::string_view bytes)
     return text;
 }
 
-std::string GbkToUtf8(std::string_view gbk)
-{
-    const QByteArray utf8 = FromModelText(gbk).toUtf8();
-    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-}
+QString FromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+std::string_view BytesOf(const QByteArray& data) { return {data.constData(), static_cast<std::size_t>(data.size())}; }
+
+QByteArray ToByteArray(std::string_view bytes) { return {bytes.data(), static_cast<qsizetype>(bytes.size())}; }
+
+std::string GbkToUtf8(std::string_view gbk) { return ToUtf8(FromModelText(gbk)); }
 
 QString NotAnIntegerText(std::string_view bytes)
 {
-    return QString::fromUtf8(NotAnIntegerMessage("%1")).arg(FromModelText(bytes));
+    return FromUtf8(NotAnIntegerMessage("%1")).arg(FromModelText(bytes));
 }
 
 QString ReadFailureText(const ReadError& error)

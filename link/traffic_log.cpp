@@ -2,6 +2,7 @@
 
 #include "document/gbk.h"
 #include "document/redact.h"
+#include "document/text_rules.h"
 
 #include <algorithm>
 
@@ -15,12 +16,10 @@ std::string LogHeaderLine(LogDirection direction, bool hexMode, std::string_view
 
 std::string HexDataLine(std::string_view bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
     std::string line;
     line.reserve(bytes.size() * 3);
     for (unsigned char b : bytes) {
-        line += digits[b >> 4];
-        line += digits[b & 0x0F];
+        AppendHexByte(line, b);
         line += ' ';
     }
     return line;

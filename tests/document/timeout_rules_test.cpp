@@ -1,33 +1,10 @@
 #include "document/timeout_rules.h"
 
+#include "document/text_rules.h"
+
 #include <gtest/gtest.h>
 
-#include <climits>
-
 namespace {
-
-TEST(ScanDecimal, ReadsLikeAPercentDScanAndGivesZeroForNoNumber)
-{
-    const struct {
-        const char* text;
-        int expected;
-    } cases[] = {
-        {"80", 80},
-        {"  \t\r\n150", 150},
-        {"-12x", -12},
-        {"+7", 7},
-        {"60mS", 60},
-        {"007", 7},
-        {"", 0},
-        {"abc", 0},
-        {"- 5", 0},
-        {"x80", 0},
-        {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ScanDecimal(c.text), c.expected) << '"' << c.text << '"';
-}
 
 TEST(CheckFrameTimeoutMinimum, PerBaudTableRaisesOnlyBelowTheMinimum)
 {

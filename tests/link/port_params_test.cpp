@@ -42,17 +42,4 @@ TEST(PortParams, FieldsReadOnTopOfPreviousSettings)
     }
 }
 
-TEST(PortParams, LeadingDecimalReadsLikeTheLegacyConversion)
-{
-    const struct {
-        const char* text;
-        qint64 value;
-    } cases[] = {
-        {"  42", 42}, {"+7", 7}, {"-5", -5}, {"12ab", 12},
-        {"", 0},      {"x1", 0}, {"- 3", 0}, {"99999999999999999999999", std::numeric_limits<qint64>::max()},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LeadingDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
-}
-
 }  // namespace
