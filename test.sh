@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the style check (clang-format), the plain build, warnings as errors, and the whole suite;
-#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. every fuzz target, briefly, on its seed corpus (clang's libFuzzer).
+#   2. the Debian package: made, checked (lintian, desktop entry, metainfo), installed, removed;
+#   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. every fuzz target, briefly, on its seed corpus (clang's libFuzzer).
 # --quick runs step 1 only.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,7 +13,7 @@ for arg in "$@"; do
     case "$arg" in
     --quick) quick=1 ;;
     -h | --help)
-        sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -22,7 +23,7 @@ for arg in "$@"; do
     esac
 done
 
-tools/install-deps.sh --style
+tools/install-deps.sh --style --package
 # A compiler cache only speeds up rebuilds; nothing depends on it.
 if command -v ccache >/dev/null 2>&1; then
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache
@@ -42,6 +43,9 @@ cmake --build build
 ctest --test-dir build --output-on-failure -j2
 
 [ "$quick" -eq 1 ] && exit 0
+
+step "Debian package: made, checked, installed and removed"
+bash tests/packaging/deb_test.sh build
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX9_WERROR=ON -DKX9_SANITIZE=ON

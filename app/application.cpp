@@ -4,6 +4,8 @@
 #include "link/link_state.h"
 #include "model/model.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -17,6 +19,14 @@ QStringList QtTranslationFolders()
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // The product's icon in every size it was rendered to, for every window; the desktop entry
+    // of the installed program names the same icon.
+    QIcon icon;
+    for (const QFileInfo& image : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(image.filePath());
+    setWindowIcon(icon);
+    setDesktopFileName(QStringLiteral("kx9config"));
+
     // The tool speaks Chinese whatever the system's language is.
     for (const QString& catalogue : {QStringLiteral("qtbase_zh_CN"), QStringLiteral("qtserialport_zh_CN")}) {
         auto* translator = new QTranslator(this);

@@ -1,6 +1,7 @@
 // The application object: an exception that leaves an event handler is shown in an error box
 // with its text, and the program goes on. Qt's own texts (standard buttons, file dialogs, the
-// context menus of edits, serial port errors) are Chinese like the rest of the window.
+// context menus of edits, serial port errors) are Chinese like the rest of the window. Every
+// window carries the product's icon.
 #pragma once
 
 #include <QApplication>

@@ -2,15 +2,47 @@
 #include "app/application.h"
 #include "editor/main_window.h"
 #include "editor/prompter.h"
+#include "kx9_version.h"
 #include "sim/virtual_device.h"
 
 #include <QCommandLineParser>
 #include <QStyleFactory>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#ifdef _WIN32
+// Without winsock.h and its SOCKET, a name of the window's own.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace {
+
+// --version is answered before the application object is made: it needs no display.
+bool PrintedVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--version") != 0)
+            continue;
+#ifdef _WIN32
+        // A window program has no console of its own: print into the one it was started from.
+        if (!GetStdHandle(STD_OUTPUT_HANDLE) && AttachConsole(ATTACH_PARENT_PROCESS))
+            (void)std::freopen("CONOUT$", "w", stdout);
+#endif
+        std::fputs(VersionText("kx9config").toLocal8Bit().constData(), stdout);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    if (PrintedVersion(argc, argv))
+        return 0;
     InitProcessState();
     TApplication app(argc, argv);
     TApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
@@ -20,6 +52,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Offer the built-in simulated device."));
     parser.addOption(demo);
+    // Answered before the parser runs (PrintedVersion); listed here for --help.
+    parser.addOption(QCommandLineOption(QStringLiteral("version"),
+                                        QStringLiteral("Print the version and the version of Qt it runs on.")));
     parser.process(app);
     if (parser.isSet(demo))
         RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
+#include "kx9_version.h"
 
 #include <QCoreApplication>
 
@@ -192,7 +193,7 @@ const std::array kSubcommands = {
 void PrintProgramHelp(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: kx9ctl COMMAND [ARGS...]\n       kx9ctl COMMAND --help\n\n"
+                 "usage: kx9ctl COMMAND [ARGS...]\n       kx9ctl COMMAND --help\n       kx9ctl --version\n\n"
                  "Reads, writes and checks the configuration of KX9 devices from the command line.\n\n"
                  "commands:\n");
     for (const Subcommand& c : kSubcommands) {
@@ -274,6 +275,10 @@ int main(int argc, char** argv)
             }
         }
         PrintProgramHelp(stdout);
+        return FinishOutput();
+    }
+    if (args[0] == "--version") {
+        std::fputs(VersionText("kx9ctl").toUtf8().constData(), stdout);
         return FinishOutput();
     }
     const Subcommand* command = FindSubcommand(args[0]);

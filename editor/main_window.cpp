@@ -100,7 +100,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromUtf8(kMainWindowCaption));
-    setWindowIcon(QIcon(QStringLiteral(":/editor/icon.png")));
     setFont(ControlFont());
     urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 

@@ -1,6 +1,7 @@
 // kx9sim: the simulated KX9 device on a new pseudo-terminal or on a serial port.
 #include "sim/device_core.h"
 #include "sim/sim_options.h"
+#include "kx9_version.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -354,6 +355,10 @@ int main(int argc, char** argv)
     }
     if (options->help) {
         std::fputs(SimHelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::fputs(VersionText("kx9sim").toLocal8Bit().constData(), stdout);
         return 0;
     }
     if (!options->configFile.isEmpty()) {

@@ -71,7 +71,32 @@ std::optional<std::vector<std::string>> AnswerPieces(const QString& text)
 
 QString SimHelpText()
 {
-    return QStringLiteral(R"(Usage: kx9sim [options]
+    // Windows has no pseudo-terminals: there the device answers on a COM port.
+#ifdef Q_OS_WIN
+    const QString intro = QStringLiteral(R"(Usage: kx9sim --port COMn [options]
+
+A simulated KX9 cellular data-transfer unit for trying and testing kx9config without hardware.
+It opens the COM port given with --port, one end of a virtual null-modem pair (com0com, say, giving
+COM8 and COM9: run kx9sim on COM9), prints the port's name on the first line of its output, and
+answers the device's serial protocol until Ctrl+C, Ctrl+Break or the console closes (exit 0).
+
+Open the other end of the pair (COM8) in kx9config, with kx9ctl (--port COM8) or in any serial
+terminal, at the speed of --baud with 8 data bits, no parity, 1 stop bit. Commands end with CR LF
+(a lone LF is accepted):
+)");
+    const QString portOptions =
+        QStringLiteral(R"(  --port NAME             the COM port to answer on (COM9 of a null-modem pair; needed)
+)");
+    const QString outro = QStringLiteral(R"(
+Exit status: 0 after Ctrl+C, Ctrl+Break or closing the console, 1 when the port fails, 2 for a
+bad command line.
+
+Example, with com0com's pair COM8 and COM9:
+  kx9sim --port COM9
+  kx9ctl query imei --port COM8 --baud 115200
+)");
+#else
+    const QString intro = QStringLiteral(R"(Usage: kx9sim [options]
 
 A simulated KX9 cellular data-transfer unit for trying and testing kx9config without hardware.
 It opens a new pseudo-terminal (or a serial port with --port), prints the port's path on the first
@@ -79,7 +104,22 @@ line of its output, and answers the device's serial protocol until Ctrl+C or SIG
 
 Open the printed path in kx9config (type it into the port box) or in any serial terminal; line
 settings do not matter on a pseudo-terminal. Commands end with CR LF (a lone LF is accepted):
-  rrpc,getimei        +IMEI: 861234567890123
+)");
+    const QString portOptions =
+        QStringLiteral(R"(  --link PATH             also make PATH a symbolic link to the pseudo-terminal (removed on
+                          exit); an existing file other than a symbolic link is not replaced
+  --port NAME             use the serial port NAME (e.g. COM5 of a null-modem pair, /dev/ttyUSB0)
+                          instead of a pseudo-terminal
+)");
+    const QString outro = QStringLiteral(R"(
+Exit status: 0 after Ctrl+C or SIGTERM, 1 when the port fails, 2 for a bad command line.
+
+Example (Python, on the path printed first):
+  import os, time; fd = os.open(PATH, os.O_RDWR | os.O_NOCTTY)
+  os.write(fd, b"rrpc,getimei\r\n"); time.sleep(0.2); print(os.read(fd, 100))
+)");
+#endif
+    return intro + QStringLiteral(R"(  rrpc,getimei        +IMEI: 861234567890123
   rrpc,getcsq         +CSQ: 23,0
   rrpc,getver         +VER: KX9-LA V1.2.7
   rrpc,geticcid       +ICCID: 89860123456789012345
@@ -98,11 +138,9 @@ settings do not matter on a pseudo-terminal. Commands end with CR LF (a lone LF 
   anything else       "ERROR" (empty lines are ignored)
 
 Options:
-  --link PATH             also make PATH a symbolic link to the pseudo-terminal (removed on
-                          exit); an existing file other than a symbolic link is not replaced
-  --port NAME             use the serial port NAME (e.g. COM5 of a null-modem pair, /dev/ttyUSB0)
-                          instead of a pseudo-terminal
-  --baud N                line speed for --port (default 115200; 8 data bits, no parity, 1 stop)
+)") + portOptions +
+           QStringLiteral(
+               R"(  --baud N                line speed for --port (default 115200; 8 data bits, no parity, 1 stop)
   --config FILE           factory document from FILE: the write command or a bare document
                           (default: a built-in device default of about 1.2 KB)
   --restart-s N           seconds of ignored input after an accepted write (default 30)
@@ -126,13 +164,8 @@ Options:
                           inside its strings stay as they are). The file may hold the
                           configuration's passwords: it is created readable by its owner only.
   -h, --help              this text
-
-Exit status: 0 after Ctrl+C or SIGTERM, 1 when the port fails, 2 for a bad command line.
-
-Example (Python, on the path printed first):
-  import os, time; fd = os.open(PATH, os.O_RDWR | os.O_NOCTTY)
-  os.write(fd, b"rrpc,getimei\r\n"); time.sleep(0.2); print(os.read(fd, 100))
-)");
+  --version               the program's version and the version of Qt it runs on
+)") + outro;
 }
 
 std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* error)
@@ -140,6 +173,7 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "help");
+    const QCommandLineOption version("version", "version");
     const QCommandLineOption link("link", "", "PATH");
     const QCommandLineOption port("port", "", "NAME");
     const QCommandLineOption baud("baud", "", "N");
@@ -155,8 +189,8 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     const QCommandLineOption transcript("transcript", "", "FILE");
     const QCommandLineOption answer("answer", "", "CMD=TEXT");
     const QCommandLineOption answerRepeat("answer-repeat", "", "N");
-    parser.addOptions({help, link, port, baud, config, restart, splitAfter, splitPause, pace, unsolicited, silent, imei,
-                       transcript, storeOther, answer, answerRepeat});
+    parser.addOptions({help, version, link, port, baud, config, restart, splitAfter, splitPause, pace, unsolicited,
+                       silent, imei, transcript, storeOther, answer, answerRepeat});
 
     // The program name is not ours to see; the parser expects one.
     if (!parser.parse(QStringList{QStringLiteral("kx9sim")} + args)) {
@@ -170,6 +204,7 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
 
     SimOptions options;
     options.help = parser.isSet(help);
+    options.version = parser.isSet(version);
     // A repeated option takes its last value, as most programs do.
     const auto value = [&parser](const QCommandLineOption& option) { return parser.values(option).last(); };
     const auto number = [&](const QCommandLineOption& option, long long low, long long high,

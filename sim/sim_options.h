@@ -11,6 +11,7 @@
 
 struct SimOptions {
     bool help = false;
+    bool version = false;
     QString port;            // --port NAME: a serial port instead of a new pseudo-terminal
     int baud = 115200;       // --baud, line speed of --port
     QString link;            // --link PATH: symlink to the pseudo-terminal

@@ -3,7 +3,8 @@
 # BUILD_DIR is the folder tools/windows/build.sh fills (the unpacked Qt, the Wine prefix).
 # The program finds the Qt and MinGW runtime DLLs through WINEPATH. Carriage returns are taken
 # out of what it prints, so that its output compares with the Linux build's; with
-# KX9_WINE_STDOUT=raw, only out of its standard error.
+# KX9_WINE_STDOUT=raw, only out of its standard error. With KX9_WINE_CLEAN=1 the program runs as it
+# ships: no DLL or plugin folder of the build is added, and no QT_ variable is handed over.
 #
 # The output goes through files, not pipes: Wine's helper processes inherit the first program's
 # standard handles and outlive it, so a pipe would stay open (and a caller waiting for its end
@@ -13,20 +14,28 @@ build=$(cd "$1" && pwd)
 shift
 export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-winepath=""
-for d in "$build/qt-mingw/bin" "$gcc_dir" /usr/x86_64-w64-mingw32/lib; do
-    winepath+="Z:${d//\//\\};"
-done
-export WINEPATH="$winepath"
-# Plugins built beside Qt (the SQLite driver); Qt's own are found from its DLLs' folder.
-export QT_PLUGIN_PATH="Z:${build//\//\\}\\plugins"
-# Wine keeps the host's QT_* variables away from Windows programs (they are meant for the Linux
-# Qt); one named WINEQT_* reaches them as QT_*.
-for name in $(compgen -e); do
-    case $name in QT_*) export "WINE$name=${!name}" ;; esac
-done
+# No Linux menu entries for the shortcuts that an installer makes.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}"
+if [ "${KX9_WINE_CLEAN:-}" = 1 ]; then
+    unset WINEPATH QT_PLUGIN_PATH
+    for name in $(compgen -e); do
+        case $name in WINEQT_*) unset "$name" ;; esac
+    done
+else
+    gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+    winepath=""
+    for d in "$build/qt-mingw/bin" "$build/libpq/bin" "$gcc_dir" /usr/x86_64-w64-mingw32/lib; do
+        winepath+="Z:${d//\//\\};"
+    done
+    export WINEPATH="$winepath"
+    # Plugins built beside Qt (the SQL drivers); Qt's own are found from its DLLs' folder.
+    export QT_PLUGIN_PATH="Z:${build//\//\\}\\plugins"
+    # Wine keeps the host's QT_* variables away from Windows programs (they are meant for the
+    # Linux Qt); one named WINEQT_* reaches them as QT_*.
+    for name in $(compgen -e); do
+        case $name in QT_*) export "WINE$name=${!name}" ;; esac
+    done
+fi
 
 # A new prefix gets Wine's versions of the Windows core fonts (Tahoma, MS Sans Serif, ...), which
 # every Windows has. Debian 12's Wine does not find them where fonts-wine puts them; without them
