@@ -24,13 +24,26 @@ for arg in "$@"; do
 done
 
 tools/install-deps.sh --style --package
-# A compiler cache only speeds up rebuilds; nothing depends on it.
+# A compiler cache only speeds up rebuilds; nothing depends on it. Paths are taken relative to
+# the checkout, so a clone elsewhere (CI's) hits what this one cached.
 if command -v ccache >/dev/null 2>&1; then
-    export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
 export QT_QPA_PLATFORM=offscreen
 
-step() { printf '\n=== %s (%s)\n' "$1" "$(date +%H:%M:%S)"; }
+# Each step's header, and when the next one begins, how long the one before took.
+step_name=""
+step_start=$SECONDS
+step_end() {
+    [ -z "$step_name" ] || printf '=== %s: %d s\n' "$step_name" $((SECONDS - step_start))
+}
+step() {
+    step_end
+    step_name=$1
+    step_start=$SECONDS
+    printf '\n=== %s (%s)\n' "$1" "$(date +%H:%M:%S)"
+}
+trap step_end EXIT
 
 step "style: every C++ file as clang-format leaves it"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

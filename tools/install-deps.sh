@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need (only those missing).
+# Installs the Debian packages that building, testing and running need (only those missing),
+# ccache among them: rebuilds, in CI too, take a fraction of the first build's time.
 # usage: tools/install-deps.sh [--fuzz] [--style] [--package]
 #   --fuzz: also clang and its libFuzzer, for tools/fuzz.sh; --style: clang-format, for test.sh;
 #   --package: what making and checking the Debian package takes, for test.sh
@@ -9,7 +10,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libgtest-dev libgmock-dev nlohmann-json3-dev
       libqt6sql6-sqlite libqt6sql6-psql postgresql
       fonts-noto-cjk qt6-translations-l10n
-      librsvg2-bin help2man)
+      librsvg2-bin help2man ccache)
 for arg in "$@"; do
     case "$arg" in
     --fuzz) pkgs+=(clang libclang-rt-dev) ;;

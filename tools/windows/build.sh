@@ -25,6 +25,9 @@ jobs=${KX9_JOBS:-2}
 qt_archive_name=qt-6.4.2-mingw64.tar.xz
 triplet=x86_64-w64-mingw32
 . "$repo/tools/windows/steps.sh"
+# The compiler cache takes paths relative to the checkout: a clone elsewhere hits what this one
+# cached.
+export CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=1
 
 die() { printf 'tools/windows/build.sh: %s\n' "$*" >&2; exit 1; }
 
