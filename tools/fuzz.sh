@@ -24,7 +24,7 @@ values_file   262144  values_file.dict"
 
 "$root/tools/install-deps.sh" --fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX9_FUZZ=ON >/dev/null
-cmake --build "$build" --target kx9_fuzz -j2
+cmake --build "$build" --target kx9_fuzz
 
 wanted=("$@")
 failed=()

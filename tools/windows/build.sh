@@ -21,7 +21,7 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KX9_WINDOWS_BUILD:-$repo/build-windows}
 dist=$repo/dist
 package=kx9config-windows-x64
-jobs=${KX9_JOBS:-2}
+jobs=${KX9_JOBS:-$(nproc)}
 qt_archive_name=qt-6.4.2-mingw64.tar.xz
 triplet=x86_64-w64-mingw32
 . "$repo/tools/windows/steps.sh"
