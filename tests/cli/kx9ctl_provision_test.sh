@@ -39,12 +39,13 @@ no_secret_in() {
 queries=(rrpc,getimei rrpc,geticcid rrpc,getver)
 
 # written_then_read TRANSCRIPT EXPECTED: the three queries, the write command exactly, then the read
-# command (sent again each second until the unit answers: on a loaded machine more than once).
+# command (sent again each second until the unit answers: on a loaded machine more than once),
+# then the IMEI again, which ties the read-back to the unit.
 written_then_read() {
     local lines
     lines=$(wc -l <"$1")
-    [ "$lines" -ge 5 ] && transcript_is <(head -n 4 "$1") "${queries[@]}" @"$2" &&
-        [ "$(tail -n +5 "$1" | sort -u)" = config,readconfig ]
+    [ "$lines" -ge 6 ] && transcript_is <(head -n 4 "$1") "${queries[@]}" @"$2" &&
+        [ "$(tail -n +5 "$1" | head -n -1 | sort -u)" = config,readconfig ] && [ "$(tail -n 1 "$1")" = rrpc,getimei ]
 }
 
 # Four units at once: two get their values, one has a row that leaves ${server} empty, one has no row.
@@ -75,7 +76,7 @@ $(printf "%-*s" $w "$p4")  861234567890004  failed  lookup  no row for imei 8612
     t "one progress line per stage of a done unit" '[ "$(grep "^$p1: " err | sed "s|^$p1: 861234567890001: ||; s/:.*//; s/^done in .*/done/" | paste -sd " ")" = "query lookup check write restart verify done" ]'
 
     run records --csv
-    t "records --csv: a header and one row per unit, with its facts" '[ $rc -eq 0 ] && [ "$(head -n 1 out)" = "attempt,started_at,ended_at,station,port,imei,iccid,firmware,template_sha256,document_sha256,result,stage,reason,duration_ms$(printf "\r")" ] && [ $(grep -c "^" out) -eq 5 ] && grep -q ",$p1,861234567890001,89860123456789012345,KX9-LA V1.2.7,$(sha256sum "$template" | cut -c1-64),[0-9a-f]\{64\},done,,verified,[0-9]*.$" out && grep -q ",$p4,861234567890004,.*,failed,lookup,no row for imei 861234567890004 in $values,[0-9]*.$" out'
+    t "records --csv: a header and one row per unit, with its facts" '[ $rc -eq 0 ] && [ "$(head -n 1 out)" = "attempt,started_at,ended_at,station,port,imei,iccid,firmware,template_sha256,document_sha256,result,stage,reason,duration_ms,work_order,operator$(printf "\r")" ] && [ $(grep -c "^" out) -eq 5 ] && grep -q ",$p1,861234567890001,89860123456789012345,KX9-LA V1.2.7,$(sha256sum "$template" | cut -c1-64),[0-9a-f]\{64\},done,,verified,[0-9]*,,.$" out && grep -q ",$p4,861234567890004,.*,failed,lookup,no row for imei 861234567890004 in $values,[0-9]*,,.$" out'
     t "no credential in any output or record" 'no_secret_in out err kx9-records.sqlite'
     run records --imei 861234567890002
     t "records --imei lists one unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 2 ] && grep -q "861234567890002.*done" out && head -n 1 out | grep -q "^STARTED (UTC) .*REASON$"'
@@ -83,7 +84,7 @@ $(printf "%-*s" $w "$p4")  861234567890004  failed  lookup  no row for imei 8612
     # The same values again, as JSON: one object per unit and line.
     : >u1.tr
     run provision "$template" --values "$values" --port "$p1" --restart-wait 1.1 --json --records other.sqlite
-    t "--json: one object per unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 1 ] && grep -q "^{\"port\":\"$p1\",\"imei\":\"861234567890001\",\"iccid\":\"89860123456789012345\",\"firmware\":\"KX9-LA V1.2.7\",\"result\":\"done\",\"stage\":null,\"reason\":\"verified\"," out && grep -q "\"record_stored\":true}$" out && [ -s other.sqlite ]'
+    t "--json: one object per unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 1 ] && grep -q "^{\"port\":\"$p1\",\"imei\":\"861234567890001\",\"iccid\":\"89860123456789012345\",\"firmware\":\"KX9-LA V1.2.7\",\"result\":\"done\",\"stage\":null,\"reason\":\"verified\"," out && grep -q "\"record_stored\":true,\"record_spooled\":false}$" out && [ -s other.sqlite ]'
 }
 
 group_failures() {
@@ -91,7 +92,7 @@ group_failures() {
     start_sim other --imei 861234567890001 --store-other --restart-s 0
     local po=$port
     run provision "$template" --values "$values" --port "$po" --restart-wait 0
-    t "a unit that stores something else fails at verify" '[ $rc -eq 1 ] && grep -q "^$po  861234567890001  failed  verify  [0-9]* fields differ from the configuration written$" out'
+    t "a unit that stores something else fails at verify, the fields named in its record" '[ $rc -eq 1 ] && grep -q "^$po  861234567890001  failed  verify  10 fields differ from the configuration written: 基本参数 / 注册包, 基本参数 / 串口分帧超时, 网络通道参数 / 通道1 / Socket域名, 网络通道参数 / 通道2 / MQTT密码, 网络通道参数 / 通道2 / 订阅消息主题 and 5 more$" out && "$ctl" records --csv | grep -qF ",failed,verify,\"10 fields differ from the configuration written: 基本参数 / 注册包, 基本参数 / 串口分帧超时, " '
     t "its differences name fields, and credentials only as differing" 'grep -qxF "$po: 861234567890001: verify: mismatch: 网络通道参数 / 通道2 / MQTT密码： differs (credential, values not shown)" err && grep -qxF "$po: 861234567890001: verify: mismatch: 网络通道参数 / 通道1 / Socket域名： written \"dtu1.example.net\", read back \"dtu.example.net\"" err && no_secret_in out err kx9-records.sqlite'
 
     # Placeholders that no unit can fill refuse the run before any port opens.

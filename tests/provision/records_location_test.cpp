@@ -1,5 +1,5 @@
 // Where records go: a file, or a PostgreSQL URL taken apart.
-#include "cli/records_location.h"
+#include "provision/records_location.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/records_location.h"
+#include "provision/records_location.h"
 
 #include "document/text_rules.h"
 

@@ -1,6 +1,6 @@
 // The SQLite store of records (PostgreSQL is tried against a real server by the provisioning
 // device tests).
-#include "cli/records.h"
+#include "provision/records.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // The values file of provisioning: RFC 4180 CSV keyed by IMEI or ICCID, every fault found before
 // the first unit.
-#include "cli/values_file.h"
+#include "provision/values_file.h"
 
 #include <gtest/gtest.h>
 
