@@ -375,6 +375,15 @@ int RunRecords(Args args)
         }
     }
 
+    // Records that a station could not store yet are not in the list: say so.
+    std::string spoolError;
+    if (auto spool = RecordSpool::Open(SpoolPathFor(*where), where->Display(), false, spoolError)) {
+        if (const std::size_t waiting = spool->Pending(spoolError).value_or(0))
+            std::fprintf(stderr,
+                         "kx9ctl records: %zu more record%s wait%s in the spool %s (the database did not answer; a "
+                         "provision run here delivers them)\n",
+                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", spool->Path().c_str());
+    }
     std::unique_ptr<RecordStore> store = RecordStore::Open(*where, false, error);
     if (!store) {
         std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());
@@ -384,15 +393,6 @@ int RunRecords(Args args)
     if (!list) {
         std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());
         return kExitFile;
-    }
-    // Records that a station could not store yet are not in the list: say so.
-    std::string spoolError;
-    if (auto spool = RecordSpool::Open(SpoolPathFor(*where), where->Display(), false, spoolError)) {
-        if (const std::size_t waiting = spool->Pending(spoolError).value_or(0))
-            std::fprintf(stderr,
-                         "kx9ctl records: %zu more record%s wait%s in the spool %s (the database did not answer; a "
-                         "provision run here delivers them)\n",
-                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", spool->Path().c_str());
     }
     if (parsed.Has("--csv")) {
         std::string text;

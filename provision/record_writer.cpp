@@ -42,6 +42,7 @@ struct RecordWriter::Worker {
     std::unique_ptr<RecordSpool> spool;
     std::atomic<std::size_t> waiting{0};
     std::vector<std::pair<QPointer<QObject>, SpoolChanged>> watchers;  // used on the records thread
+    std::chrono::steady_clock::time_point lastTry{};                   // of a delivery
 
     // Runs f on the records thread, after the requests before it.
     template <class F>
@@ -76,6 +77,7 @@ struct RecordWriter::Worker {
     {
         if (!spool)
             return;
+        lastTry = std::chrono::steady_clock::now();
         std::string error;
         spool->Deliver(*store, error);
         Count();
@@ -97,8 +99,13 @@ struct RecordWriter::Worker {
             error += "; the spool " + spoolPath + " cannot take it either: " + spoolError;
             return RecordOutcome::Failed;
         }
-        Count();
-        return RecordOutcome::Spooled;
+        // The database may be back already; a store that is still away is not asked more often
+        // than the retry asks it.
+        if (queued && std::chrono::steady_clock::now() - lastTry >= std::chrono::milliseconds(retry->interval()))
+            Deliver();
+        else
+            Count();
+        return waiting.load() == 0 ? RecordOutcome::Stored : RecordOutcome::Spooled;
     }
 };
 
@@ -122,6 +129,9 @@ RecordWriter::~RecordWriter()
     Worker* w = worker_.get();
     w->Post(
         [w] {
+            // A last try for what waits; what the store still does not take waits for the next start.
+            if (w->waiting.load() > 0)
+                w->Deliver();
             w->store.reset();
             w->spool.reset();
             delete w->inThread;  // and the retry timer with it

@@ -228,28 +228,31 @@ group_postgres() {
     PGPASSFILE=/nonexistent run records --records "postgresql://kx9:wrong-$pg_password@127.0.0.1:$pg_port/line1"
     t "a wrong password fails without showing it" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: $url: .*password authentication failed" err && ! grep -q "wrong-" err out'
 
-    # The database goes away under a station: the unit at hand fails as "record not stored" and
-    # nothing is written to it; once the database is back, the next unit is recorded again.
+    # The database goes away under a station: the units go on, their records wait in the spool
+    # beside the station and reach the database, in order, once it is back.
     start_sim s1 --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
     "$ctl" provision "$template" --values "$values" --port "$tmp/station-port" --station --restart-wait 1.1 \
-        --records "$url" >out 2>err </dev/null &
+        --records "$url" --work-order WO-7 --operator 张三 >st.out 2>st.err </dev/null &
     local station=$!
-    wait_until "the first unit" grep -q "861234567890001 done" out
+    wait_until "the first unit" grep -q "861234567890001 done" st.out
     "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$tmp/pg/data" -m fast stop >/dev/null
     kill "$sim_pid"
     start_sim s2 --imei 861234567890002 --restart-s 1 --link "$tmp/station-port"
-    wait_until "the second unit" grep -q "861234567890002" out
-    t "a lost database fails the unit at hand as record not stored" 'grep -q "^$tmp/station-port: IMEI 861234567890002 failed at record: record not stored (.*); nothing was written to the unit — replace the unit$" out && ! grep -q "^config,writeconfig" s2.tr'
+    wait_until "the second unit" grep -q "861234567890002 done" st.out
+    t "with the database gone the unit is provisioned, its record spooled" 'grep -q "^$tmp/station-port: 861234567890002: record: the database does not answer (.*): the record waits in the spool $tmp/kx9-records-spool.sqlite$" st.err && grep -q "^config,writeconfig" s2.tr'
+    run records --records "$url"
+    t "records cannot list while the database is away, and says that records wait in the spool" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: [0-9]* more records wait in the spool $tmp/kx9-records-spool.sqlite" err'
     pg_start
     kill "$sim_pid"
     start_sim s3 --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
-    third_done() { [ "$(grep -c "861234567890001 done" out)" -eq 2 ]; }
+    third_done() { [ "$(grep -c "861234567890001 done" st.out)" -eq 2 ]; }
     wait_until "the third unit" third_done
-    kill -INT $station
+    kill -TERM $station
     wait $station
     rc=$?
+    t "SIGTERM ends the station as Ctrl+C does, and says which" '[ $rc -eq 0 ] && grep -qxF "kx9ctl provision: stopping (SIGTERM): the units at hand are recorded as interrupted" st.err'
     run records --records "$url" --csv
-    t "with the database back the next unit is recorded" '[ $rc -eq 0 ] && [ $(grep -c ",$tmp/station-port,861234567890001,.*,done,,verified," out) -eq 2 ] && ! grep -q ",861234567890002,.*station-port" out'
+    t "the spooled records reached the database: the second unit done, no interrupted row" '[ $rc -eq 0 ] && [ $(grep -c ",$tmp/station-port,861234567890001,.*,done,,verified,[0-9]*,WO-7,张三.$" out) -eq 2 ] && grep -q ",$tmp/station-port,861234567890002,.*,done,,verified,[0-9]*,WO-7,张三.$" out && ! grep -q ",interrupted," out && ! grep -q "spool" err'
 }
 
 "group_$group"
