@@ -44,9 +44,14 @@ std::string PortIdentity(std::string_view port)
         name.remove_prefix(4);
     return AsciiUpper(name);
 #else
-    // A bare name is looked up in /dev, as the serial component does; symbolic links (the names
-    // under /dev/serial/by-id) and ".." are resolved.
-    std::filesystem::path path(port.starts_with('/') ? std::string(port) : "/dev/" + std::string(port));
+    // Symbolic links (the names under /dev/serial/by-id) and ".." are resolved.
+    // The simulated units inside the program are named by what they are.
+    if (port.starts_with("demo:"))
+        return std::string(port);
+    // The serial component opens a name that starts with /, ./ or ../ as a path (relative to the
+    // current folder), and looks any other name up in /dev.
+    const bool path_given = port.starts_with('/') || port.starts_with("./") || port.starts_with("../");
+    std::filesystem::path path(path_given ? std::string(port) : "/dev/" + std::string(port));
     std::error_code ec;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
     if (!ec)

@@ -367,7 +367,8 @@ group_samedevice() {
     start_sim twice --restart-s 0
     ln -s "$port" "$tmp/by-id-link"
     local second
-    for second in "$tmp/by-id-link" "/dev/pts/../pts/${port##*/}" "/dev//pts/${port##*/}"; do
+    cd "$tmp" || return 1  # ./by-id-link is a link in the current folder
+    for second in "$tmp/by-id-link" "/dev/pts/../pts/${port##*/}" "/dev//pts/${port##*/}" ./by-id-link; do
         run write "$data/device-a.txt" --port "$port" --port "$second"
         t "usage: the same device as $second" '[ $rc -eq 2 ] && [ "$(head -n 1 "$tmp/err")" = "kx9ctl write: ports $port and $second are the same device" ] && [ ! -s "$tmp/twice.tr" ]'
     done

@@ -116,6 +116,26 @@ group_failures() {
     run provision "$template" --values emoji.csv --port "$port"
     t "a value GBK cannot carry is refused at its field" '[ $rc -eq 1 ] && grep -qxF "$port: 861234567890001: check: failed: 数据流 / 通道1 / 发送数据流模板：the value of \${site} holds a character that GBK cannot carry" err && [ $(wc -l <quiet.tr) -eq 3 ]'
 
+    # Spreadsheets write IMEI: column names match without regard to case.
+    printf 'IMEI,Mqtt_Password,ALI_SECRET,Server,Site\n861234567890001,p,s,d.example,x\n' >upper.csv
+    start_sim upper --imei 861234567890001 --restart-s 0
+    run provision "$template" --values upper.csv --port "$port" --restart-wait 0
+    t "a values header in capitals is read" '[ $rc -eq 0 ] && grep -q "\"d.example\"" upper.tr && grep -q "  done  .*verified$" out'
+
+    # Two units that report one IMEI: the second is refused, nothing written to it.
+    start_sim twin1 --imei 861234567890001 --restart-s 0
+    local t1=$port
+    start_sim twin2 --imei 861234567890001 --restart-s 0
+    local t2=$port
+    run provision "$template" --values "$values" --port "$t1" --port "$t2" --restart-wait 0
+    t "the same IMEI on two ports: one is refused as a duplicate" '[ $rc -eq 1 ] && [ $(grep -c "  done  .*verified$" out) -eq 1 ] && grep -q "  failed  query  *duplicate: a unit with IMEI 861234567890001 is on /dev/pts/[0-9]* as well$" out && [ $(cat twin1.tr twin2.tr | grep -c "^config,writeconfig") -eq 1 ]'
+
+    # A field without a placeholder that no unit can pass refuses the run before a port opens.
+    LC_ALL=C sed 's/"mqtt.example.net","1883"/"mqtt.example.net","1883\"x"/' "$template" >quote.txt
+    : >quiet.tr
+    run provision quote.txt --values "$values" --port "$port"
+    t "a template field refused for every unit refuses the run, nothing sent" '[ $rc -eq 1 ] && [ "$(head -n 1 err)" = "kx9ctl provision: quote.txt cannot be provisioned; nothing sent:" ] && grep -qxF "  网络通道参数 / 通道2 / MQTT端口号：含有未转义的双引号！" err && [ ! -s quiet.tr ]'
+
     local args
     while IFS='|' read -r message args; do
         eval "run $args"
@@ -125,6 +145,7 @@ kx9ctl provision: --port P is needed, once per station port (kx9ctl ports lists 
 kx9ctl provision: --restart-wait goes with the read-back, which --no-verify leaves out|provision t.txt --port x --no-verify --restart-wait 3
 kx9ctl provision: --records: a password does not go into the URL's parameters; set PGPASSWORD or use ~/.pgpass (postgresql://user@host:port/dbname)|provision t.txt --port x --records 'postgresql://h/db?password=x'
 kx9ctl records: --imei needs the 15 digits of an IMEI, not '12'|records --imei 12
+kx9ctl records: --records: the user name or password holds a / or @: write it percent-encoded (%2F for /, %40 for @) (postgresql://user@host:port/dbname)|records --records 'postgresql://kx9:pa/ss@127.0.0.1:5432/line1'
 EOF
     run records --records none.sqlite
     t "records of a file that does not exist" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl records: none.sqlite: no such records file" ] && [ ! -e none.sqlite ]'
@@ -142,6 +163,18 @@ group_restart() {
     expected nv 861234567890002 'pw,two2' aliSecretTwo0002 dtu2.example.net 上海,二
     run provision "$template" --values "$values" --port "$port" --no-verify
     t "--no-verify writes and reads nothing back" '[ $rc -eq 0 ] && transcript_is nv.tr "${queries[@]}" @nv.expected && grep -q "  done  *-  *written, not verified (--no-verify)$" out'
+
+    # A station killed while its unit restarts leaves a record that names the stage.
+    start_sim killed --imei 861234567890002 --restart-s 600
+    "$ctl" provision "$template" --values "$values" --port "$port" --records killed.sqlite >k.out 2>k.err </dev/null &
+    local pid=$!
+    restart_recorded() { "$ctl" records --records killed.sqlite --csv 2>/dev/null | grep -q ",interrupted,restart,"; }
+    wait_until "the restart stage" grep -q "861234567890002: restart: " k.err
+    wait_until "the record of the restart stage" restart_recorded
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+    run records --records killed.sqlite --csv
+    t "a kill during a stage leaves its row interrupted at that stage" '[ $rc -eq 0 ] && grep -q ",861234567890002,.*,interrupted,restart,the station stopped while the unit restarted after its OK," out'
 
 }
 
@@ -190,8 +223,17 @@ group_skipdone() {
     : >unit.tr
     run provision "$template" --values changed.csv --port "$port" --restart-wait 1.1 --skip-done
     t "a changed configuration is written even with --skip-done" '[ $rc -eq 0 ] && grep -q "dtu9.example.net" unit.tr'
+    # Only a password changed (a wrong one corrected): the masked document is the same, the
+    # fingerprint of the credentials is not.
+    sed 's/pw-one#1/pw-one#1-corrected/' changed.csv >password.csv
+    : >unit.tr
+    run provision "$template" --values password.csv --port "$port" --restart-wait 1.1 --skip-done
+    t "a changed password alone is written even with --skip-done" '[ $rc -eq 0 ] && grep -q "pw-one#1-corrected" unit.tr && grep -q "  done  .*verified$" out'
+    : >unit.tr
+    run provision "$template" --values password.csv --port "$port" --restart-wait 1.1 --skip-done
+    t "and then skipped" '[ $rc -eq 0 ] && grep -q "  skipped  " out && ! grep -q "^config,writeconfig" unit.tr'
     run records --csv
-    t "skips leave no record" '[ $(grep -c ",done,,verified," out) -eq 3 ] && [ $(grep -c "^" out) -eq 4 ]'
+    t "skips leave no record; no record holds the password" '[ $(grep -c ",done,,verified," out) -eq 4 ] && [ $(grep -c "^" out) -eq 5 ] && ! grep -aq "pw-one" out kx9-records.sqlite'
 }
 
 . "$(dirname "$0")/postgres.sh"
