@@ -67,10 +67,13 @@ struct RecordWriter::Worker {
             retry->stop();
         if (now == before)
             return;
-        for (auto& [context, changed] : watchers)
-            if (context)
-                QMetaObject::invokeMethod(
-                    context.data(), [changed, now] { changed(now); }, Qt::QueuedConnection);
+        for (auto& watcher : watchers) {
+            if (!watcher.first)
+                continue;
+            const SpoolChanged changed = watcher.second;
+            QMetaObject::invokeMethod(
+                watcher.first.data(), [changed, now] { changed(now); }, Qt::QueuedConnection);
+        }
     }
 
     void Deliver()

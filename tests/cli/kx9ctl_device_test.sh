@@ -141,6 +141,12 @@ group_verify() {
     run write "$data/device-b.txt" --port "$port" --verify --restart-wait 1.2
     t "write --verify asks the IMEI, reads back, asks the IMEI again and finds the file" '[ $rc -eq 0 ] && transcript_is "$tmp/good.tr" rrpc,getimei @"$data/device-b.txt" config,readconfig rrpc,getimei && [ "$(tail -n 1 "$tmp/err")" = "$port: done, verified" ]'
 
+    # A device that restarts longer than --restart-wait: the read-back policy asks again until it
+    # answers, as provisioning and the window do.
+    start_sim slow --restart-s 3
+    run write "$data/device-b.txt" --port "$port" --verify --restart-wait 1
+    t "write --verify reads a slow device back by asking again" '[ $rc -eq 0 ] && [ "$(tail -n 1 "$tmp/err")" = "$port: done, verified" ] && [ $(grep -c "^config,readconfig$" "$tmp/slow.tr") -ge 1 ]'
+
     # Another unit on the line after the restart: its read-back proves nothing.
     start_sim swapped --restart-s 0 --swap-to 861234567890777
     run write "$data/device-b.txt" --port "$port" --verify --restart-wait 0
