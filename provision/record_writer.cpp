@@ -5,6 +5,9 @@
 // on that thread and closes them there; the thread itself goes with the process.
 #include "provision/records.h"
 
+#include "link/text_codec.h"
+
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -153,9 +156,11 @@ std::unique_ptr<RecordWriter> RecordWriter::Open(const RecordsLocation& where, s
             w->store = RecordStore::Open(where, true, error);
             if (!w->store)
                 return;
-            // Records left in the spool by an earlier run go first.
+            // Records left in the spool by an earlier run go first (the spool opened to be
+            // emptied, so not read-only).
             std::string spoolError;
-            w->spool = RecordSpool::Open(w->spoolPath, where.Display(), false, spoolError);
+            if (QFileInfo::exists(FromUtf8(w->spoolPath)))
+                w->spool = RecordSpool::Open(w->spoolPath, where.Display(), true, spoolError);
             if (w->spool) {
                 w->waiting = w->spool->Pending(spoolError).value_or(0);
                 w->Deliver();

@@ -202,3 +202,26 @@ TEST(RecordSpool, DeliversInOrderToItsOwnDestination)
     EXPECT_EQ((*all)[0].result, "done");
     EXPECT_EQ((*all)[0].reason, "verified");
 }
+
+// Records left in the spool by a run whose database was away go to it at the next start.
+TEST(RecordWriter, DeliversWhatWaitsInTheSpoolWhenItOpens)
+{
+    QTemporaryDir dir;
+    RecordsLocation where;
+    where.path = dir.filePath("records.sqlite").toStdString();
+    std::string error;
+    {
+        auto spool = RecordSpool::Open(SpoolPathFor(where), where.Display(), true, error);
+        ASSERT_TRUE(spool) << error;
+        ASSERT_TRUE(spool->Append(Record("s1", "861234567890001", "2025-01-01T08:00:00.000Z", "done"), error));
+    }
+    auto writer = RecordWriter::Open(where, error);
+    ASSERT_TRUE(writer) << error;
+    EXPECT_EQ(writer->Waiting(), 0u);
+    auto store = RecordStore::Open(where, false, error);
+    ASSERT_TRUE(store) << error;
+    const auto all = store->List(std::nullopt, error);
+    ASSERT_TRUE(all) << error;
+    ASSERT_EQ(all->size(), 1u);
+    EXPECT_EQ((*all)[0].attempt, "s1");
+}
