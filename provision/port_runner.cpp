@@ -475,8 +475,10 @@ void PortRunner::Written(VerifiedWriteResult result)
         return Fail(kStageVerify, DifferingFieldsText(differences_, "the configuration written"));
     }
     if (result.stage == kStageRestart && !result.portTrouble)
-        result.reason = "no configuration read back within " + Seconds(plan_.policy.readFor) +
-                        " after the restart wait (" + result.reason + ")";
+        result.reason = result.reason.starts_with("no configuration read back")
+                            ? result.reason + " after the restart wait"
+                            : "no configuration read back within " + Seconds(plan_.policy.readFor) +
+                                  " after the restart wait (" + result.reason + ")";
     // The unit written is gone; the newcomer is a unit of its own, the next one of a station.
     gone_ = !result.otherImei.empty();
     Fail(result.stage, result.reason);

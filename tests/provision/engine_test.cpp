@@ -85,6 +85,8 @@ TEST_F(Engine, EachFaultOfAUnitEndsItAtItsStage)
          "2 fields differ from the configuration written: 基本参数 / 串口分帧超时, 网络通道参数 / 通道1 / Socket域名"},
         {"restarts past the window", Demo("861234567891006", ":restart=4"), "failed", "restart",
          "no configuration read back within 2.5 s after the restart wait"},
+        {"stays silent after its OK", Demo("861234567891008", ":restart=600"), "failed", "restart",
+         "no configuration read back within 2.5 s after the restart wait"},
         {"swapped during the restart", Demo("861234567891007", ":restart=0:swap=861234567891999"), "failed", "verify",
          "a different unit answered (IMEI 861234567891999)"},
     };
@@ -99,6 +101,8 @@ TEST_F(Engine, EachFaultOfAUnitEndsItAtItsStage)
         EXPECT_EQ(r.result, c.result);
         EXPECT_EQ(r.stage, c.stage);
         EXPECT_TRUE(r.reason.starts_with(c.reason)) << r.reason;
+        EXPECT_EQ(r.reason.find("read back within", r.reason.find("read back within") + 1), std::string::npos)
+            << r.reason;
         EXPECT_TRUE(reports.at(c.port).recordStored);
         EXPECT_EQ(r.workOrder, "WO-9");
     }
