@@ -5,7 +5,7 @@
 //   kx9_bench_provision [units] [restart-s] [records]     (defaults: 32, 2 and 2000)
 //
 // Set KX9_BENCH_PG to a postgresql:// URL to time the store on PostgreSQL too.
-#include "cli/records.h"
+#include "provision/records.h"
 
 #include <QCoreApplication>
 #include <QDir>

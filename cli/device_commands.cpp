@@ -1,7 +1,7 @@
 // ports, query, read and reset: one device, one exchange each.
 #include "cli/commands.h"
 #include "cli/config_file.h"
-#include "cli/device_link.h"
+#include "provision/device_link.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "document/file_io.h"
 #include "link/serial_component.h"
+#include "sim/demo_ports.h"
 
 #include <algorithm>
 #include <array>
@@ -39,6 +40,8 @@ std::optional<int> TakeDevice(const Subcommand& command, const ParsedArgs& args,
     if (!given)
         return UsageError(command, "--port P is needed (kx9ctl ports lists the ports)");
     if (const auto problem = CheckPortName(*given))
+        return UsageError(command, *problem);
+    if (const auto problem = RegisterDemoPorts({*given}))
         return UsageError(command, *problem);
     port = *given;
     return std::nullopt;
@@ -73,11 +76,11 @@ int RunPorts(Args args)
         return *status;
     if (!parsed.positional.empty())
         return UsageLine(command);
-    const QList<PortInfo> ports = TYbCommDevice::EnumeratePorts();
-    if (ports.isEmpty()) {
+    QList<PortInfo> ports = TYbCommDevice::EnumeratePorts();
+    if (ports.isEmpty())
         std::fprintf(stderr, "kx9ctl: no serial port is present\n");
-        return FinishOutput();
-    }
+    // The simulated unit inside kx9ctl is always there, under any IMEI.
+    ports.append({FromUtf8(kDemoPortExample), DemoPortDescription()});
     int width = 0;
     for (const PortInfo& p : ports)
         width = std::max(width, int(ToUtf8(p.systemName).size()));

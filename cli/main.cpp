@@ -26,9 +26,11 @@ namespace {
     "FILE is a configuration file: the write command or the bare document. \"-\" reads\n" \
     "standard input. Files over 1 MiB are refused.\n"
 
-#define KX9_PORT_NOTE                                                                      \
-    "P is the port's system name as `kx9ctl ports` shows it (COM3, /dev/ttyUSB0) or any\n" \
-    "path that is a serial port (a pseudo-terminal of the simulated device).\n"
+#define KX9_PORT_NOTE                                                                           \
+    "P is the port's system name as `kx9ctl ports` shows it (COM3, /dev/ttyUSB0) or any\n"      \
+    "path that is a serial port (a pseudo-terminal of the simulated device). demo:IMEI is a\n"  \
+    "simulated unit inside kx9ctl with that IMEI (15 digits); :silent, :error, :store-other,\n" \
+    ":restart=S or :swap=IMEI after it give it a fault (demo:861234567890001:restart=2).\n"
 
 #define KX9_LINK_HELP                                                                                 \
     "  --baud N          baud rate, a whole number from 50 to 4000000 (default 9600)\n"               \
@@ -43,7 +45,8 @@ namespace {
 const std::array kSubcommands = {
     Subcommand{"ports", "ports", "list the serial ports present",
                "Lists the serial ports present now, in the order the window lists them: the system\n"
-               "name (what --port takes), then the name the system gives the device.\n"
+               "name (what --port takes), then the name the system gives the device; last, the\n"
+               "simulated unit inside kx9ctl (demo:IMEI, any IMEI).\n"
                "Exit status: 0 listed (also when there is none), 2 usage error, 3 standard output\n"
                "could not be written.\n",
                RunPorts},
@@ -104,7 +107,8 @@ const std::array kSubcommands = {
         RunWrite},
     Subcommand{"provision",
                "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
-               "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--json]",
+               "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--work-order TEXT] [--operator TEXT] "
+               "[--json]",
                "provision units with per-unit values, verify and record each",
                "Writes the configuration file TEMPLATE to the unit on each --port, with values of its\n"
                "own, reads it back after the restart, compares every field, and records the attempt.\n\n"
@@ -116,13 +120,17 @@ const std::array kSubcommands = {
                "VALUES.csv: UTF-8 (a BOM is accepted), a header row, comma-separated, quoted as\n"
                "spreadsheets save CSV. The column imei is the key (iccid when there is no imei\n"
                "column). Columns iccid and ver, when not the key, must match what the unit reports.\n"
-               "A placeholder that is neither a unit answer nor a column refuses the whole run.\n\n"
+               "Column names and placeholders match without regard to case (IMEI is imei).\n"
+               "A placeholder that is neither a unit answer nor a column refuses the whole run, and\n"
+               "so does a field without a placeholder that the configuration check refuses.\n\n"
                "Each unit, in stages (each names a failure): query (IMEI, ICCID, firmware), lookup\n"
                "(its row), check (placeholders filled in as GBK, the configuration check and the\n"
                "frame time-out rules; nothing is sent when a field is refused), write (\"OK\"),\n"
-               "restart (reads back from --restart-wait on, every second for up to 60 s more),\n"
-               "verify (every field compared). One progress line per stage goes to standard error,\n"
-               "a summary table (port, IMEI, result, stage, reason) to standard output.\n\n"
+               "restart (the read-back policy: the read command from --restart-wait on, again after\n"
+               "every second of silence, for up to 60 s more), verify (the IMEI asked again: another\n"
+               "unit fails the first one; every field compared). A unit whose IMEI is on another port\n"
+               "of the run is refused as a duplicate. One progress line per stage goes to standard\n"
+               "error, a summary table (port, IMEI, result, stage, reason) to standard output.\n\n"
                "Options:\n"
                "  --port P          a unit's port; repeat for more (provisioned in parallel)\n"
                "  --values FILE     the per-unit values (CSV)\n"
@@ -138,22 +146,30 @@ const std::array kSubcommands = {
                "                    IMEI (or a failed one put back). Ctrl+C records the units at\n"
                "                    hand as interrupted and ends with status 0\n"
                "  --skip-done       leave a unit alone whose last record is \"done\" with the same\n"
-               "                    configuration\n"
+               "                    configuration, passwords and keys included\n"
+               "  --work-order TEXT the work order, stored with every record\n"
+               "  --operator TEXT   who runs the station, stored with every record\n"
                "  --json            one JSON object per unit, one per line, instead of the table\n" KX9_LINK_HELP
                "\n" KX9_PORT_NOTE "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
-               "document with those values masked. `kx9ctl records` lists them.\n"
+               "document with those values masked, the credentials as a salted PBKDF2 fingerprint.\n"
+               "A record the database does not take waits in kx9-records-spool.sqlite (in the current\n"
+               "folder, or beside an SQLite records file) and goes to the database, in order, once it\n"
+               "answers again, or at the next start. `kx9ctl records` lists them.\n"
                "Exit status: 0 every unit done (or skipped), 1 the template or values were refused\n"
                "or a unit failed, 2 usage error, 3 the template, the values file or the records\n"
                "could not be read or opened.\n",
                RunProvision},
-    Subcommand{"records", "records [--records DB] [--imei X] [--csv]", "list the provisioning records",
+    Subcommand{"records", "records [--records DB] [--imei X] [--csv [-o FILE]]", "list the provisioning records",
                "Lists the records of provisioning runs, oldest first: start time (UTC), station,\n"
-               "port, IMEI, ICCID, firmware, result, failed stage, time taken and reason.\n\n"
+               "port, IMEI, ICCID, firmware, result, failed stage, time taken, work order, operator\n"
+               "and reason. Records still waiting in the spool for the database are counted.\n\n"
                "Options:\n"
                "  --records DB      a SQLite file (default kx9-records.sqlite) or\n"
                "                    postgresql://user@host:port/dbname\n"
                "  --imei X          only the records of the unit with IMEI X\n"
-               "  --csv             every column as CSV (UTF-8, a header row) for spreadsheets\n\n"
+               "  --csv             every column as CSV (UTF-8, a header row) for spreadsheets\n"
+               "  -o, --output FILE with --csv: save to FILE (UTF-8 with its byte order mark, as\n"
+               "                    spreadsheets on Chinese Windows want it), replaced in one step\n\n"
                "Exit status: 0 listed, 2 usage error, 3 the records could not be read.\n",
                RunRecords},
     Subcommand{"reset", "reset --port P --yes [line options]", "restore the device's factory settings",

@@ -1,17 +1,12 @@
 #include "cli/port_options.h"
 
 #include "document/text_rules.h"
+#include "sim/demo_ports.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <map>
 #include <system_error>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -22,19 +17,14 @@ bool AllDigits(std::string_view s)
 
 }  // namespace
 
-QString LinkOptions::PortParams(std::string_view port) const
+std::optional<std::string> RegisterDemoPorts(const std::vector<std::string_view>& ports)
 {
-    // The parity letter the window derives from its list: NONE N, ODD O, EVEN E.
-    const char* letter = parity == "ODD" ? "O" : parity == "EVEN" ? "E" : "N";
-    return QStringLiteral("%1,%2,%3,%4,%5")
-        .arg(QString::fromLocal8Bit(port.data(), qsizetype(port.size())), QString::fromStdString(baud),
-             QString::fromLatin1(letter), QString::fromStdString(data), QString::fromStdString(stop));
-}
-
-std::chrono::microseconds LinkOptions::ByteTime() const
-{
-    const double bits = 1 + std::stod(data) + (parity == "NONE" ? 0 : 1) + std::stod(stop);
-    return std::chrono::microseconds(std::llround(bits * 1e6 / std::stod(baud)));
+    for (std::string_view port : ports) {
+        std::string error;
+        if (!RegisterDemoPort(port, error))
+            return error;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text, double max)
@@ -75,55 +65,6 @@ std::optional<std::string> TakeLinkOptions(const ParsedArgs& args, LinkOptions& 
         if (!t || t->count() == 0)
             return "--timeout needs a number of seconds above 0, not '" + std::string(*v) + "'";
         out.timeout = *t;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> CheckPortName(std::string_view port)
-{
-    if (port.empty())
-        return "--port needs a port name";
-    if (port.find(',') != std::string_view::npos)
-        return "a port name cannot hold a comma: '" + std::string(port) + "'";
-    return std::nullopt;
-}
-
-std::string PortIdentity(std::string_view port)
-{
-#ifdef _WIN32
-    // COM3, com3 and \\.\COM3 name the same port.
-    std::string_view name = port;
-    if (name.starts_with("\\\\.\\"))
-        name.remove_prefix(4);
-    return AsciiUpper(name);
-#else
-    // A bare name is looked up in /dev, as the serial component does; symbolic links (the names
-    // under /dev/serial/by-id) and ".." are resolved.
-    std::filesystem::path path(port.starts_with('/') ? std::string(port) : "/dev/" + std::string(port));
-    std::error_code ec;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-    if (!ec)
-        path = resolved;
-    path = path.lexically_normal();
-    // Two device nodes of one device (made with mknod) are one port as well.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode))
-        return "device " + std::to_string(static_cast<unsigned long long>(info.st_rdev));
-    return path.string();
-#endif
-}
-
-std::optional<std::string> CheckPortNames(const std::vector<std::string_view>& ports)
-{
-    std::map<std::string, std::string_view> seen;
-    for (std::string_view p : ports) {
-        if (auto problem = CheckPortName(p))
-            return problem;
-        const auto [known, added] = seen.emplace(PortIdentity(p), p);
-        if (!added && known->second == p)
-            return "port " + std::string(p) + " given twice";
-        if (!added)
-            return "ports " + std::string(known->second) + " and " + std::string(p) + " are the same device";
     }
     return std::nullopt;
 }

@@ -2,17 +2,20 @@
 // and the listing of those records.
 #include "cli/commands.h"
 #include "cli/config_file.h"
-#include "cli/device_link.h"
+#include "cli/field_diff.h"
 #include "cli/input.h"
 #include "cli/options.h"
-#include "cli/placeholders.h"
 #include "cli/port_options.h"
-#include "cli/provision.h"
-#include "cli/records.h"
 #include "cli/text.h"
-#include "cli/values_file.h"
 #include "document/document.h"
 #include "document/file_io.h"
+#include "provision/device_link.h"
+#include "provision/fingerprint.h"
+#include "provision/plan.h"
+#include "provision/provision_run.h"
+#include "provision/records.h"
+#include "provision/values_file.h"
+#include "sim/demo_ports.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,11 +34,11 @@ namespace {
 
 constexpr std::uintmax_t kMaxValuesBytes = 64 * 1024 * 1024;  // some hundred thousand units
 
-volatile std::sig_atomic_t gStopRequested = 0;
+volatile std::sig_atomic_t gStopRequested = 0;  // the signal that asks, or 0
 
 extern "C" void OnStopSignal(int signal)
 {
-    gStopRequested = 1;
+    gStopRequested = signal;
     // A second Ctrl+C ends the program at once.
     std::signal(signal, SIG_DFL);
 }
@@ -69,7 +72,10 @@ Json ReportJson(const UnitReport& report)
               {"attempt", r.attempt},
               {"template_sha256", r.templateSha256},
               {"document_sha256", orNull(r.documentSha256)},
-              {"record_stored", report.recordStored}};
+              {"work_order", orNull(r.workOrder)},
+              {"operator", orNull(r.operatorName)},
+              {"record_stored", report.recordStored},
+              {"record_spooled", report.recordOutcome == RecordOutcome::Spooled}};
     if (!report.differences.empty()) {
         Json diffs = Json::array();
         for (const FieldDifference& d : report.differences)
@@ -157,6 +163,8 @@ int RunProvision(Args args)
                                {"--no-verify"},
                                {"--station"},
                                {"--skip-done"},
+                               {"--work-order", true},
+                               {"--operator", true},
                                {"--json"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
@@ -172,7 +180,17 @@ int RunProvision(Args args)
         return UsageError(command, "--port P is needed, once per station port (kx9ctl ports lists the ports)");
     if (const auto problem = CheckPortNames(portArgs))
         return UsageError(command, *problem);
+    if (const auto problem = RegisterDemoPorts(portArgs))
+        return UsageError(command, *problem);
     const std::vector<std::string> ports(portArgs.begin(), portArgs.end());
+    for (const char* option : {"--work-order", "--operator"}) {
+        const auto text = parsed.Value(option);
+        if (!text)
+            continue;
+        if (text->size() > 200 || !IsPrintableAnswer(*text) || ToUtf8(FromUtf8(*text)) != *text)
+            return UsageError(command, std::string(option) + " needs a line of printable text of at most 200 bytes");
+        (std::string_view(option) == "--work-order" ? plan.workOrder : plan.operatorName) = std::string(*text);
+    }
     plan.verify = !parsed.Has("--no-verify");
     plan.station = parsed.Has("--station");
     plan.skipDone = parsed.Has("--skip-done");
@@ -183,7 +201,7 @@ int RunProvision(Args args)
         if (!seconds)
             return UsageError(command,
                               "--restart-wait needs a number of seconds (0 to 600), not '" + std::string(*wait) + "'");
-        plan.restartWait = *seconds;
+        plan.policy.restartWait = *seconds;
     }
     std::string error;
     const auto where = ParseRecordsLocation(parsed.Value("--records").value_or(kDefaultRecordsFile), error);
@@ -222,22 +240,8 @@ int RunProvision(Args args)
         }
         plan.values = std::move(parse.table);
     }
-    const PlaceholderScan scan = ScanPlaceholders(plan.templ);
-    std::vector<std::string> refusals;
-    for (const Problem& p : scan.problems)
-        refusals.push_back(p.Text());
-    for (const PlaceholderUse& use : scan.uses) {
-        if (use.name == "imei" || use.name == "iccid" || use.name == "ver")
-            continue;
-        if (plan.values && plan.values->Column(use.name))
-            continue;
-        std::string where = use.location.Text();
-        refusals.push_back(where + (where.ends_with("：") ? "" : "：") + "${" + use.name + "} is " +
-                           (plan.values ? "no column of " + plan.valuesName + " and not imei, iccid or ver"
-                                        : "not imei, iccid or ver, and no --values file gives it"));
-    }
-    if (plan.templ.ComPar[0].Enable == 0)
-        refusals.push_back("device port 1 is disabled in the template: the units may no longer be configurable");
+    // Everything that does not depend on a unit: placeholders, and fields refused for all of them.
+    const std::vector<std::string> refusals = CheckPlan(plan);
     if (!refusals.empty()) {
         std::fprintf(stderr, "kx9ctl provision: %s cannot be provisioned; nothing sent:\n",
                      EscapeControls(templateName).c_str());
@@ -245,11 +249,6 @@ int RunProvision(Args args)
             std::fprintf(stderr, "  %s\n", r.c_str());
         return 1;
     }
-    const auto uses = [&](const char* name) {
-        return std::any_of(scan.uses.begin(), scan.uses.end(), [&](const PlaceholderUse& u) { return u.name == name; });
-    };
-    plan.needIccid = uses("iccid") || (plan.values && plan.values->Column("iccid"));
-    plan.needVersion = uses("ver") || (plan.values && plan.values->Column("ver"));
 
     if (where->postgres && !where->password.empty())
         std::fprintf(stderr,
@@ -260,13 +259,20 @@ int RunProvision(Args args)
         std::fprintf(stderr, "kx9ctl provision: records: %s\n", EscapeControls(error).c_str());
         return kExitFile;
     }
-    plan.records = records.get();
     plan.stationName = QSysInfo::machineHostName().toStdString();
     std::fprintf(stderr, "kx9ctl provision: records go to %s\n", where->Display().c_str());
+    if (const std::size_t waiting = records->Waiting())
+        std::fprintf(stderr, "kx9ctl provision: %zu record%s wait%s in the spool %s for the database\n", waiting,
+                     waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
 
     std::vector<UnitReport> reports;
     ProvisionCallbacks callbacks;
     callbacks.progress = PrintProgress;
+    callbacks.mismatch = [](const std::string& port, const std::string& imei,
+                            const std::vector<FieldDifference>& differences) {
+        for (const FieldDifference& d : differences)
+            PrintProgress(port, imei, kStageVerify, "mismatch: " + DifferenceText(d, "written", "read back"));
+    };
     callbacks.unitDone = [&](const UnitReport& report) {
         reports.push_back(report);
         if (json) {
@@ -278,7 +284,7 @@ int RunProvision(Args args)
         std::fflush(stdout);
     };
 
-    ProvisionRun run(plan, ports, callbacks);
+    ProvisionRun run(plan, ports, *records, callbacks);
     QEventLoop loop;
     bool finished = false;
     QObject::connect(&run, &ProvisionRun::finished, &loop, [&] {
@@ -293,8 +299,10 @@ int RunProvision(Args args)
     QObject::connect(&stopWatch, &QTimer::timeout, &run, [&] {
         if (gStopRequested && !interrupted) {
             interrupted = true;
-            std::fprintf(stderr, "kx9ctl provision: stopping: the units at hand are recorded as interrupted\n");
-            run.Interrupt();
+            const std::string why = gStopRequested == SIGTERM ? "SIGTERM" : "Ctrl+C";
+            std::fprintf(stderr, "kx9ctl provision: stopping (%s): the units at hand are recorded as interrupted\n",
+                         why.c_str());
+            run.Interrupt(why);
         }
     });
     stopWatch.start(100);
@@ -325,6 +333,11 @@ int RunProvision(Args args)
                             r.record.stage.empty() ? "-" : r.record.stage, r.record.reason});
         PrintTable(rows);
     }
+    if (const std::size_t waiting = records->Waiting())
+        std::fprintf(stderr,
+                     "kx9ctl provision: %zu record%s wait%s in the spool %s: the database did not answer; they go "
+                     "to it at the next start\n",
+                     waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
     const int output = FinishOutput();
     if (plan.station && interrupted)
         return output;
@@ -334,8 +347,8 @@ int RunProvision(Args args)
 int RunRecords(Args args)
 {
     const Subcommand& command = *FindSubcommand("records");
-    const std::array<KnownOption, 3> known = {KnownOption{"--records", true}, KnownOption{"--imei", true},
-                                              KnownOption{"--csv"}};
+    const std::array<KnownOption, 4> known = {KnownOption{"--records", true}, KnownOption{"--imei", true},
+                                              KnownOption{"--csv"}, KnownOption{"--output", true, false, "-o"}};
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
         return *status;
@@ -348,7 +361,29 @@ int RunRecords(Args args)
     const auto imei = parsed.Value("--imei");
     if (imei && !IsImei(*imei))
         return UsageError(command, "--imei needs the 15 digits of an IMEI, not '" + std::string(*imei) + "'");
+    const auto output = parsed.Value("--output");
+    if (output && !parsed.Has("--csv"))
+        return UsageError(command, "-o goes with --csv");
+    if (output && output->empty())
+        return UsageError(command, "-o needs a file name");
+    const std::string file = output && *output != "-" ? std::string(*output) : std::string();
+    if (!file.empty()) {
+        const std::string problem = ExportTargetProblem(FilePath(file));
+        if (!problem.empty()) {
+            std::fprintf(stderr, "kx9ctl records: %s\n", problem.c_str());
+            return kExitFile;
+        }
+    }
 
+    // Records that a station could not store yet are not in the list: say so.
+    std::string spoolError;
+    if (auto spool = RecordSpool::Open(SpoolPathFor(*where), where->Display(), false, spoolError)) {
+        if (const std::size_t waiting = spool->Pending(spoolError).value_or(0))
+            std::fprintf(stderr,
+                         "kx9ctl records: %zu more record%s wait%s in the spool %s (the database did not answer; a "
+                         "provision run here delivers them)\n",
+                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", spool->Path().c_str());
+    }
     std::unique_ptr<RecordStore> store = RecordStore::Open(*where, false, error);
     if (!store) {
         std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());
@@ -370,6 +405,18 @@ int RunRecords(Args args)
                 text += (i ? "," : "") + CsvCell(values[i]);
             text += "\r\n";
         }
+        if (!file.empty()) {
+            // A spreadsheet on a Chinese Windows reads UTF-8 only after its mark; the file is
+            // replaced in one step, as an export.
+            const ExportResult saved = ExportConfigFile(FilePath(file), "\xEF\xBB\xBF" + text);
+            if (!saved.ok()) {
+                std::fprintf(stderr, "kx9ctl records: %s\n", saved.error.c_str());
+                return kExitFile;
+            }
+            std::fprintf(stderr, "kx9ctl records: %zu record%s saved to %s\n", list->size(),
+                         list->size() == 1 ? "" : "s", file.c_str());
+            return kExitOk;
+        }
         std::fwrite(text.data(), 1, text.size(), stdout);
         return FinishOutput();
     }
@@ -378,12 +425,13 @@ int RunRecords(Args args)
                      imei ? (" of IMEI " + std::string(*imei)).c_str() : "", where->Display().c_str());
         return FinishOutput();
     }
-    std::vector<std::vector<std::string>> rows = {
-        {"STARTED (UTC)", "STATION", "PORT", "IMEI", "ICCID", "FIRMWARE", "RESULT", "STAGE", "TIME", "REASON"}};
+    std::vector<std::vector<std::string>> rows = {{"STARTED (UTC)", "STATION", "PORT", "IMEI", "ICCID", "FIRMWARE",
+                                                   "RESULT", "STAGE", "TIME", "WORK ORDER", "OPERATOR", "REASON"}};
     for (const UnitRecord& r : *list) {
         const auto dash = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
         rows.push_back({r.started, dash(r.station), dash(r.port), dash(r.imei), dash(r.iccid), dash(r.firmware),
-                        r.result, dash(r.stage), SecondsText(std::chrono::milliseconds(r.durationMs)), dash(r.reason)});
+                        r.result, dash(r.stage), SecondsText(std::chrono::milliseconds(r.durationMs)),
+                        dash(r.workOrder), dash(r.operatorName), dash(r.reason)});
     }
     PrintTable(rows);
     return FinishOutput();

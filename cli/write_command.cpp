@@ -2,7 +2,6 @@
 // component, all driven by one event loop; optionally read back and compared.
 #include "cli/commands.h"
 #include "cli/config_file.h"
-#include "cli/device_link.h"
 #include "cli/field_diff.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
@@ -11,6 +10,10 @@
 #include "document/fields.h"
 #include "document/text_rules.h"
 #include "document/timeout_rules.h"
+#include "provision/device_answers.h"
+#include "provision/device_link.h"
+#include "provision/plan.h"
+#include "provision/verified_write.h"
 
 #include <QEventLoop>
 
@@ -27,13 +30,14 @@ struct Plan {
     Configuration config;  // what the document carries, time-out raised
     QByteArray command;    // the write command, sent without a line end
     bool verify = false;
-    milliseconds restartWait{35000};
+    ReadBackPolicy policy;
     milliseconds timeout{5000};
 };
 
 struct Device {
     std::string port;
     std::unique_ptr<DeviceLink> link;
+    std::unique_ptr<VerifiedWrite> write;
     bool finished = false;
     bool ok = false;
     bool portTrouble = false;  // the port failed, not the device
@@ -47,10 +51,11 @@ void Progress(const Device& d, const std::string& text)
     std::fflush(stderr);
 }
 
-// Provisions every device in parallel; returns when all of them are done or failed.
-class Provisioning {
+// Writes to every device in parallel; returns when all of them are done or failed. With verify,
+// each device's IMEI is asked first, so that its read-back is tied to it.
+class ParallelWrite {
 public:
-    Provisioning(const Plan& plan, std::vector<Device>& devices) : plan_(plan), devices_(devices) {}
+    ParallelWrite(const Plan& plan, std::vector<Device>& devices) : plan_(plan), devices_(devices) {}
 
     void Run()
     {
@@ -67,45 +72,58 @@ private:
         std::string error;
         if (!d.link->Open(error))
             return Fail(d, error, true);
-        Progress(d, "sending the configuration (" + std::to_string(plan_.command.size()) + " bytes)");
-        d.link->Exchange(plan_.command, DeviceLink::Expect::Ok, plan_.timeout, [this, &d](DeviceLink::Result r) {
-            if (!r.ok)
-                return Fail(d, r.error, r.portTrouble);
-            if (!plan_.verify)
-                return Succeed(d);
-            Progress(d, "OK; restarting, reading back in " + SecondsText(plan_.restartWait));
-            d.link->Pause(plan_.restartWait, [this, &d](DeviceLink::Result paused) {
-                if (!paused.ok)
-                    return Fail(d, paused.error, paused.portTrouble);
-                Verify(d);
+        d.write = std::make_unique<VerifiedWrite>(*d.link, plan_.timeout, plan_.policy);
+        if (!plan_.verify)
+            return Write(d, {});
+        d.link->Ask(
+            CommandLine("rrpc,getimei"), [](std::string_view line) { return ImeiInAnswer(line).has_value(); },
+            plan_.timeout,
+            [this, &d](DeviceLink::Result r) {
+                if (!r.ok)
+                    return Fail(d, "IMEI: " + r.error, r.portTrouble);
+                Write(d, *ImeiInAnswer(r.bytes));
             });
-        });
-        Progress(d, "waiting for OK");
     }
 
-    void Verify(Device& d)
+    void Write(Device& d, const std::string& imei)
     {
-        Progress(d, "verifying: reading the configuration back");
-        d.link->Exchange("config,readconfig\r\n", DeviceLink::Expect::Document, plan_.timeout,
-                         [this, &d](DeviceLink::Result r) {
-                             if (!r.ok)
-                                 return Fail(d, "reading back: " + r.error, r.portTrouble);
-                             Configuration back;
-                             ResetChannels(back);
-                             try {
-                                 ReadConfigDocument(r.bytes, back);
-                             } catch (const ReadError& e) {
-                                 return Fail(d, "reading back: " + ReadErrorText(e));
-                             }
-                             d.differences = DiffConfigurations(plan_.config, back);
-                             if (d.differences.empty())
-                                 return Succeed(d);
-                             for (const FieldDifference& diff : d.differences)
-                                 Progress(d, "mismatch: " + DifferenceText(diff, "written", "read back"));
-                             Fail(d, std::to_string(d.differences.size()) +
-                                         (d.differences.size() == 1 ? " field differs" : " fields differ") +
-                                         " from the file after the write");
-                         });
+        const ReadBackPolicy& p = plan_.policy;
+        d.write->Run(
+            plan_.command, plan_.config, imei, plan_.verify,
+            [this, &d, &p](VerifiedWrite::Event event, int) {
+                switch (event) {
+                    case VerifiedWrite::Event::Sent:
+                        Progress(d, "sending the configuration (" + std::to_string(plan_.command.size()) + " bytes)");
+                        Progress(d, "waiting for OK");
+                        break;
+                    case VerifiedWrite::Event::Ok:
+                        Progress(d, "OK; restarting, reading back in " + SecondsText(p.restartWait) + ", then every " +
+                                        SecondsText(p.retryAfter) + " of silence for up to " + SecondsText(p.readFor) +
+                                        " more");
+                        break;
+                    case VerifiedWrite::Event::Reading:
+                        Progress(d, "verifying: reading the configuration back");
+                        break;
+                    case VerifiedWrite::Event::Countdown:
+                    case VerifiedWrite::Event::Confirming:
+                        break;
+                }
+            },
+            [this, &d](VerifiedWriteResult result) {
+                if (result.ok)
+                    return Succeed(d);
+                if (!result.differences.empty()) {
+                    d.differences = std::move(result.differences);
+                    for (const FieldDifference& diff : d.differences)
+                        Progress(d, "mismatch: " + DifferenceText(diff, "written", "read back"));
+                    return Fail(d, std::to_string(d.differences.size()) +
+                                       (d.differences.size() == 1 ? " field differs" : " fields differ") +
+                                       " from the file after the write");
+                }
+                if (result.stage != kStageWrite)
+                    result.reason = "reading back: " + result.reason;
+                Fail(d, result.reason, result.portTrouble);
+            });
     }
 
     void Succeed(Device& d)
@@ -141,24 +159,13 @@ private:
 // Returns false (message printed) when a baud text does not convert.
 bool ApplyTimeoutRules(Configuration& config, std::vector<std::string>& notices)
 {
+    if (ApplyFrameTimeoutRules(config, notices))
+        return true;
     const int before = ScanDecimal(config.BasicPar.ComTimeout);
     const WriteTimeoutResult rules = ApplyWriteTimeoutRules(config, BaudItemIndex(config.ComPar[0].Port), before);
-    if (rules.error) {
-        std::fprintf(stderr, "kx9ctl write: device port baud rate: %s\n",
-                     NotAnIntegerText(rules.error->value).toStdString().c_str());
-        return false;
-    }
-    int value = before;
-    for (const TimeoutStep& step : rules.steps) {
-        if (step.newValue == value)
-            continue;  // the same minimum twice: one notice
-        notices.push_back(step.message + ": 串口分帧超时 raised from " + std::to_string(value) + " to " +
-                          std::to_string(step.newValue));
-        value = step.newValue;
-    }
-    if (value != before)
-        config.BasicPar.ComTimeout = std::to_string(value);
-    return true;
+    std::fprintf(stderr, "kx9ctl write: device port baud rate: %s\n",
+                 rules.error ? NotAnIntegerText(rules.error->value).toStdString().c_str() : "not a number");
+    return false;
 }
 
 }  // namespace
@@ -183,6 +190,8 @@ int RunWrite(Args args)
         return UsageError(command, "--port P is needed, once per device (kx9ctl ports lists the ports)");
     if (const auto problem = CheckPortNames(ports))
         return UsageError(command, *problem);
+    if (const auto problem = RegisterDemoPorts(ports))
+        return UsageError(command, *problem);
     Plan plan;
     plan.verify = parsed.Has("--verify");
     plan.timeout = link.timeout;
@@ -193,7 +202,7 @@ int RunWrite(Args args)
         if (!seconds)
             return UsageError(command,
                               "--restart-wait needs a number of seconds (0 to 600), not '" + std::string(*wait) + "'");
-        plan.restartWait = *seconds;
+        plan.policy.restartWait = *seconds;
     }
     const bool json = parsed.Has("--json");
     Json result = {{"file", file}};
@@ -253,7 +262,7 @@ int RunWrite(Args args)
         devices[i].port = std::string(ports[i]);
         devices[i].link = std::make_unique<DeviceLink>(ports[i], link);
     }
-    Provisioning(plan, devices).Run();
+    ParallelWrite(plan, devices).Run();
 
     std::size_t succeeded = 0;
     bool deviceFailed = false;

@@ -9,6 +9,7 @@
 #include "document/text_rules.h"
 #include "document/timeout_rules.h"
 #include "editor/device_session.h"
+#include "provision/read_back_policy.h"
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
 #include "editor/prompter.h"
@@ -259,10 +260,7 @@ void TMainForm::CheckBoxVerifyWriteClick()
     deviceSession->CancelReadBack();
 }
 
-void TMainForm::SetReadBackTiming(std::chrono::milliseconds poll, std::chrono::milliseconds limit)
-{
-    deviceSession->SetReadBackTiming(poll, limit);
-}
+void TMainForm::SetReadBackPolicy(const ReadBackPolicy& policy) { deviceSession->SetReadBackPolicy(policy); }
 
 void TMainForm::SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit)
 {

@@ -116,10 +116,31 @@ void DeviceSession::SendCommand(const QByteArray& line)
 
 void DeviceSession::SendWrite(const QByteArray& command)
 {
+    readBackTick_.stop();
+    if (!form_->CheckBoxVerifyWrite->isChecked()) {
+        form_->YbCommDevice1->Write(command);
+        form_->LogTransmit(command);
+        check_.WriteSent(Model);
+        awaitingReply_ = TYbCommDevice::Clock::now();
+        return;
+    }
+    // Which unit is written: asked, logged and paced like every command; the write follows.
+    pendingWrite_ = command;
+    pendingConfig_ = Model;
+    check_.ImeiAsked();
+    const QByteArray line = "rrpc,getimei\r\n";
+    form_->YbCommDevice1->Write(line);
+    form_->LogTransmit(line);
+    awaitingReply_ = TYbCommDevice::Clock::now();
+}
+
+void DeviceSession::WriteNow()
+{
+    const QByteArray command = std::exchange(pendingWrite_, {});
+    StartSendCountdown();  // the write's own time for its answer
     form_->YbCommDevice1->Write(command);
     form_->LogTransmit(command);
-    readBackTick_.stop();
-    check_.WriteSent(Model);
+    check_.WriteSent(pendingConfig_);
     awaitingReply_ = TYbCommDevice::Clock::now();
 }
 
@@ -141,7 +162,15 @@ void DeviceSession::BusyCountdownEnded(const std::string& status)
             SendReadBack();
         return;
     }
-    check_.SendCountdownEnded();
+    const WriteCheck::Phase before = check_.Current();
+    if (check_.SendCountdownEnded()) {
+        if (before == WriteCheck::Phase::AskingImei) {
+            pendingWrite_.clear();
+            ErrorBox(FromUtf8(kNoImeiBeforeWriteText));
+        } else {
+            ShowVerdict(check_.TakeVerdict());
+        }
+    }
     // Not a byte since the command went out. (A port closed meanwhile tells its own story.)
     if (sent && form_->YbCommDevice1->Active() && form_->YbCommDevice1->LastDataTime() < *sent)
         form_->LogNote(FromUtf8(kNoReplyNote));
@@ -156,20 +185,26 @@ void DeviceSession::Forget()
 void DeviceSession::UserTookThePort()
 {
     reconnect_.Stop();
+    if (check_.Current() == WriteCheck::Phase::AskingImei) {
+        check_.Cancel();
+        pendingWrite_.clear();
+        form_->LogNote(FromUtf8(kWriteCancelledNote));
+        return;
+    }
     CancelReadBack();
 }
 
 void DeviceSession::CancelReadBack()
 {
+    // A write that waits for the IMEI still goes; the read-back after it is what the box decides.
+    if (check_.Current() == WriteCheck::Phase::AskingImei)
+        return;
     readBackTick_.stop();
     if (check_.Cancel())
         form_->LogNote(FromUtf8(kReadBackCancelledNote));
 }
 
-void DeviceSession::SetReadBackTiming(std::chrono::milliseconds poll, std::chrono::milliseconds limit)
-{
-    check_.SetTiming(poll, limit);
-}
+void DeviceSession::SetReadBackPolicy(const ReadBackPolicy& policy) { check_.SetPolicy(policy); }
 
 void DeviceSession::SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit)
 {
@@ -178,10 +213,11 @@ void DeviceSession::SetReconnectTiming(std::chrono::milliseconds interval, std::
 
 // The read command of the read-back: no warning box (the tool asks, not the user), but paced and
 // logged like every command.
-void DeviceSession::SendReadBack()
+void DeviceSession::SendReadBack() { SendLine("config,readconfig\r\n"); }
+
+void DeviceSession::SendLine(const QByteArray& line)
 {
     StartSendCountdown();
-    const QByteArray line = "config,readconfig\r\n";
     form_->YbCommDevice1->Write(line);
     form_->LogTransmit(line);
 }
@@ -206,13 +242,23 @@ void DeviceSession::ReadBackTick()
     }
 }
 
-// A document that the read-back asked for: it reaches the model and the pages only when every
-// carried field is what was written, and then only when the pages still show what was written
-// (a user who edited them while the device restarted keeps the edits).
+// A document that the read-back asked for: the unit is asked for its IMEI first when the write
+// knew it; the verdict then decides.
 void DeviceSession::FinishReadBack(const std::string& document)
 {
     readBackTick_.stop();
-    const WriteCheck::Verdict verdict = check_.DocumentReceived(document);
+    readBack_ = document;
+    if (check_.DocumentReceived(document))
+        return ShowVerdict(check_.TakeVerdict());
+    // The read-back of another unit proves nothing: the IMEI again, paced and logged.
+    SendLine("rrpc,getimei\r\n");
+}
+
+// A match reaches the model and the pages, and then only when the pages still show what was
+// written (a user who edited them while the device restarted keeps the edits).
+void DeviceSession::ShowVerdict(const WriteCheck::Verdict& verdict)
+{
+    const std::string document = std::exchange(readBack_, {});
     switch (verdict.kind) {
         case WriteCheck::Verdict::Kind::Match: {
             form_->BuildWriteConfigCommand();  // the pages as they are now
@@ -229,6 +275,13 @@ void DeviceSession::FinishReadBack(const std::string& document)
         case WriteCheck::Verdict::Kind::Unreadable:
             ErrorBox(FromUtf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*verdict.readError));
             break;
+        case WriteCheck::Verdict::Kind::OtherUnit:
+            ErrorBox(
+                FromUtf8(kReadBackOtherUnitText).arg(FromUtf8(verdict.answeredImei), FromUtf8(verdict.writtenImei)));
+            break;
+        case WriteCheck::Verdict::Kind::Unconfirmed:
+            ErrorBox(FromUtf8(kReadBackUnconfirmedText));
+            break;
     }
 }
 
@@ -239,14 +292,26 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
         switch (action.kind) {
             case ReplyAction::Kind::Log:
                 form_->LogReceive(ToByteArray(action.bytes));
+                if (action.bytes.size() > ReplyRouter::kDocumentThreshold)
+                    break;
                 // A reply, not a document: "ERROR" to the write means nothing was stored.
-                if (action.bytes.size() <= ReplyRouter::kDocumentThreshold && HoldsErrorLine(action.bytes) &&
-                    check_.ErrorReceived())
+                if (HoldsErrorLine(action.bytes) && check_.ErrorReceived())
                     ErrorBox(FromUtf8(kWriteRefusedText));
+                // The IMEI that a verified write waits for, or that confirms the unit read back.
+                switch (check_.ReplyReceived(action.bytes)) {
+                    case WriteCheck::ReplyUse::None:
+                        break;
+                    case WriteCheck::ReplyUse::SendWrite:
+                        WriteNow();
+                        break;
+                    case WriteCheck::ReplyUse::Verdict:
+                        ShowVerdict(check_.TakeVerdict());
+                        break;
+                }
                 break;
             case ReplyAction::Kind::RestartCountdown:
                 StartRestartCountdown();
-                check_.OkReceived();
+                check_.OkReceived(WriteCheck::Clock::now());
                 break;
             case ReplyAction::Kind::ReadDocument:
                 // Long output that holds no document (a device log, binary data) can never be read;

@@ -10,7 +10,8 @@
 #include "link/port_reconnect.h"
 #include "link/reply_router.h"
 #include "link/serial_component.h"
-#include "link/write_check.h"
+#include "model/model.h"
+#include "provision/write_check.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -38,6 +39,8 @@ public:
     // A command line (CR LF included) goes out after its guard: a pending read-back ends.
     void SendCommand(const QByteArray& line);
     // The configuration's write command goes out after its guard, carrying what the model holds.
+    // With the verify box checked the unit's IMEI is asked first and the write follows its
+    // answer, so that the read-back can be tied to the unit.
     void SendWrite(const QByteArray& command);
     // A package the serial component handed over.
     void PackageReceived(std::string_view package);
@@ -55,14 +58,17 @@ public:
     // The verify box was unchecked: a pending read-back ends, with a note.
     void CancelReadBack();
 
-    void SetReadBackTiming(std::chrono::milliseconds poll, std::chrono::milliseconds limit);
+    void SetReadBackPolicy(const ReadBackPolicy& policy);
     void SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit);
 
 private:
     void HandleOutcome(const ReplyOutcome& outcome);
     void SendReadBack();
+    void SendLine(const QByteArray& line);
+    void WriteNow();
     void ReadBackTick();
     void FinishReadBack(const std::string& document);
+    void ShowVerdict(const WriteCheck::Verdict& verdict);
 
     TMainForm* form_;
     TTrafficView view_;
@@ -70,6 +76,9 @@ private:
     QTimer giveUp_;
     WriteCheck check_;
     QTimer readBackTick_;
+    QByteArray pendingWrite_;  // a verified write waiting for the unit's IMEI
+    Configuration pendingConfig_;
+    std::string readBack_;  // the document read back while the unit confirms its IMEI
     // A command or write went out at this time and waits for any reply until its send countdown
     // ends.
     std::optional<TYbCommDevice::Clock::time_point> awaitingReply_;

@@ -25,6 +25,7 @@
 #include <string>
 
 class DeviceSession;
+struct ReadBackPolicy;
 class QAction;
 class QCheckBox;
 class QEvent;
@@ -408,10 +409,10 @@ public:
     // The log's context menu: the edit's own entries and "保存日志…". The caller owns it.
     QMenu* CreateLogContextMenu(const QPoint& pos);
 
-    // Waits of the verified write and of the reconnection, shorter for tests: the read-back asks
-    // again after poll of silence and gives up after limit; a lost port is looked for every
+    // Waits of the verified write and of the reconnection, shorter for tests: the read-back
+    // policy (the one of every verified write by default); a lost port is looked for every
     // interval until limit.
-    void SetReadBackTiming(std::chrono::milliseconds poll, std::chrono::milliseconds limit);
+    void SetReadBackPolicy(const ReadBackPolicy& policy);
     void SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit);
     // Raises EditComTimeout to the minimum for the baud list item, with a notice.
     void CheckFrameTimeoutMinimum(int itemIndex, int timeout);

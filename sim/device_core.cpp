@@ -307,6 +307,11 @@ void DeviceCore::FinishWrite(Time now)
     }
     if (!options_.storeOther)
         document_ = std::string(document);
+    if (!options_.swapImei.empty()) {
+        // The unit written goes; the one put in its place has never been written.
+        options_.facts.imei = std::exchange(options_.swapImei, {});
+        document_ = factory_;
+    }
     if (!SendAnswer(kWritePrefix.substr(0, kWritePrefix.size() - 1), now))
         Send("OK\r\n", now);
     restartUntil_ = now + options_.restartTime;

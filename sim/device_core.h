@@ -38,8 +38,11 @@ struct DeviceOptions {
     int paceBaud = 0;          // 0: output is due at once
     Time unsolicitedEvery{0};  // 0: never speaks unasked
     std::string unsolicitedText = "+CSQ: 23,0";
-    bool silent = false;                            // answers nothing (unsolicited lines still go)
-    bool storeOther = false;                        // "OK" to a valid write, but the old document stays
+    bool silent = false;      // answers nothing (unsolicited lines still go)
+    bool storeOther = false;  // "OK" to a valid write, but the old document stays
+    // After the first accepted write another unit stands on the line: it reports this IMEI and
+    // holds its factory document (a unit swapped while the first one restarts). Empty: never.
+    std::string swapImei;
     Time writeIdleLimit = std::chrono::seconds(3);  // a write document that stops arriving
     std::size_t commandSizeLimit = 64 * 1024;       // a line or write command longer than this
     // Replies in place of the device's own, by command ("rrpc,getimei", "config,readconfig",

@@ -153,6 +153,9 @@ Options:
   --store-other           answer "OK" to a valid write but keep the document held before, like a
                           unit whose store failed (to test read-back checks)
   --imei DIGITS           the IMEI to report (15 digits)
+  --swap-to DIGITS        after the first accepted write, another unit is on the line: it reports
+                          IMEI DIGITS and holds the factory document (a unit swapped during the
+                          restart)
   --answer CMD=TEXT       answer CMD (a command line such as rrpc,getimei; config,writeconfig
                           for an accepted write) with TEXT in place of the device's own reply;
                           the command's effect stays. Escapes in TEXT: \r \n \t \\ \xNN, and
@@ -186,11 +189,12 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     const QCommandLineOption silent("silent", "");
     const QCommandLineOption storeOther("store-other", "");
     const QCommandLineOption imei("imei", "", "DIGITS");
+    const QCommandLineOption swapTo("swap-to", "", "DIGITS");
     const QCommandLineOption transcript("transcript", "", "FILE");
     const QCommandLineOption answer("answer", "", "CMD=TEXT");
     const QCommandLineOption answerRepeat("answer-repeat", "", "N");
     parser.addOptions({help, version, link, port, baud, config, restart, splitAfter, splitPause, pace, unsolicited,
-                       silent, imei, transcript, storeOther, answer, answerRepeat});
+                       silent, imei, swapTo, transcript, storeOther, answer, answerRepeat});
 
     // The program name is not ours to see; the parser expects one.
     if (!parser.parse(QStringList{QStringLiteral("kx9sim")} + args)) {
@@ -308,15 +312,17 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     }
     device.silent = parser.isSet(silent);
     device.storeOther = parser.isSet(storeOther);
-    if (parser.isSet(imei)) {
-        const QString digits = value(imei);
+    for (const auto& [option, target] : {std::pair{&imei, &device.facts.imei}, std::pair{&swapTo, &device.swapImei}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString digits = value(*option);
         const bool allDigits =
             std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         if (digits.size() != 15 || !allDigits) {
-            *error = QStringLiteral("--imei needs 15 digits, not '%1'").arg(digits);
+            *error = QStringLiteral("--%1 needs 15 digits, not '%2'").arg(option->names().first(), digits);
             return std::nullopt;
         }
-        device.facts.imei = digits.toStdString();
+        *target = digits.toStdString();
     }
     return options;
 }

@@ -42,10 +42,13 @@ start_sim() {
     port=$(head -n 1 "$tmp/$name.out")
 }
 
-# run ARGS... : kx9ctl with its output in $tmp/out and $tmp/err, its exit status in $rc.
+# run ARGS... : kx9ctl with its output in $tmp/out and $tmp/err, its exit status in $rc. A run
+# that does not end within KX9_RUN_LIMIT seconds (300) is ended and fails with 124: a hang fails
+# its test instead of holding the whole suite.
 run() {
-    "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+    timeout -k 10 "${KX9_RUN_LIMIT:-300}" "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
     rc=$?
+    [ $rc -ne 124 ] || echo "FAIL kx9ctl $* did not end within ${KX9_RUN_LIMIT:-300} s"
 }
 
 # t NAME CONDITION : CONDITION is evaluated after a run; on failure the run's output is shown.

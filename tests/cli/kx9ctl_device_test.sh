@@ -139,7 +139,18 @@ group_verify() {
     # The device restarts for 1 s and ignores the line meanwhile: the read-back must wait.
     start_sim good --restart-s 1
     run write "$data/device-b.txt" --port "$port" --verify --restart-wait 1.2
-    t "write --verify reads back and finds the file" '[ $rc -eq 0 ] && transcript_is "$tmp/good.tr" @"$data/device-b.txt" config,readconfig && [ "$(tail -n 1 "$tmp/err")" = "$port: done, verified" ]'
+    t "write --verify asks the IMEI, reads back, asks the IMEI again and finds the file" '[ $rc -eq 0 ] && transcript_is "$tmp/good.tr" rrpc,getimei @"$data/device-b.txt" config,readconfig rrpc,getimei && [ "$(tail -n 1 "$tmp/err")" = "$port: done, verified" ]'
+
+    # A device that restarts longer than --restart-wait: the read-back policy asks again until it
+    # answers, as provisioning and the window do.
+    start_sim slow --restart-s 3
+    run write "$data/device-b.txt" --port "$port" --verify --restart-wait 1
+    t "write --verify reads a slow device back by asking again" '[ $rc -eq 0 ] && [ "$(tail -n 1 "$tmp/err")" = "$port: done, verified" ] && [ $(grep -c "^config,readconfig$" "$tmp/slow.tr") -ge 1 ]'
+
+    # Another unit on the line after the restart: its read-back proves nothing.
+    start_sim swapped --restart-s 0 --swap-to 861234567890777
+    run write "$data/device-b.txt" --port "$port" --verify --restart-wait 0
+    t "write --verify fails when another unit answers after the restart" '[ $rc -eq 1 ] && grep -qxF "$port: failed: reading back: a different unit answered (IMEI 861234567890777)" "$tmp/err" && ! grep -q mismatch "$tmp/err"'
 
     # A device that answers OK but keeps its old document.
     start_sim other --config "$data/device-a.txt" --store-other --restart-s 0
@@ -165,9 +176,9 @@ group_parallel() {
     t "two devices succeed, the silent one fails" '[ $rc -eq 1 ] && [ "$(out)" = "summary: 2 of 3 devices written and verified
   done    $pb
   done    $pc
-  FAILED  $pd: no reply within 0.5 s" ]'
-    t "each device got the whole command and the read-back" 'transcript_is "$tmp/b.tr" @"$tmp/copy.txt" config,readconfig && transcript_is "$tmp/c.tr" @"$tmp/copy.txt" config,readconfig && transcript_is "$tmp/d.tr" @"$tmp/copy.txt"'
-    t "one progress line per device and step" '[ $(grep -c "^$pb: " "$tmp/err") -eq 5 ] && [ $(grep -c "^$pd: " "$tmp/err") -eq 3 ] && grep -qxF "$pd: failed: no reply within 0.5 s" "$tmp/err"'
+  FAILED  $pd: IMEI: no reply within 0.5 s" ]'
+    t "each device got the whole command and the read-back, tied to its IMEI" 'transcript_is "$tmp/b.tr" rrpc,getimei @"$tmp/copy.txt" config,readconfig rrpc,getimei && transcript_is "$tmp/c.tr" rrpc,getimei @"$tmp/copy.txt" config,readconfig rrpc,getimei && transcript_is "$tmp/d.tr" rrpc,getimei'
+    t "one progress line per device and step" '[ $(grep -c "^$pb: " "$tmp/err") -eq 5 ] && [ $(grep -c "^$pd: " "$tmp/err") -eq 1 ] && grep -qxF "$pd: failed: IMEI: no reply within 0.5 s" "$tmp/err"'
 }
 
 group_failures() {
@@ -362,7 +373,8 @@ group_samedevice() {
     start_sim twice --restart-s 0
     ln -s "$port" "$tmp/by-id-link"
     local second
-    for second in "$tmp/by-id-link" "/dev/pts/../pts/${port##*/}" "/dev//pts/${port##*/}"; do
+    cd "$tmp" || return 1  # ./by-id-link is a link in the current folder
+    for second in "$tmp/by-id-link" "/dev/pts/../pts/${port##*/}" "/dev//pts/${port##*/}" ./by-id-link; do
         run write "$data/device-a.txt" --port "$port" --port "$second"
         t "usage: the same device as $second" '[ $rc -eq 2 ] && [ "$(head -n 1 "$tmp/err")" = "kx9ctl write: ports $port and $second are the same device" ] && [ ! -s "$tmp/twice.tr" ]'
     done

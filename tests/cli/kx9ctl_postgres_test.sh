@@ -31,9 +31,10 @@ t "a wrong password fails without showing it" \
     '[ $rc -eq 3 ] && grep -q "password authentication failed" err && ! grep -q "wrong-" err out'
 
 if "$ctl" provision --help 2>/dev/null | grep -q 'demo:'; then
-    run provision "$template" --values "$values" --port demo:861234567890001 --no-verify --records "$url"
-    t "a unit of the simulated device is provisioned and recorded in the server" \
-        '[ $rc -eq 0 ] && [ "$(in_server | tail -n 1)" = "demo:861234567890001 done " ]'
+    run provision "$template" --values "$values" --port demo:861234567890001:restart=1 --restart-wait 1 \
+        --records "$url"
+    t "a unit of the simulated device is provisioned, verified and recorded in the server, and kx9ctl ends" \
+        '[ $rc -eq 0 ] && [ "$(in_server | tail -n 1)" = "demo:861234567890001:restart=1 done " ] && grep -q "  verified$" out'
 else
     echo "     (no simulated device in kx9ctl: provisioning a unit is not tried)"
 fi

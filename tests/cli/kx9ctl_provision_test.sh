@@ -39,12 +39,13 @@ no_secret_in() {
 queries=(rrpc,getimei rrpc,geticcid rrpc,getver)
 
 # written_then_read TRANSCRIPT EXPECTED: the three queries, the write command exactly, then the read
-# command (sent again each second until the unit answers: on a loaded machine more than once).
+# command (sent again each second until the unit answers: on a loaded machine more than once),
+# then the IMEI again, which ties the read-back to the unit.
 written_then_read() {
     local lines
     lines=$(wc -l <"$1")
-    [ "$lines" -ge 5 ] && transcript_is <(head -n 4 "$1") "${queries[@]}" @"$2" &&
-        [ "$(tail -n +5 "$1" | sort -u)" = config,readconfig ]
+    [ "$lines" -ge 6 ] && transcript_is <(head -n 4 "$1") "${queries[@]}" @"$2" &&
+        [ "$(tail -n +5 "$1" | head -n -1 | sort -u)" = config,readconfig ] && [ "$(tail -n 1 "$1")" = rrpc,getimei ]
 }
 
 # Four units at once: two get their values, one has a row that leaves ${server} empty, one has no row.
@@ -75,7 +76,7 @@ $(printf "%-*s" $w "$p4")  861234567890004  failed  lookup  no row for imei 8612
     t "one progress line per stage of a done unit" '[ "$(grep "^$p1: " err | sed "s|^$p1: 861234567890001: ||; s/:.*//; s/^done in .*/done/" | paste -sd " ")" = "query lookup check write restart verify done" ]'
 
     run records --csv
-    t "records --csv: a header and one row per unit, with its facts" '[ $rc -eq 0 ] && [ "$(head -n 1 out)" = "attempt,started_at,ended_at,station,port,imei,iccid,firmware,template_sha256,document_sha256,result,stage,reason,duration_ms$(printf "\r")" ] && [ $(grep -c "^" out) -eq 5 ] && grep -q ",$p1,861234567890001,89860123456789012345,KX9-LA V1.2.7,$(sha256sum "$template" | cut -c1-64),[0-9a-f]\{64\},done,,verified,[0-9]*.$" out && grep -q ",$p4,861234567890004,.*,failed,lookup,no row for imei 861234567890004 in $values,[0-9]*.$" out'
+    t "records --csv: a header and one row per unit, with its facts" '[ $rc -eq 0 ] && [ "$(head -n 1 out)" = "attempt,started_at,ended_at,station,port,imei,iccid,firmware,template_sha256,document_sha256,result,stage,reason,duration_ms,work_order,operator$(printf "\r")" ] && [ $(grep -c "^" out) -eq 5 ] && grep -q ",$p1,861234567890001,89860123456789012345,KX9-LA V1.2.7,$(sha256sum "$template" | cut -c1-64),[0-9a-f]\{64\},done,,verified,[0-9]*,,.$" out && grep -q ",$p4,861234567890004,.*,failed,lookup,no row for imei 861234567890004 in $values,[0-9]*,,.$" out'
     t "no credential in any output or record" 'no_secret_in out err kx9-records.sqlite'
     run records --imei 861234567890002
     t "records --imei lists one unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 2 ] && grep -q "861234567890002.*done" out && head -n 1 out | grep -q "^STARTED (UTC) .*REASON$"'
@@ -83,7 +84,7 @@ $(printf "%-*s" $w "$p4")  861234567890004  failed  lookup  no row for imei 8612
     # The same values again, as JSON: one object per unit and line.
     : >u1.tr
     run provision "$template" --values "$values" --port "$p1" --restart-wait 1.1 --json --records other.sqlite
-    t "--json: one object per unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 1 ] && grep -q "^{\"port\":\"$p1\",\"imei\":\"861234567890001\",\"iccid\":\"89860123456789012345\",\"firmware\":\"KX9-LA V1.2.7\",\"result\":\"done\",\"stage\":null,\"reason\":\"verified\"," out && grep -q "\"record_stored\":true}$" out && [ -s other.sqlite ]'
+    t "--json: one object per unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 1 ] && grep -q "^{\"port\":\"$p1\",\"imei\":\"861234567890001\",\"iccid\":\"89860123456789012345\",\"firmware\":\"KX9-LA V1.2.7\",\"result\":\"done\",\"stage\":null,\"reason\":\"verified\"," out && grep -q "\"record_stored\":true,\"record_spooled\":false}$" out && [ -s other.sqlite ]'
 }
 
 group_failures() {
@@ -91,7 +92,7 @@ group_failures() {
     start_sim other --imei 861234567890001 --store-other --restart-s 0
     local po=$port
     run provision "$template" --values "$values" --port "$po" --restart-wait 0
-    t "a unit that stores something else fails at verify" '[ $rc -eq 1 ] && grep -q "^$po  861234567890001  failed  verify  [0-9]* fields differ from the configuration written$" out'
+    t "a unit that stores something else fails at verify, the fields named in its record" '[ $rc -eq 1 ] && grep -q "^$po  861234567890001  failed  verify  10 fields differ from the configuration written: 基本参数 / 注册包, 基本参数 / 串口分帧超时, 网络通道参数 / 通道1 / Socket域名, 网络通道参数 / 通道2 / MQTT密码, 网络通道参数 / 通道2 / 订阅消息主题 and 5 more$" out && "$ctl" records --csv | grep -qF ",failed,verify,\"10 fields differ from the configuration written: 基本参数 / 注册包, 基本参数 / 串口分帧超时, " '
     t "its differences name fields, and credentials only as differing" 'grep -qxF "$po: 861234567890001: verify: mismatch: 网络通道参数 / 通道2 / MQTT密码： differs (credential, values not shown)" err && grep -qxF "$po: 861234567890001: verify: mismatch: 网络通道参数 / 通道1 / Socket域名： written \"dtu1.example.net\", read back \"dtu.example.net\"" err && no_secret_in out err kx9-records.sqlite'
 
     # Placeholders that no unit can fill refuse the run before any port opens.
@@ -115,6 +116,26 @@ group_failures() {
     run provision "$template" --values emoji.csv --port "$port"
     t "a value GBK cannot carry is refused at its field" '[ $rc -eq 1 ] && grep -qxF "$port: 861234567890001: check: failed: 数据流 / 通道1 / 发送数据流模板：the value of \${site} holds a character that GBK cannot carry" err && [ $(wc -l <quiet.tr) -eq 3 ]'
 
+    # Spreadsheets write IMEI: column names match without regard to case.
+    printf 'IMEI,Mqtt_Password,ALI_SECRET,Server,Site\n861234567890001,p,s,d.example,x\n' >upper.csv
+    start_sim upper --imei 861234567890001 --restart-s 0
+    run provision "$template" --values upper.csv --port "$port" --restart-wait 0
+    t "a values header in capitals is read" '[ $rc -eq 0 ] && grep -q "\"d.example\"" upper.tr && grep -q "  done  .*verified$" out'
+
+    # Two units that report one IMEI: the second is refused, nothing written to it.
+    start_sim twin1 --imei 861234567890001 --restart-s 0
+    local t1=$port
+    start_sim twin2 --imei 861234567890001 --restart-s 0
+    local t2=$port
+    run provision "$template" --values "$values" --port "$t1" --port "$t2" --restart-wait 0
+    t "the same IMEI on two ports: one is refused as a duplicate" '[ $rc -eq 1 ] && [ $(grep -c "  done  .*verified$" out) -eq 1 ] && grep -q "  failed  query  *duplicate: a unit with IMEI 861234567890001 is on /dev/pts/[0-9]* as well$" out && [ $(cat twin1.tr twin2.tr | grep -c "^config,writeconfig") -eq 1 ]'
+
+    # A field without a placeholder that no unit can pass refuses the run before a port opens.
+    LC_ALL=C sed 's/"mqtt.example.net","1883"/"mqtt.example.net","1883\"x"/' "$template" >quote.txt
+    : >quiet.tr
+    run provision quote.txt --values "$values" --port "$port"
+    t "a template field refused for every unit refuses the run, nothing sent" '[ $rc -eq 1 ] && [ "$(head -n 1 err)" = "kx9ctl provision: quote.txt cannot be provisioned; nothing sent:" ] && grep -qxF "  网络通道参数 / 通道2 / MQTT端口号：含有未转义的双引号！" err && [ ! -s quiet.tr ]'
+
     local args
     while IFS='|' read -r message args; do
         eval "run $args"
@@ -124,6 +145,7 @@ kx9ctl provision: --port P is needed, once per station port (kx9ctl ports lists 
 kx9ctl provision: --restart-wait goes with the read-back, which --no-verify leaves out|provision t.txt --port x --no-verify --restart-wait 3
 kx9ctl provision: --records: a password does not go into the URL's parameters; set PGPASSWORD or use ~/.pgpass (postgresql://user@host:port/dbname)|provision t.txt --port x --records 'postgresql://h/db?password=x'
 kx9ctl records: --imei needs the 15 digits of an IMEI, not '12'|records --imei 12
+kx9ctl records: --records: the user name or password holds a / or @: write it percent-encoded (%2F for /, %40 for @) (postgresql://user@host:port/dbname)|records --records 'postgresql://kx9:pa/ss@127.0.0.1:5432/line1'
 EOF
     run records --records none.sqlite
     t "records of a file that does not exist" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl records: none.sqlite: no such records file" ] && [ ! -e none.sqlite ]'
@@ -141,6 +163,18 @@ group_restart() {
     expected nv 861234567890002 'pw,two2' aliSecretTwo0002 dtu2.example.net 上海,二
     run provision "$template" --values "$values" --port "$port" --no-verify
     t "--no-verify writes and reads nothing back" '[ $rc -eq 0 ] && transcript_is nv.tr "${queries[@]}" @nv.expected && grep -q "  done  *-  *written, not verified (--no-verify)$" out'
+
+    # A station killed while its unit restarts leaves a record that names the stage.
+    start_sim killed --imei 861234567890002 --restart-s 600
+    "$ctl" provision "$template" --values "$values" --port "$port" --records killed.sqlite >k.out 2>k.err </dev/null &
+    local pid=$!
+    restart_recorded() { "$ctl" records --records killed.sqlite --csv 2>/dev/null | grep -q ",interrupted,restart,"; }
+    wait_until "the restart stage" grep -q "861234567890002: restart: " k.err
+    wait_until "the record of the restart stage" restart_recorded
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+    run records --records killed.sqlite --csv
+    t "a kill during a stage leaves its row interrupted at that stage" '[ $rc -eq 0 ] && grep -q ",861234567890002,.*,interrupted,restart,the station stopped while the unit restarted after its OK," out'
 
 }
 
@@ -189,8 +223,17 @@ group_skipdone() {
     : >unit.tr
     run provision "$template" --values changed.csv --port "$port" --restart-wait 1.1 --skip-done
     t "a changed configuration is written even with --skip-done" '[ $rc -eq 0 ] && grep -q "dtu9.example.net" unit.tr'
+    # Only a password changed (a wrong one corrected): the masked document is the same, the
+    # fingerprint of the credentials is not.
+    sed 's/pw-one#1/pw-one#1-corrected/' changed.csv >password.csv
+    : >unit.tr
+    run provision "$template" --values password.csv --port "$port" --restart-wait 1.1 --skip-done
+    t "a changed password alone is written even with --skip-done" '[ $rc -eq 0 ] && grep -q "pw-one#1-corrected" unit.tr && grep -q "  done  .*verified$" out'
+    : >unit.tr
+    run provision "$template" --values password.csv --port "$port" --restart-wait 1.1 --skip-done
+    t "and then skipped" '[ $rc -eq 0 ] && grep -q "  skipped  " out && ! grep -q "^config,writeconfig" unit.tr'
     run records --csv
-    t "skips leave no record" '[ $(grep -c ",done,,verified," out) -eq 3 ] && [ $(grep -c "^" out) -eq 4 ]'
+    t "skips leave no record; no record holds the password" '[ $(grep -c ",done,,verified," out) -eq 4 ] && [ $(grep -c "^" out) -eq 5 ] && ! grep -aq "pw-one" out kx9-records.sqlite'
 }
 
 . "$(dirname "$0")/postgres.sh"
@@ -227,28 +270,31 @@ group_postgres() {
     PGPASSFILE=/nonexistent run records --records "postgresql://kx9:wrong-$pg_password@127.0.0.1:$pg_port/line1"
     t "a wrong password fails without showing it" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: $url: .*password authentication failed" err && ! grep -q "wrong-" err out'
 
-    # The database goes away under a station: the unit at hand fails as "record not stored" and
-    # nothing is written to it; once the database is back, the next unit is recorded again.
+    # The database goes away under a station: the units go on, their records wait in the spool
+    # beside the station and reach the database, in order, once it is back.
     start_sim s1 --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
     "$ctl" provision "$template" --values "$values" --port "$tmp/station-port" --station --restart-wait 1.1 \
-        --records "$url" >out 2>err </dev/null &
+        --records "$url" --work-order WO-7 --operator 张三 >st.out 2>st.err </dev/null &
     local station=$!
-    wait_until "the first unit" grep -q "861234567890001 done" out
+    wait_until "the first unit" grep -q "861234567890001 done" st.out
     "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$tmp/pg/data" -m fast stop >/dev/null
     kill "$sim_pid"
     start_sim s2 --imei 861234567890002 --restart-s 1 --link "$tmp/station-port"
-    wait_until "the second unit" grep -q "861234567890002" out
-    t "a lost database fails the unit at hand as record not stored" 'grep -q "^$tmp/station-port: IMEI 861234567890002 failed at record: record not stored (.*); nothing was written to the unit — replace the unit$" out && ! grep -q "^config,writeconfig" s2.tr'
+    wait_until "the second unit" grep -q "861234567890002 done" st.out
+    t "with the database gone the unit is provisioned, its record spooled" 'grep -q "^$tmp/station-port: 861234567890002: record: the database does not answer (.*): the record waits in the spool $tmp/kx9-records-spool.sqlite$" st.err && grep -q "^config,writeconfig" s2.tr'
+    run records --records "$url"
+    t "records cannot list while the database is away, and says that records wait in the spool" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: [0-9]* more records wait in the spool $tmp/kx9-records-spool.sqlite" err'
     pg_start
     kill "$sim_pid"
     start_sim s3 --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
-    third_done() { [ "$(grep -c "861234567890001 done" out)" -eq 2 ]; }
+    third_done() { [ "$(grep -c "861234567890001 done" st.out)" -eq 2 ]; }
     wait_until "the third unit" third_done
-    kill -INT $station
+    kill -TERM $station
     wait $station
     rc=$?
+    t "SIGTERM ends the station as Ctrl+C does, and says which" '[ $rc -eq 0 ] && grep -qxF "kx9ctl provision: stopping (SIGTERM): the units at hand are recorded as interrupted" st.err'
     run records --records "$url" --csv
-    t "with the database back the next unit is recorded" '[ $rc -eq 0 ] && [ $(grep -c ",$tmp/station-port,861234567890001,.*,done,,verified," out) -eq 2 ] && ! grep -q ",861234567890002,.*station-port" out'
+    t "the spooled records reached the database: the second unit done, no interrupted row" '[ $rc -eq 0 ] && [ $(grep -c ",$tmp/station-port,861234567890001,.*,done,,verified,[0-9]*,WO-7,张三.$" out) -eq 2 ] && grep -q ",$tmp/station-port,861234567890002,.*,done,,verified,[0-9]*,WO-7,张三.$" out && ! grep -q ",interrupted," out && ! grep -q "spool" err'
 }
 
 "group_$group"

@@ -213,6 +213,7 @@ void FillChannels(TMainForm& form, const QString& password, const QString& basic
 TEST_F(DeviceE2E, WriteSendsExactlyTheBuiltCommandAndOkStartsTheRestartCountdown)
 {
     Connect({"--restart-s", "0"});
+    QTest::mouseClick(form->CheckBoxVerifyWrite, Qt::LeftButton);  // the write alone, as specified
     FillChannels(*form, "pw-123", "user:pass");
     Click(form->ButtonWriteConfig);
     EXPECT_SOON(form->LabelReaet->isVisible() && form->LabelReaet->text() == "模块正在重启30S");
@@ -310,6 +311,7 @@ TEST_P(CredentialLogE2E, NoCredentialValueEverShowsInTheLog)
     const std::string password = "Pw-S3cret";
     const std::string basic = "Basic-S3cret";
     Connect({"--restart-s", "0"});
+    QTest::mouseClick(form->CheckBoxVerifyWrite, Qt::LeftButton);  // only the write's own bytes come back
     if (hex)
         QTest::mouseClick(form->CheckBoxRxHex, Qt::LeftButton);
     FillChannels(*form, QString::fromStdString(password), QString::fromStdString(basic));

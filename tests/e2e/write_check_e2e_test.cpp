@@ -5,7 +5,7 @@
 
 #include "document/document.h"
 #include "link/busy_countdown.h"
-#include "link/write_check.h"
+#include "provision/write_check.h"
 #include "model/model.h"
 
 #include <QFileDialog>
@@ -33,7 +33,7 @@ protected:
         DeviceFixture::SetUp();
         // The countdowns in a tenth of their time: a write's restart takes 0.6 s, not 30 s.
         form->Timer2->setInterval(50);
-        form->SetReadBackTiming(300ms, 6s);
+        form->SetReadBackPolicy({3500ms, 300ms, 6s});
         form->SetReconnectTiming(100ms, 20s);
     }
 
@@ -91,8 +91,9 @@ TEST_F(WriteCheckE2E, ReadsBackAfterTheRestartAndSaysWhenEveryFieldMatches)
     EXPECT_EQ(BoxTexts(), (QStringList{kWarning, verified}));  // no warning for the read-back
     EXPECT_EQ(prompter.boxes.back().caption, "提示");
 
-    // The device took the write and the one read it heard; the log shows them all.
-    EXPECT_EQ(Transcript(), command + "\nconfig,readconfig\n");
+    // The device was asked its IMEI, took the write and the one read it heard, and was asked
+    // its IMEI again; the log shows them all.
+    EXPECT_EQ(Transcript(), "rrpc,getimei\n" + command + "\nconfig,readconfig\nrrpc,getimei\n");
     EXPECT_GE(Log().split(QLatin1Char('\n')).count(QStringLiteral("config,readconfig")), 2) << Dump();
     // The document read back went to the pages (they show what was written).
     EXPECT_EQ(form->BuildWriteConfigCommand(), command);
@@ -128,6 +129,22 @@ TEST_F(WriteCheckE2E, ADeviceThatKeptAnotherConfigurationGetsTheMismatchBoxAndTh
     }
     // The pages and the model keep what the user wrote.
     EXPECT_EQ(Model, written);
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+}
+
+TEST_F(WriteCheckE2E, AUnitSwappedDuringTheRestartProvesNothing)
+{
+    // Another unit, still with the configuration it was made with, is on the line after the
+    // write: its read-back is no proof, whatever it holds.
+    Connect({"--restart-s", "0", "--swap-to", "861234567890777"});
+    const std::string command = PagesWithPassword("pw-written");
+    Click(form->ButtonWriteConfig);
+    ASSERT_SOON(prompter.boxes.size() == 2u) << Dump();
+    EXPECT_EQ(prompter.boxes.back().caption, "错误");
+    EXPECT_EQ(prompter.boxes.back().text,
+              U(kReadBackOtherUnitText).arg(QStringLiteral("861234567890777"), QStringLiteral("861234567890123")));
+    EXPECT_EQ(Transcript(), "rrpc,getimei\n" + command + "\nconfig,readconfig\nrrpc,getimei\n");
+    // The pages keep what the user wrote.
     EXPECT_EQ(form->BuildWriteConfigCommand(), command);
 }
 
@@ -189,11 +206,13 @@ TEST_F(WriteCheckE2E, ACommandOrWriteWithoutAnyReplyGetsOneGreyNote)
     EXPECT_SOON(Count(kNoReply) == 1);
     EXPECT_EQ(ColourOf(kNoReply), QColor(128, 128, 128));
 
+    // A verified write asks the IMEI first: without an answer nothing is written, and a box says
+    // why.
     Click(form->ButtonWriteConfig);
     ASSERT_SOON(Idle());
     EXPECT_SOON(Count(kNoReply) == 2);
-    // Notes only: the two warnings are the only boxes.
-    EXPECT_EQ(BoxTexts(), (QStringList{kWarning, kWarning}));
+    EXPECT_EQ(BoxTexts(), (QStringList{kWarning, kWarning, U(kNoImeiBeforeWriteText)}));
+    EXPECT_EQ(Transcript(), "rrpc,getimei\nrrpc,getimei\n");
 
     // A manual send is no command: nothing is awaited.
     form->redt2->setPlainText(QStringLiteral("hello"));

@@ -3,8 +3,8 @@
 // every row has a cell per column and a key of its form, found again by that key; filling a
 // template with each row's values never breaks the configuration check or the writer; no
 // message carries a control character of the file (a line break, or a terminal's escape).
-#include "cli/placeholders.h"
-#include "cli/values_file.h"
+#include "provision/placeholders.h"
+#include "provision/values_file.h"
 #include "document/document.h"
 #include "document/fields.h"
 #include "tests/fuzz/fuzz_config.h"

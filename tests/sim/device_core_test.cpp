@@ -184,6 +184,21 @@ TEST(DeviceCoreTiming, RestartWindowIgnoresAllInput)
     EXPECT_EQ(d.transcript, (std::vector<std::string>{kPrefix + "{\"a\":1}", "rrpc,getimei"}));
 }
 
+TEST(DeviceCoreTiming, ASwappedUnitAnswersAfterTheRestartAsAnotherOne)
+{
+    DeviceOptions options;
+    options.factoryDocument = "{\"mine\":1}";
+    options.swapImei = "861234567890777";
+    Device d(options);
+    ASSERT_EQ(d.Say(kPrefix + "{\"a\":1}", 0s), "OK\r\n");
+    EXPECT_EQ(d.Say("rrpc,getimei\r\n", 31s), "+IMEI: 861234567890777\r\n");
+    EXPECT_EQ(d.Say("config,readconfig\r\n", 32s), "{\"mine\":1}\r\n");  // never written
+    // The next write is the new unit's own.
+    ASSERT_EQ(d.Say(kPrefix + "{\"b\":2}", 33s), "OK\r\n");
+    EXPECT_EQ(d.Say("rrpc,getimei\r\n", 70s), "+IMEI: 861234567890777\r\n");
+    EXPECT_EQ(d.core.Document(), "{\"b\":2}");
+}
+
 TEST(DeviceCoreTiming, ConfigReplySplitsWithAPause)
 {
     DeviceOptions options;

@@ -7,7 +7,8 @@
 #    own (read with objdump: Wine would stand in for a missing one); each program carries the
 #    icon and the version resource; --version; kx9ctl's file commands on the fixtures, the output
 #    compared byte for byte with what the Linux build must print (carriage returns taken out of
-#    standard error: Windows ends those lines with CR LF); kx9ctl's records in a throwaway Linux
+#    standard error: Windows ends those lines with CR LF); kx9ctl's query, read, verified write
+#    and provisioning on the simulated units inside it (demo: ports); its records in a throwaway Linux
 #    PostgreSQL server over 127.0.0.1; kx9sim's command line;
 #  - the installer: installed silently for the current user and for all users; the installed
 #    kx9ctl.exe --version and the installed window (kx9config.exe --demo, its caption checked,
@@ -186,6 +187,8 @@ kx9ctl_files() {
     local group
     bash "$repo/tests/cli/kx9ctl_test.sh" "$build/bin/kx9ctl" "$repo/tests/data" | sed 's/^/     /'
     result "${PIPESTATUS[0]}" "kx9ctl normalize and check (tests/cli/kx9ctl_test.sh)"
+    bash "$repo/tests/cli/kx9ctl_demo_test.sh" "$build/bin/kx9ctl" "$repo/tests/cli/data" | sed 's/^/     /'
+    result "${PIPESTATUS[0]}" "kx9ctl query, read, write --verify, provision and records on demo: units (tests/cli/kx9ctl_demo_test.sh)"
     for group in diff usage; do
         # These groups open no port; the simulator argument is not used.
         bash "$repo/tests/cli/kx9ctl_device_test.sh" "$build/bin/kx9ctl" /bin/false "$repo/tests/cli/data" "$group" \

@@ -1,4 +1,4 @@
-#include "cli/values_file.h"
+#include "provision/values_file.h"
 
 #include "document/text_rules.h"
 
@@ -156,7 +156,8 @@ std::string CanonicalIccid(std::string_view text)
 
 std::optional<std::size_t> ValuesTable::Column(std::string_view name) const
 {
-    const auto it = std::find(columns.begin(), columns.end(), name);
+    const auto it =
+        std::find_if(columns.begin(), columns.end(), [&](const std::string& c) { return EqualsNoCase(c, name); });
     if (it == columns.end())
         return std::nullopt;
     return std::size_t(it - columns.begin());
@@ -164,7 +165,7 @@ std::optional<std::size_t> ValuesTable::Column(std::string_view name) const
 
 const ValuesRow* ValuesTable::Find(std::string_view key) const
 {
-    const bool iccid = KeyName() == "iccid";
+    const bool iccid = !keyIsImei;
     const std::string wanted = iccid ? CanonicalIccid(key) : std::string(key);
     for (const ValuesRow& row : rows) {
         const std::string& cell = row.cells[keyColumn];
@@ -210,7 +211,7 @@ ValuesParse ParseValues(std::string_view bytes)
                         "' holds {, } or $ and cannot be named in a placeholder";
             return out;
         }
-        if (!seen.emplace(name, table.columns.size()).second) {
+        if (!seen.emplace(AsciiUpper(name), table.columns.size()).second) {
             out.error = LineText(header.line) + ": the column '" + EscapeControls(name) + "' is named twice";
             return out;
         }
@@ -222,7 +223,8 @@ ValuesParse ParseValues(std::string_view bytes)
         return out;
     }
     table.keyColumn = *key;
-    const bool byImei = table.KeyName() == "imei";
+    table.keyIsImei = table.Column("imei").has_value();
+    const bool byImei = table.keyIsImei;
 
     std::map<std::string, std::size_t> keys;  // key -> line
     for (std::size_t r = first + 1; r < records.size(); ++r) {

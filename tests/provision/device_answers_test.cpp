@@ -1,5 +1,5 @@
 // Facts taken from a unit's answers by their shape, whatever the firmware's answer form.
-#include "cli/device_answers.h"
+#include "provision/device_answers.h"
 
 #include <gtest/gtest.h>
 

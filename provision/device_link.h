@@ -8,7 +8,8 @@
 // trickles an endless reply cannot hold a command.
 #pragma once
 
-#include "cli/port_options.h"
+#include "provision/link_options.h"
+#include "provision/read_back_policy.h"
 #include "link/device_query.h"
 #include "link/reply_router.h"
 #include "link/serial_component.h"
@@ -54,10 +55,11 @@ public:
     // end, the port lost). Lines that do not answer the wait (sent unasked) are passed over.
     void Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done);
 
-    // As Exchange, but the command goes again every `every` while no document is arriving: for a
-    // device that ignores its line until it has restarted.
-    void ExchangeRepeating(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout,
-                           std::chrono::milliseconds every, Done done);
+    // The read-back after a restart, as the read-back policy has it: the read command now, and
+    // again whenever policy.retryAfter passed without a byte (a document arriving is waited
+    // for), none after policy.readFor; done with the document or a failure. For a unit that
+    // ignores its line until it has restarted.
+    void ReadBack(const QByteArray& command, const ReadBackPolicy& policy, Done done);
 
     // As Exchange with Expect::Reply, but done gets the first line that accept takes (without its
     // line end); lines it does not take (sent unasked, an echo) are passed over. The line taken
@@ -89,8 +91,9 @@ private:
     QTimer replyTimer_;   // the reply time-out, or the pause
     QTimer limitTimer_;   // the latest end of the wait, however busy the line
     QTimer routerTimer_;  // gives up a document that stopped arriving
-    QTimer repeatTimer_;  // ExchangeRepeating: sends the command again
+    QTimer repeatTimer_;  // ReadBack: asks the schedule whether the command goes again
     QByteArray repeated_;
+    ReadBackSchedule schedule_;
     enum class Mode { Idle, Waiting, Pausing } mode_ = Mode::Idle;
     Expect expect_ = Expect::Reply;
     Accept accept_;

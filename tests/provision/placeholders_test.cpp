@@ -1,7 +1,7 @@
 // Placeholders of a provisioning template: values reach the model fields as GBK; a name without a
 // value, a value GBK cannot carry or a malformed placeholder is refused at its field.
-#include "cli/placeholders.h"
-#include "cli/provision.h"
+#include "provision/placeholders.h"
+#include "provision/fingerprint.h"
 #include "document/document.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Where records go: a file, or a PostgreSQL URL taken apart.
-#include "cli/records_location.h"
+#include "provision/records_location.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,10 @@ TEST(RecordsLocation, ParsesFilesAndPostgresUrlsAndNeverShowsThePassword)
         {"postgresql://db/line1?options=-c%20x", nullptr, "unknown connection parameter 'options'"},
         {"postgresql://db/line1?sslmode=a%20b", nullptr, "holds a space"},
         {"postgresql://db:99999/line1", nullptr, "the port is not a number"},
+        // A raw / in the password cuts the URL early: say how to write it.
+        {"postgresql://kx9:pa/ss@db:5432/line1", nullptr, "percent-encoded (%2F for /, %40 for @)"},
+        {"postgresql://kx9:p@ss/w@db/line1", nullptr, "percent-encoded (%2F for /, %40 for @)"},
+        {"postgresql://kx9:pa%2Fss@db/line1", "postgresql://kx9@db/line1"},
         {"postgresql://db:5432", nullptr, "the URL names no database"},
         {"", nullptr, "--records needs a file name"},
     };

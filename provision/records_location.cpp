@@ -1,4 +1,4 @@
-#include "cli/records_location.h"
+#include "provision/records_location.h"
 
 #include "document/text_rules.h"
 
@@ -96,6 +96,12 @@ std::optional<RecordsLocation> ParseRecordsLocation(std::string_view text, std::
         path = rest.substr(slash + 1);
         rest = rest.substr(0, slash);
     }
+    // A raw / in the password ends the host part early and leaves an @ behind it; a raw @ in a
+    // user name or after such a / does the same.
+    constexpr const char* kEncodeHint =
+        "the user name or password holds a / or @: write it percent-encoded (%2F for /, %40 for @)";
+    if (path.find('@') != std::string_view::npos)
+        return bad(kEncodeHint);
     // The password may hold '@': the user part ends at the last one.
     if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
         std::string_view userinfo = rest.substr(0, at);
@@ -140,7 +146,9 @@ std::optional<RecordsLocation> ParseRecordsLocation(std::string_view text, std::
         int port = 0;
         for (const char c : portText) {
             if (c < '0' || c > '9' || port > 65535)
-                return bad("the port is not a number");
+                return bad(where.user.empty() && where.password.empty() && text.find('@') == std::string_view::npos
+                               ? std::string("the port is not a number, or ") + kEncodeHint
+                               : "the port is not a number");
             port = port * 10 + (c - '0');
         }
         if (port < 1 || port > 65535)

@@ -1,4 +1,4 @@
-#include "link/write_check.h"
+#include "provision/write_check.h"
 
 #include "document/document.h"
 #include "link/reply_router.h"
@@ -27,16 +27,22 @@ Configuration Written()
     return c;
 }
 
-// A check that has written Written(), seen "OK" and the end of the restart: it has just sent
-// its first read command at t0.
-WriteCheck ReadingBack(WriteCheck::Duration poll = 2s, WriteCheck::Duration limit = 30s)
+// A check that has written Written() and seen "OK" at t0 - restartWait: the restart has ended
+// and it has just sent its first read command at t0.
+WriteCheck ReadingBack(ReadBackPolicy policy = {})
 {
-    WriteCheck check(poll, limit);
+    WriteCheck check(policy);
     check.WriteSent(Written());
-    check.OkReceived();
+    check.OkReceived(t0 - policy.restartWait);
     EXPECT_EQ(check.RestartEnded(true, true, t0), Step::SendRead);
     EXPECT_TRUE(check.ReadingBack());
     return check;
+}
+
+WriteCheck::Verdict Verdict(WriteCheck& check, const std::string& document)
+{
+    EXPECT_TRUE(check.DocumentReceived(document));
+    return check.TakeVerdict();
 }
 
 TEST(WriteCheck, OnlyTheAnswerToTheWriteLeadsToTheReadBack)
@@ -50,39 +56,39 @@ TEST(WriteCheck, OnlyTheAnswerToTheWriteLeadsToTheReadBack)
         {"write, OK",
          [](WriteCheck& c) {
              c.WriteSent(Written());
-             c.OkReceived();
+             c.OkReceived(t0 - 35s);
          },
          true, Step::SendRead},
         {"write, OK, verify off",
          [](WriteCheck& c) {
              c.WriteSent(Written());
-             c.OkReceived();
+             c.OkReceived(t0 - 35s);
          },
          false, Step::Wait},
         {"factory reset, OK",
          [](WriteCheck& c) {
              c.OtherSent();
-             c.OkReceived();
+             c.OkReceived(t0 - 35s);
          },
          true, Step::Wait},
         {"write, then a query, OK",
          [](WriteCheck& c) {
              c.WriteSent(Written());
              c.OtherSent();
-             c.OkReceived();
+             c.OkReceived(t0 - 35s);
          },
          true, Step::Wait},
         {"write, no answer within the send countdown, a late OK",
          [](WriteCheck& c) {
              c.WriteSent(Written());
              c.SendCountdownEnded();
-             c.OkReceived();
+             c.OkReceived(t0 - 35s);
          },
          true, Step::Wait},
         {"write, OK, the user closes the port",
          [](WriteCheck& c) {
              c.WriteSent(Written());
-             c.OkReceived();
+             c.OkReceived(t0 - 35s);
              EXPECT_TRUE(c.Cancel());
          },
          true, Step::Wait},
@@ -106,14 +112,14 @@ TEST(WriteCheck, ErrorRefusesTheWriteOnlyWhileItAwaitsItsAnswer)
     EXPECT_EQ(check.Current(), Phase::Idle);
     EXPECT_FALSE(check.ErrorReceived());  // said once
     check.WriteSent(Written());
-    check.OkReceived();
+    check.OkReceived(t0);
     EXPECT_FALSE(check.ErrorReceived());  // after "OK" the write was taken
     EXPECT_EQ(check.Current(), Phase::Restarting);
 }
 
 TEST(WriteCheck, AsksAgainAfterEachPollIntervalOfSilenceAndGivesUpAfterTheLimit)
 {
-    WriteCheck check = ReadingBack(2s, 10s);
+    WriteCheck check = ReadingBack({35s, 2s, 10s});
     EXPECT_EQ(check.Tick(t0 + 1s, never, false, true), Step::Wait);
     EXPECT_EQ(check.Tick(t0 + 2s, never, false, true), Step::SendRead);
     // A byte from the device starts the interval again; so does a document arriving in pieces.
@@ -128,23 +134,92 @@ TEST(WriteCheck, AsksAgainAfterEachPollIntervalOfSilenceAndGivesUpAfterTheLimit)
     EXPECT_EQ(check.Tick(t0 + 20s, never, false, true), Step::Wait);
 }
 
-TEST(WriteCheck, ALostPortIsWaitedForUntilTheLimit)
+// The one policy: the first read 35 s after the "OK" (the window's restart countdown of 30 s
+// ends before), then after every second of silence, the last one 95 s after the "OK". A unit
+// that answers just before that passes, as it does in kx9ctl.
+TEST(ReadBackSchedule, TheOnePolicyTakesAUnitThatAnswersLateWithinItsWindow)
 {
-    // Lost during the restart: the read-back waits for it to come back.
-    WriteCheck check(2s, 10s);
+    const ReadBackPolicy policy;
+    EXPECT_EQ(policy.restartWait, 35s);
+    EXPECT_EQ(policy.retryAfter, 1s);
+    EXPECT_EQ(policy.readFor, 60s);
+
+    WriteCheck check(policy);
+    const auto ok = t0;
     check.WriteSent(Written());
-    check.OkReceived();
-    EXPECT_EQ(check.RestartEnded(true, false, t0), Step::Wait);
-    EXPECT_EQ(check.Tick(t0 + 3s, never, false, false), Step::Wait);
-    EXPECT_EQ(check.Tick(t0 + 4s, never, false, true), Step::SendRead);  // back
-    EXPECT_EQ(check.Tick(t0 + 10s, never, false, false), Step::GiveUpPortClosed);
+    check.OkReceived(ok);
+    EXPECT_EQ(check.RestartEnded(true, true, ok + 30s), Step::Wait);  // the countdown ends first
+    EXPECT_EQ(check.Tick(ok + 34900ms, never, false, true), Step::Wait);
+    EXPECT_EQ(check.Tick(ok + 35s, never, false, true), Step::SendRead);
+    int reads = 1;
+    for (auto now = ok + 35100ms; now < ok + 94s; now += 100ms)
+        reads += check.Tick(now, never, false, true) == Step::SendRead ? 1 : 0;
+    EXPECT_EQ(reads, 59);
+    // The unit starts its document 94.5 s after the "OK"; it is still taken.
+    EXPECT_EQ(check.Tick(ok + 94500ms, ok + 94500ms, true, true), Step::Wait);
+    EXPECT_TRUE(check.ReadingBack());
+    EXPECT_TRUE(check.DocumentReceived(ComposeWriteConfigCommand(Written())));
+    EXPECT_EQ(check.TakeVerdict().kind, Kind::Match);
+
+    ReadBackSchedule silent(policy);
+    silent.Start(ok);
+    ReadBackStep step = ReadBackStep::Wait;
+    auto now = ok;
+    for (; now < ok + 200s && step != ReadBackStep::GiveUp; now += 100ms)
+        step = silent.Tick(now, never, false);
+    EXPECT_EQ(step, ReadBackStep::GiveUp);
+    EXPECT_GE(now, ok + 95s);
+    EXPECT_LE(now, ok + 96s);
+}
+
+TEST(WriteCheck, AVerifiedWriteIsTiedToTheUnitByItsImei)
+{
+    const std::string doc = ComposeWriteConfigCommand(Written());
+    const struct {
+        const char* name;
+        const char* after;  // the reply after the read-back; nullptr: none within the countdown
+        Kind kind;
+    } cases[] = {
+        {"the same unit", "+IMEI: 861234567890001\r\n", Kind::Match},
+        {"another line first, then the same", "+CSQ: 23,0\r\nrrpc,getimei,861234567890001\r\n", Kind::Match},
+        {"another unit", "+IMEI: 861234567890002\r\n", Kind::OtherUnit},
+        {"no answer", nullptr, Kind::Unconfirmed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteCheck check;
+        check.ImeiAsked();
+        EXPECT_EQ(check.ReplyReceived("+CSQ: 23,0\r\n"), WriteCheck::ReplyUse::None);
+        EXPECT_EQ(check.ReplyReceived("+IMEI: 861234567890001\r\n"), WriteCheck::ReplyUse::SendWrite);
+        check.WriteSent(Written());
+        check.OkReceived(t0 - 35s);
+        ASSERT_EQ(check.RestartEnded(true, true, t0), Step::SendRead);
+        EXPECT_FALSE(check.DocumentReceived(doc));  // the IMEI is asked first
+        EXPECT_EQ(check.Current(), Phase::ConfirmingUnit);
+        if (c.after)
+            EXPECT_EQ(check.ReplyReceived(c.after), WriteCheck::ReplyUse::Verdict);
+        else
+            EXPECT_TRUE(check.SendCountdownEnded());
+        const WriteCheck::Verdict verdict = check.TakeVerdict();
+        EXPECT_EQ(verdict.kind, c.kind);
+        if (c.kind == Kind::OtherUnit) {
+            EXPECT_EQ(verdict.writtenImei, "861234567890001");
+            EXPECT_EQ(verdict.answeredImei, "861234567890002");
+        }
+        EXPECT_EQ(check.Current(), Phase::Idle);
+    }
+    // No IMEI before the send countdown ends: the write is dropped, nothing was sent.
+    WriteCheck silent;
+    silent.ImeiAsked();
+    EXPECT_TRUE(silent.SendCountdownEnded());
+    EXPECT_EQ(silent.Current(), Phase::Idle);
 }
 
 TEST(WriteCheck, TheDocumentReadBackIsComparedFieldByField)
 {
     {
         WriteCheck check = ReadingBack();
-        const WriteCheck::Verdict verdict = check.DocumentReceived(ComposeWriteConfigCommand(Written()));
+        const WriteCheck::Verdict verdict = Verdict(check, ComposeWriteConfigCommand(Written()));
         EXPECT_EQ(verdict.kind, Kind::Match);
         EXPECT_TRUE(verdict.differences.empty());
         EXPECT_EQ(check.Current(), Phase::Idle);
@@ -155,7 +230,7 @@ TEST(WriteCheck, TheDocumentReadBackIsComparedFieldByField)
         kept.BasicPar.ComTimeout = "50";
         kept.NetPar[1].Mqtt.Psw = "other-secret";
         WriteCheck check = ReadingBack();
-        const WriteCheck::Verdict verdict = check.DocumentReceived(ComposeWriteConfigCommand(kept));
+        const WriteCheck::Verdict verdict = Verdict(check, ComposeWriteConfigCommand(kept));
         ASSERT_EQ(verdict.kind, Kind::Mismatch);
         ASSERT_EQ(verdict.differences.size(), 2u);
         EXPECT_EQ(verdict.differences[0].location.Text(), "基本参数 / 串口分帧超时：");
@@ -168,7 +243,7 @@ TEST(WriteCheck, TheDocumentReadBackIsComparedFieldByField)
     {
         WriteCheck check = ReadingBack();
         const std::string truncated = ComposeWriteConfigCommand(Written()).substr(0, 300);
-        const WriteCheck::Verdict verdict = check.DocumentReceived(truncated);
+        const WriteCheck::Verdict verdict = Verdict(check, truncated);
         EXPECT_EQ(verdict.kind, Kind::Unreadable);
         EXPECT_TRUE(verdict.readError.has_value());
     }

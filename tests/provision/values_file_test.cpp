@@ -1,6 +1,6 @@
 // The values file of provisioning: RFC 4180 CSV keyed by IMEI or ICCID, every fault found before
 // the first unit.
-#include "cli/values_file.h"
+#include "provision/values_file.h"
 
 #include <gtest/gtest.h>
 
@@ -75,3 +75,20 @@ TEST(ValuesFile, RefusesAFileWithAFaultNamingItsLine)
 }
 
 }  // namespace
+
+TEST(ValuesFile, ColumnNamesMatchWithoutRegardToCase)
+{
+    const ValuesParse parse = ParseValues("IMEI,Broker\r\n861234567890001,mqtt.example\r\n");
+    ASSERT_TRUE(parse.table) << parse.error;
+    EXPECT_TRUE(parse.table->KeyIsImei());
+    EXPECT_EQ(parse.table->KeyName(), "imei");
+    EXPECT_EQ(parse.table->Column("broker"), 1u);
+    EXPECT_EQ(parse.table->Column("BROKER"), 1u);
+    ASSERT_TRUE(parse.table->Find("861234567890001"));
+    const ValuesParse twice = ParseValues("imei,Broker,broker\n861234567890001,a,b\n");
+    EXPECT_FALSE(twice.table);
+    EXPECT_EQ(twice.error, "line 1: the column 'broker' is named twice");
+    const ValuesParse iccid = ParseValues("ICCID,x\n89860123456789012345,a\n");
+    ASSERT_TRUE(iccid.table) << iccid.error;
+    EXPECT_FALSE(iccid.table->KeyIsImei());
+}

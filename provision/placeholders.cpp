@@ -1,6 +1,7 @@
-#include "cli/placeholders.h"
+#include "provision/placeholders.h"
 
-#include "cli/text.h"
+#include "link/text_codec.h"
+#include "document/text_rules.h"
 #include "document/gbk.h"
 
 #include <QString>
@@ -70,6 +71,11 @@ std::vector<CarriedField> TextFields(Config& config)
 Problem FieldProblem(const CarriedField& f, std::string what) { return {f.location, f.id, std::move(what)}; }
 
 }  // namespace
+
+bool IsUnitAnswerName(std::string_view name)
+{
+    return EqualsNoCase(name, "imei") || EqualsNoCase(name, "iccid") || EqualsNoCase(name, "ver");
+}
 
 bool Utf8ToGbk(std::string_view utf8, std::string& gbk)
 {

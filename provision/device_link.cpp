@@ -1,6 +1,6 @@
-#include "cli/device_link.h"
+#include "provision/device_link.h"
 
-#include "cli/text.h"
+#include "link/text_codec.h"
 #include "document/text_rules.h"
 
 #include <QEventLoop>
@@ -16,6 +16,8 @@ using std::chrono::milliseconds;
 
 constexpr const char* kPortLost = "the port disappeared (device unplugged or port removed)";
 constexpr const char* kErrorAnswer = "the device answered ERROR";
+// How often a read-back asks its schedule.
+constexpr int kReadBackTick = 100;
 
 // A document reply that the device refused: its package starts with the word.
 bool IsErrorPackage(std::string_view text) { return text.starts_with("ERROR"); }
@@ -25,7 +27,7 @@ int TimerMs(milliseconds ms) { return int(std::clamp<milliseconds::rep>(ms.count
 std::string NotAReply(std::string_view why, std::string_view line)
 {
     constexpr std::size_t kShown = 60;
-    std::string text = "not a reply (" + std::string(why) + "): " + DeviceText(line.substr(0, kShown));
+    std::string text = "not a reply (" + std::string(why) + "): " + EscapeControls(GbkToUtf8(line.substr(0, kShown)));
     if (line.size() > kShown)
         text += "...";
     return text;
@@ -65,9 +67,20 @@ DeviceLink::DeviceLink(std::string_view port, const LinkOptions& options, QObjec
         if (mode_ == Mode::Waiting)
             Finish({false, {}, limitText_});
     });
+    repeatTimer_.setInterval(kReadBackTick);
     connect(&repeatTimer_, &QTimer::timeout, this, [this] {
-        if (mode_ == Mode::Waiting && !router_.Holding() && !lost_)
-            device_.Write(repeated_);
+        if (mode_ != Mode::Waiting || lost_)
+            return;
+        switch (schedule_.Tick(ReadBackSchedule::Clock::now(), device_.LastDataTime(), router_.Holding())) {
+            case ReadBackStep::Wait:
+                break;
+            case ReadBackStep::SendRead:
+                device_.Write(repeated_);
+                break;
+            case ReadBackStep::GiveUp:
+                Finish({false, {}, "no configuration read back within " + SecondsText(schedule_.Policy().readFor)});
+                break;
+        }
     });
     connect(&routerTimer_, &QTimer::timeout, this, [this] {
         router_.OnData(device_.LastDataTime());
@@ -104,14 +117,17 @@ void DeviceLink::Exchange(const QByteArray& command, Expect expect, milliseconds
     Start(command, expect, timeout, std::move(done));
 }
 
-void DeviceLink::ExchangeRepeating(const QByteArray& command, Expect expect, milliseconds timeout, milliseconds every,
-                                   Done done)
+void DeviceLink::ReadBack(const QByteArray& command, const ReadBackPolicy& policy, Done done)
 {
-    Exchange(command, expect, timeout, std::move(done));
+    // The schedule decides when the wait ends; the limit stays as the last guard.
+    Exchange(command, Expect::Document, policy.readFor + policy.retryAfter, std::move(done));
     if (mode_ != Mode::Waiting)
         return;
+    replyTimer_.stop();
     repeated_ = command;
-    repeatTimer_.start(int(every.count()));
+    schedule_.SetPolicy(policy);
+    schedule_.StartReading(ReadBackSchedule::Clock::now());
+    repeatTimer_.start();
 }
 
 void DeviceLink::Ask(const QByteArray& command, Accept accept, milliseconds timeout, Done done)

@@ -28,6 +28,9 @@ struct PlaceholderScan {
 // The placeholders in the texts that config's document carries.
 PlaceholderScan ScanPlaceholders(const Configuration& config);
 
+// imei, iccid or ver, in any case: the unit's own answers.
+bool IsUnitAnswerName(std::string_view name);
+
 // The value of a name for one unit (UTF-8), or nullopt when the unit has none.
 using PlaceholderValues = std::function<std::optional<std::string>(std::string_view name)>;
 

@@ -1,6 +1,6 @@
-#include "cli/device_answers.h"
+#include "provision/device_answers.h"
 
-#include "cli/values_file.h"
+#include "provision/values_file.h"
 #include "document/text_rules.h"
 #include "link/device_query.h"
 

@@ -1,0 +1,156 @@
+#include "provision/fingerprint.h"
+
+#include "document/document.h"
+#include "document/fields.h"
+#include "document/redact.h"
+#include "document/text_rules.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
+#include <array>
+
+namespace {
+
+constexpr std::string_view kScheme = "pbkdf2-sha256";
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+constexpr int kBlock = 64;  // SHA-256's block size
+
+QByteArrayView View(std::string_view s) { return QByteArrayView(s.data(), qsizetype(s.size())); }
+
+std::string Hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
+
+// HMAC-SHA256 with the key's pads made once: each iteration of PBKDF2 is two hashes.
+class Hmac {
+public:
+    explicit Hmac(std::string_view key)
+    {
+        QByteArray k = key.size() > std::size_t(kBlock)
+                           ? QCryptographicHash::hash(View(key), QCryptographicHash::Sha256)
+                           : QByteArray(key.data(), qsizetype(key.size()));
+        k.resize(kBlock, '\0');
+        inner_ = k;
+        outer_ = k;
+        for (int i = 0; i < kBlock; ++i) {
+            inner_[i] = char(inner_[i] ^ 0x36);
+            outer_[i] = char(outer_[i] ^ 0x5c);
+        }
+    }
+
+    QByteArray Mac(QByteArrayView message)
+    {
+        hash_.reset();
+        hash_.addData(inner_);
+        hash_.addData(message);
+        const QByteArray in = hash_.result();
+        hash_.reset();
+        hash_.addData(outer_);
+        hash_.addData(in);
+        return hash_.result();
+    }
+
+private:
+    QByteArray inner_, outer_;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+};
+
+// The credential values in field order, each with its field's name and length, so that no two
+// different sets of values give the same text.
+std::string CredentialText(const Configuration& config)
+{
+    std::string text;
+    for (const CarriedField& f : CarriedFields(config)) {
+        if (!f.credential || !f.text)
+            continue;
+        text += f.id;
+        text += '\0';
+        text += std::to_string(f.text->size());
+        text += ':';
+        text += *f.text;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string Sha256Hex(std::string_view bytes)
+{
+    return Hex(QCryptographicHash::hash(View(bytes), QCryptographicHash::Sha256));
+}
+
+std::string MaskedDocumentSha256(const Configuration& config)
+{
+    Configuration masked = config;
+    for (const CarriedField& f : CarriedFields(masked))
+        if (f.credential && f.text && !f.text->empty())
+            *const_cast<Text*>(f.text) = std::string(kRedactedValue);  // masked's own text
+    return Sha256Hex(ComposeWriteConfigCommand(masked));
+}
+
+std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations, int keyLength)
+{
+    Hmac hmac(password);
+    std::string key;
+    for (std::uint32_t block = 1; int(key.size()) < keyLength; ++block) {
+        QByteArray first(salt.data(), qsizetype(salt.size()));
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        first.append(index, 4);
+        QByteArray u = hmac.Mac(first);
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            u = hmac.Mac(u);
+            for (qsizetype b = 0; b < t.size(); ++b)
+                t[b] = char(t[b] ^ u[b]);
+        }
+        key.append(t.constData(), std::size_t(t.size()));
+    }
+    key.resize(std::size_t(keyLength));
+    return key;
+}
+
+std::string CredentialFingerprint(const Configuration& config, std::optional<std::string> saltHex, int iterations)
+{
+    QByteArray salt;
+    if (saltHex) {
+        salt = QByteArray::fromHex(QByteArray::fromStdString(*saltHex));
+    } else {
+        std::array<quint32, kSaltBytes / 4> words{};
+        QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
+        salt = QByteArray(reinterpret_cast<const char*>(words.data()), kSaltBytes);
+    }
+    const std::string key = Pbkdf2Sha256(
+        CredentialText(config), std::string_view(salt.constData(), std::size_t(salt.size())), iterations, kKeyBytes);
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + Hex(salt) + "$" +
+           Hex(QByteArray(key.data(), qsizetype(key.size())));
+}
+
+bool MatchesFingerprint(const Configuration& config, std::string_view stored)
+{
+    // pbkdf2-sha256$ITERATIONS$SALT$KEY
+    std::string_view rest = stored;
+    if (!rest.starts_with(std::string(kScheme) + "$"))
+        return false;
+    rest.remove_prefix(kScheme.size() + 1);
+    const auto d1 = rest.find('$');
+    const auto d2 = d1 == std::string_view::npos ? d1 : rest.find('$', d1 + 1);
+    if (d2 == std::string_view::npos)
+        return false;
+    const std::string_view count = rest.substr(0, d1);
+    const std::string_view salt = rest.substr(d1 + 1, d2 - d1 - 1);
+    if (count.empty() || count.size() > 8 || salt.empty() || salt.size() % 2 != 0)
+        return false;
+    int iterations = 0;
+    for (const char c : count) {
+        if (c < '0' || c > '9')
+            return false;
+        iterations = iterations * 10 + (c - '0');
+    }
+    for (const char c : salt)
+        if (HexDigitValue(c) < 0)
+            return false;
+    if (iterations < 1)
+        return false;
+    return CredentialFingerprint(config, std::string(salt), iterations) == stored;
+}

@@ -1,0 +1,502 @@
+#include "provision/records.h"
+
+#include "link/text_codec.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+constexpr const char* kTable = "kx9_unit_records";
+constexpr const char* kSpoolTable = "kx9_spooled_records";
+
+// Every column of the table, in order; the listing shows all but the last.
+const std::vector<std::string_view>& AllColumns()
+{
+    static const std::vector<std::string_view> columns = {"attempt",
+                                                          "started_at",
+                                                          "ended_at",
+                                                          "station",
+                                                          "port",
+                                                          "imei",
+                                                          "iccid",
+                                                          "firmware",
+                                                          "template_sha256",
+                                                          "document_sha256",
+                                                          "result",
+                                                          "stage",
+                                                          "reason",
+                                                          "duration_ms",
+                                                          "work_order",
+                                                          "operator",
+                                                          "credential_fingerprint"};
+    return columns;
+}
+
+// The columns that tables made by earlier versions lack.
+constexpr std::string_view kAddedColumns[] = {"work_order", "operator", "credential_fingerprint"};
+
+std::vector<std::string> AllValues(const UnitRecord& r)
+{
+    std::vector<std::string> values = RecordValues(r);
+    values.push_back(r.credentialFingerprint);
+    return values;
+}
+
+// An empty text binds as NULL; the duration as a number.
+QVariant Bound(std::string_view column, const std::string& s)
+{
+    if (column == "duration_ms")
+        return QVariant(qlonglong(std::stoll(s.empty() ? "0" : s)));
+    return s.empty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(FromUtf8(s));
+}
+
+std::string ErrorText(const QSqlError& e)
+{
+    // The driver's and the database's texts; neither carries the password.
+    std::string text = ToUtf8(e.text().simplified());
+    return text.empty() ? "unknown database error" : text;
+}
+
+// A record from a row, by column name: a table without a column gives it empty.
+UnitRecord FromQuery(const QSqlQuery& q)
+{
+    const QSqlRecord row = q.record();
+    const auto text = [&](const char* name) {
+        const int i = row.indexOf(QLatin1String(name));
+        return i < 0 ? std::string() : ToUtf8(q.value(i).toString());
+    };
+    UnitRecord r;
+    r.attempt = text("attempt");
+    r.started = text("started_at");
+    r.ended = text("ended_at");
+    r.station = text("station");
+    r.port = text("port");
+    r.imei = text("imei");
+    r.iccid = text("iccid");
+    r.firmware = text("firmware");
+    r.templateSha256 = text("template_sha256");
+    r.documentSha256 = text("document_sha256");
+    r.result = text("result");
+    r.stage = text("stage");
+    r.reason = text("reason");
+    const int d = row.indexOf(QLatin1String("duration_ms"));
+    r.durationMs = d < 0 ? 0 : q.value(d).toLongLong();
+    r.workOrder = text("work_order");
+    r.operatorName = text("operator");
+    r.credentialFingerprint = text("credential_fingerprint");
+    return r;
+}
+
+QString Joined(const std::vector<std::string_view>& names, const QString& separator = QStringLiteral(", "))
+{
+    QStringList list;
+    for (std::string_view c : names)
+        list << FromUtf8(c);
+    return list.join(separator);
+}
+
+std::string NewConnectionName(const char* kind)
+{
+    static std::atomic<int> counter{0};
+    return std::string(kind) + "-" + std::to_string(++counter);
+}
+
+void CloseConnection(const std::string& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(FromUtf8(name), false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(FromUtf8(name));
+}
+
+// INSERT, or UPDATE of the row of the same attempt: the same statements for the store and the
+// spool's delivery.
+bool WriteRow(QSqlDatabase& db, const UnitRecord& r, QSqlError& failure)
+{
+    const std::vector<std::string_view>& columns = AllColumns();
+    const std::vector<std::string> values = AllValues(r);
+    std::vector<std::string_view> rest(columns.begin() + 1, columns.end());
+    QStringList sets;
+    for (std::string_view c : rest)
+        sets << FromUtf8(c) + QStringLiteral(" = ?");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE attempt = ?").arg(QLatin1String(kTable), sets.join(u',')));
+    for (std::size_t i = 1; i < values.size(); ++i)
+        q.addBindValue(Bound(columns[i], values[i]));
+    q.addBindValue(Bound("attempt", r.attempt));
+    bool ok = q.exec();
+    if (ok && q.numRowsAffected() == 0) {
+        QStringList marks;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QLatin1String(kTable), Joined(columns), marks.join(u',')));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            q.addBindValue(Bound(columns[i], values[i]));
+        ok = q.exec();
+    }
+    if (!ok)
+        failure = q.lastError();
+    return ok;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& RecordColumns()
+{
+    static const std::vector<std::string_view> columns(AllColumns().begin(), AllColumns().end() - 1);
+    return columns;
+}
+
+std::vector<std::string> RecordValues(const UnitRecord& r)
+{
+    return {r.attempt,   r.started,        r.ended,          r.station, r.port,  r.imei,   r.iccid,
+            r.firmware,  r.templateSha256, r.documentSha256, r.result,  r.stage, r.reason, std::to_string(r.durationMs),
+            r.workOrder, r.operatorName};
+}
+
+std::string NewAttemptId() { return ToUtf8(QUuid::createUuid().toString(QUuid::WithoutBraces)); }
+
+std::string UtcNow() { return ToUtf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)); }
+
+// --- the store --------------------------------------------------------------------------------
+
+RecordStore::RecordStore(RecordsLocation where)
+    : where_(std::move(where)), connection_(NewConnectionName("kx9-records"))
+{
+}
+
+RecordStore::~RecordStore() { CloseConnection(connection_); }
+
+std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, bool create, std::string& error)
+{
+    const char* driver = where.postgres ? "QPSQL" : "QSQLITE";
+    if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(driver))) {
+        error = where.postgres ? "the PostgreSQL driver of Qt SQL is not installed (Debian: libqt6sql6-psql)"
+                               : "the SQLite driver of Qt SQL is not installed (Debian: libqt6sql6-sqlite)";
+        return nullptr;
+    }
+    std::unique_ptr<RecordStore> store(new RecordStore(where));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(driver), FromUtf8(store->connection_));
+    if (where.postgres) {
+        if (!where.host.empty())
+            db.setHostName(FromUtf8(where.host));
+        if (where.port >= 0)
+            db.setPort(where.port);
+        if (!where.user.empty())
+            db.setUserName(FromUtf8(where.user));
+        if (!where.password.empty())
+            db.setPassword(FromUtf8(where.password));
+        db.setDatabaseName(FromUtf8(where.database));
+        // A database that does not answer must not hold a station for long.
+        QStringList options;
+        bool timeout = false;
+        for (const auto& [key, value] : where.params) {
+            options << FromUtf8(key + "=" + value);
+            timeout = timeout || key == "connect_timeout";
+        }
+        if (!timeout)
+            options << QStringLiteral("connect_timeout=10");
+        options << QStringLiteral("application_name=kx9ctl");
+        db.setConnectOptions(options.join(u';'));
+    } else {
+        if (!create && !QFileInfo::exists(FromUtf8(where.path))) {
+            error = where.path + ": no such records file";
+            return nullptr;
+        }
+        db.setDatabaseName(FromUtf8(where.path));
+        // Two stations on one file take turns instead of failing.
+        db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000")
+                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"));
+    }
+    if (!store->Connect(error))
+        return nullptr;
+    if (create && !store->CreateTable(error))
+        return nullptr;
+    return store;
+}
+
+bool RecordStore::Connect(std::string& error)
+{
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+    if (db.isOpen())
+        return true;
+    if (!db.open()) {
+        error = where_.Display() + ": " + ErrorText(db.lastError());
+        return false;
+    }
+    // The server's notices ("already exists, skipping") are no news for the station's terminal.
+    if (where_.postgres)
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    // A write-ahead log: one flush to disk per record instead of several, still durable.
+    else if (!db.connectOptions().contains(QStringLiteral("READONLY")))
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    return true;
+}
+
+std::vector<std::string> RecordStore::PresentColumns()
+{
+    const QSqlRecord record = QSqlDatabase::database(FromUtf8(connection_), false).record(QLatin1String(kTable));
+    std::vector<std::string> names;
+    for (int i = 0; i < record.count(); ++i)
+        names.push_back(ToUtf8(record.fieldName(i).toLower()));
+    return names;
+}
+
+bool RecordStore::CreateTable(std::string& error)
+{
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+    const QString create = QStringLiteral(
+                               "CREATE TABLE IF NOT EXISTS %1 ("
+                               "attempt TEXT PRIMARY KEY, started_at TEXT NOT NULL, ended_at TEXT, "
+                               "station TEXT, port TEXT, imei TEXT, iccid TEXT, firmware TEXT, "
+                               "template_sha256 TEXT, document_sha256 TEXT, result TEXT NOT NULL, "
+                               "stage TEXT, reason TEXT, duration_ms BIGINT, work_order TEXT, operator TEXT, "
+                               "credential_fingerprint TEXT)")
+                               .arg(QLatin1String(kTable));
+    const QString index =
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1_imei ON %1 (imei, started_at)").arg(QLatin1String(kTable));
+    // Stations that start together may race to create or extend the table; the loser finds it
+    // made.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QSqlQuery q(db);
+        bool ok = db.tables().contains(QLatin1String(kTable), Qt::CaseInsensitive) || (q.exec(create) && q.exec(index));
+        // A table of an earlier version gets the columns it lacks; its rows keep them empty.
+        const std::vector<std::string> present = ok ? PresentColumns() : std::vector<std::string>{};
+        for (std::string_view column : kAddedColumns) {
+            if (!ok || std::find(present.begin(), present.end(), column) != present.end())
+                continue;
+            ok = q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2%3 TEXT")
+                            .arg(QLatin1String(kTable), where_.postgres ? QStringLiteral("IF NOT EXISTS ") : QString(),
+                                 FromUtf8(column)));
+        }
+        if (ok)
+            return true;
+        error = where_.Display() + ": cannot create the records table: " + ErrorText(q.lastError());
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+bool RecordStore::Store(const UnitRecord& r, std::string& error)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The connection may have gone (a database restart): open it once more.
+        if (attempt > 0)
+            QSqlDatabase::database(FromUtf8(connection_), false).close();
+        if (!Connect(error))
+            continue;
+        QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+        QSqlError failure;
+        if (WriteRow(db, r, failure))
+            return true;
+        error = where_.Display() + ": " + ErrorText(failure);
+    }
+    return false;
+}
+
+std::optional<UnitRecord> RecordStore::Last(std::string_view imei, std::string& error)
+{
+    error.clear();
+    RecordFilter filter;
+    filter.imei = std::string(imei);
+    filter.newestFirst = true;
+    filter.limit = 1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Once more after a lost connection.
+        if (attempt > 0)
+            QSqlDatabase::database(FromUtf8(connection_), false).close();
+        error.clear();
+        const auto list = List(filter, error);
+        if (list)
+            return list->empty() ? std::nullopt : std::optional(list->front());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<UnitRecord>> RecordStore::List(std::optional<std::string_view> imei, std::string& error)
+{
+    RecordFilter filter;
+    if (imei)
+        filter.imei = std::string(*imei);
+    return List(filter, error);
+}
+
+std::optional<std::vector<UnitRecord>> RecordStore::List(const RecordFilter& filter, std::string& error)
+{
+    if (!Connect(error))
+        return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+    // A store that no run has written to yet has no table: it holds no record.
+    if (!db.tables().contains(QLatin1String(kTable), Qt::CaseInsensitive))
+        return std::vector<UnitRecord>{};
+    // An older table is listed as it is: the columns it lacks come back empty.
+    const std::vector<std::string> present = PresentColumns();
+    std::vector<std::string_view> shown;
+    for (std::string_view c : AllColumns())
+        if (std::find(present.begin(), present.end(), c) != present.end())
+            shown.push_back(c);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QString select = QStringLiteral("SELECT %1 FROM %2").arg(Joined(shown), QLatin1String(kTable));
+    QStringList where;
+    std::vector<QVariant> bound;
+    const auto condition = [&](const char* column, const std::optional<std::string>& value) {
+        if (!value)
+            return;
+        where << QString::fromLatin1(column) + QStringLiteral(" = ?");
+        bound.push_back(FromUtf8(*value));
+    };
+    condition("imei", filter.imei);
+    condition("result", filter.result);
+    if (filter.workOrder && std::find(present.begin(), present.end(), "work_order") == present.end())
+        return std::vector<UnitRecord>{};  // no record of an older table has a work order
+    condition("work_order", filter.workOrder);
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    select += filter.newestFirst ? QStringLiteral(" ORDER BY started_at DESC, attempt DESC")
+                                 : QStringLiteral(" ORDER BY started_at, attempt");
+    if (filter.limit > 0)
+        select += QStringLiteral(" LIMIT %1").arg(filter.limit);
+    q.prepare(select);
+    for (const QVariant& v : bound)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        error = where_.Display() + ": " + ErrorText(q.lastError());
+        return std::nullopt;
+    }
+    std::vector<UnitRecord> out;
+    while (q.next())
+        out.push_back(FromQuery(q));
+    return out;
+}
+
+// --- the spool --------------------------------------------------------------------------------
+
+std::string SpoolPathFor(const RecordsLocation& where)
+{
+    const QString folder = where.postgres ? QDir::currentPath() : QFileInfo(FromUtf8(where.path)).absolutePath();
+    return ToUtf8(QDir(folder).filePath(QStringLiteral("kx9-records-spool.sqlite")));
+}
+
+RecordSpool::RecordSpool(std::string path, std::string destination)
+    : path_(std::move(path)), destination_(std::move(destination)), connection_(NewConnectionName("kx9-spool"))
+{
+}
+
+RecordSpool::~RecordSpool() { CloseConnection(connection_); }
+
+std::unique_ptr<RecordSpool> RecordSpool::Open(const std::string& path, std::string destination, bool create,
+                                               std::string& error)
+{
+    if (!create && !QFileInfo::exists(FromUtf8(path)))
+        return nullptr;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        error = "the SQLite driver of Qt SQL is not installed (Debian: libqt6sql6-sqlite)";
+        return nullptr;
+    }
+    std::unique_ptr<RecordSpool> spool(new RecordSpool(path, std::move(destination)));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FromUtf8(spool->connection_));
+    db.setDatabaseName(FromUtf8(path));
+    db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000")
+                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        error = path + ": " + ErrorText(db.lastError());
+        return nullptr;
+    }
+    if (create) {
+        QStringList columns;
+        for (std::string_view c : AllColumns())
+            columns << FromUtf8(c) + (c == "duration_ms" ? QStringLiteral(" BIGINT") : QStringLiteral(" TEXT"));
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                   "destination TEXT NOT NULL, %2)")
+                        .arg(QLatin1String(kSpoolTable), columns.join(QStringLiteral(", "))))) {
+            error = path + ": " + ErrorText(q.lastError());
+            return nullptr;
+        }
+    }
+    return spool;
+}
+
+bool RecordSpool::Append(const UnitRecord& r, std::string& error)
+{
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+    const std::vector<std::string_view>& columns = AllColumns();
+    const std::vector<std::string> values = AllValues(r);
+    QStringList marks;
+    for (std::size_t i = 0; i <= columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO %1 (destination, %2) VALUES (%3)")
+                  .arg(QLatin1String(kSpoolTable), Joined(columns), marks.join(u',')));
+    q.addBindValue(FromUtf8(destination_));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        q.addBindValue(Bound(columns[i], values[i]));
+    if (q.exec())
+        return true;
+    error = path_ + ": " + ErrorText(q.lastError());
+    return false;
+}
+
+std::optional<std::size_t> RecordSpool::Pending(std::string& error)
+{
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+    if (!db.tables().contains(QLatin1String(kSpoolTable)))
+        return 0;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE destination = ?").arg(QLatin1String(kSpoolTable)));
+    q.addBindValue(FromUtf8(destination_));
+    if (!q.exec() || !q.next()) {
+        error = path_ + ": " + ErrorText(q.lastError());
+        return std::nullopt;
+    }
+    return std::size_t(q.value(0).toLongLong());
+}
+
+std::size_t RecordSpool::Deliver(RecordStore& store, std::string& error)
+{
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+    std::size_t delivered = 0;
+    for (;;) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT seq, %1 FROM %2 WHERE destination = ? ORDER BY seq LIMIT 1")
+                      .arg(Joined(AllColumns()), QLatin1String(kSpoolTable)));
+        q.addBindValue(FromUtf8(destination_));
+        if (!q.exec()) {
+            error = path_ + ": " + ErrorText(q.lastError());
+            return delivered;
+        }
+        if (!q.next())
+            return delivered;
+        const qlonglong seq = q.value(0).toLongLong();
+        const UnitRecord r = FromQuery(q);
+        q.finish();
+        if (!store.Store(r, error))
+            return delivered;
+        QSqlQuery remove(db);
+        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE seq = ?").arg(QLatin1String(kSpoolTable)));
+        remove.addBindValue(seq);
+        if (!remove.exec()) {
+            error = path_ + ": " + ErrorText(remove.lastError());
+            return delivered;
+        }
+        ++delivered;
+    }
+}

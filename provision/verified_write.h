@@ -1,0 +1,82 @@
+// A write that proves itself, on one device link: the write command and its "OK", the restart
+// and the read-back of the one read-back policy, the IMEI asked again, and every carried field
+// compared. kx9ctl write --verify and each unit of a provisioning run go through it; callers
+// tell the steps in their own words from its events.
+#pragma once
+
+#include "document/field_diff.h"
+#include "model/model.h"
+#include "provision/device_link.h"
+#include "provision/read_back_policy.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The stages of a unit, in order; a failure names the stage it happened in.
+inline constexpr const char* kStageQuery = "query";
+inline constexpr const char* kStageLookup = "lookup";
+inline constexpr const char* kStageCheck = "check";
+inline constexpr const char* kStageWrite = "write";
+inline constexpr const char* kStageRestart = "restart";
+inline constexpr const char* kStageVerify = "verify";
+inline constexpr const char* kStageRecord = "record";  // the record could not be stored
+
+struct VerifiedWriteResult {
+    bool ok = false;
+    std::string stage;   // of a failure: write, restart or verify
+    std::string reason;  // one line, never a value; empty for a mismatch (differences say it)
+    bool portTrouble = false;
+    std::vector<FieldDifference> differences;  // fields read back otherwise, in page order
+    std::string otherImei;                     // another unit answered after the read-back
+};
+
+class VerifiedWrite : public QObject {
+public:
+    enum class Event {
+        Sent,       // the write command went; waiting for "OK"
+        Ok,         // "OK": the unit restarts (value: seconds until the first read command)
+        Countdown,  // once a second of the restart (value: seconds left)
+        Reading,    // the first read command went
+        Confirming  // the document came; the IMEI is asked again
+    };
+    using Events = std::function<void(Event event, int value)>;
+    using Done = std::function<void(VerifiedWriteResult)>;
+
+    VerifiedWrite(DeviceLink& link, std::chrono::milliseconds timeout, ReadBackPolicy policy,
+                  QObject* parent = nullptr);
+
+    // Writes command (which carries written) and, with verify, reads it back. imei: the unit's
+    // IMEI as it answered before the write; it must answer the same after the read-back (empty:
+    // not asked). done is called once, from the event loop, unless Cancel came first.
+    void Run(QByteArray command, Configuration written, std::string imei, bool verify, Events events, Done done);
+    // Nothing more is done or called back; the link's wait is the caller's to end.
+    void Cancel();
+    bool Running() const { return running_; }
+
+private:
+    DeviceLink::Done Guarded(std::function<void(DeviceLink::Result)> f);
+    void Verify(const std::string& document);
+    void Finish(VerifiedWriteResult result);
+    void Fail(const char* stage, std::string reason, bool portTrouble = false);
+
+    DeviceLink& link_;
+    std::chrono::milliseconds timeout_;
+    ReadBackPolicy policy_;
+    QTimer countdown_;
+    ReadBackSchedule::Clock::time_point readAt_{};
+    Configuration written_;
+    std::string imei_;
+    Events events_;
+    Done done_;
+    unsigned generation_ = 0;
+    bool running_ = false;
+};
+
+// "N fields differ from the configuration written: page / tab / label, ..." (names, never values;
+// the first few named).
+std::string DifferingFieldsText(const std::vector<FieldDifference>& differences, std::string_view from);
