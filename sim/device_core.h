@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -38,7 +39,10 @@ struct DeviceOptions {
     int paceBaud = 0;          // 0: output is due at once
     Time unsolicitedEvery{0};  // 0: never speaks unasked
     std::string unsolicitedText = "+CSQ: 23,0";
-    bool silent = false;                            // answers nothing (unsolicited lines still go)
+    bool silent = false;  // answers nothing (unsolicited lines still go)
+    // Each signal answer moves the CSQ a step up or down (it stays between 8 and 31), as it does
+    // while an antenna is turned; the CSQ of facts is where it starts. The demo device's.
+    bool csqWanders = false;
     bool storeOther = false;                        // "OK" to a valid write, but the old document stays
     Time writeIdleLimit = std::chrono::seconds(3);  // a write document that stops arriving
     std::size_t commandSizeLimit = 64 * 1024;       // a line or write command longer than this
@@ -91,6 +95,7 @@ private:
     void Send(std::string bytes, Time now);
     bool SendAnswer(std::string_view command, Time now);
     void SendConfigReply(Time now);
+    void WanderCsq();
     void Record(std::string_view command) const;
     Time ByteDue(const Segment& segment, std::size_t index) const;
     Time SegmentEnd(const Segment& segment) const;
@@ -115,6 +120,7 @@ private:
     std::deque<Segment> output_;
     Time lineFree_{0};  // when the last scheduled byte is out
     Time nextUnsolicited_{0};
+    std::uint32_t wander_ = 1;  // the signal's pseudo-random walk
 };
 
 // The device default: a plausible configuration in the tool's own document form, GBK texts.
