@@ -11,6 +11,7 @@
 #include "editor/device_session.h"
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
+#include "editor/manual_send.h"
 #include "editor/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
@@ -406,28 +407,7 @@ void SetTextColour(QPlainTextEdit* edit, LogColour colour)
 
 void TMainForm::ButtonSendClick()
 {
-    std::string data;
-    SendGuardHooks hooks = deviceSession->GuardBoxes(false);
-    hooks.prepare = [&] {
-        // The box's lines joined by CR LF; nothing appended.
-        data = ToModelLines(redt2->toPlainText());
-        if (!CheckBoxTxHex->isChecked())
-            return true;
-        HexPairResult hex = HexPairsToBytes(data);
-        if (!hex.ok()) {
-            ErrorBox(FromUtf8(HexPairErrorMessage(*hex.error)));
-            return false;
-        }
-        data = std::move(hex.bytes);
-        return true;
-    };
-    if (GuardSend(hooks) != SendGuardResult::Proceed)
-        return;
-    const QByteArray bytes = ToByteArray(data);
-    if (!bytes.isEmpty())
-        YbCommDevice1->Write(bytes);
-    AddToCounter(TxByteCount, data.size());
-    LogTransmit(bytes);
+    SendManually(*this, [this] { return SendBoxBytes(*this); });
 }
 
 void TMainForm::CheckBoxTxHexClick()

@@ -112,6 +112,7 @@ void DeviceSession::SendCommand(const QByteArray& line)
     form_->YbCommDevice1->Write(line);
     form_->LogTransmit(line);
     awaitingReply_ = TYbCommDevice::Clock::now();
+    emit CommandSent();
 }
 
 void DeviceSession::SendWrite(const QByteArray& command)
@@ -121,6 +122,13 @@ void DeviceSession::SendWrite(const QByteArray& command)
     readBackTick_.stop();
     check_.WriteSent(Model);
     awaitingReply_ = TYbCommDevice::Clock::now();
+    emit CommandSent();
+}
+
+void DeviceSession::SendPoll(const QByteArray& line)
+{
+    form_->YbCommDevice1->Write(line);
+    form_->LogTransmit(line);
 }
 
 void DeviceSession::PackageReceived(std::string_view package)
@@ -145,6 +153,7 @@ void DeviceSession::BusyCountdownEnded(const std::string& status)
     // Not a byte since the command went out. (A port closed meanwhile tells its own story.)
     if (sent && form_->YbCommDevice1->Active() && form_->YbCommDevice1->LastDataTime() < *sent)
         form_->LogNote(FromUtf8(kNoReplyNote));
+    emit SendCountdownEnded();
 }
 
 void DeviceSession::Forget()
@@ -243,6 +252,8 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                 if (action.bytes.size() <= ReplyRouter::kDocumentThreshold && HoldsErrorLine(action.bytes) &&
                     check_.ErrorReceived())
                     ErrorBox(FromUtf8(kWriteRefusedText));
+                if (action.bytes.size() <= ReplyRouter::kDocumentThreshold)
+                    emit ReplyReceived(ToByteArray(action.bytes));
                 break;
             case ReplyAction::Kind::RestartCountdown:
                 StartRestartCountdown();
@@ -253,8 +264,13 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                 // it stays in the traffic log only instead of raising a box per package.
                 if (!HoldsDocumentStart(action.bytes))
                     break;
+                emit DocumentReceived(ToByteArray(action.bytes));
                 if (check_.ReadingBack()) {
                     FinishReadBack(action.bytes);
+                    break;
+                }
+                if (divert_) {
+                    std::exchange(divert_, nullptr)(action.bytes);
                     break;
                 }
                 try {
@@ -269,6 +285,8 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                 if (check_.ReadingBack())
                     break;  // the read-back asks again
                 ErrorBox(FromUtf8(kDocumentIncompleteText));
+                if (divert_)
+                    std::exchange(divert_, nullptr)(std::nullopt);
                 break;
         }
     }
