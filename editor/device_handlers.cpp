@@ -8,6 +8,7 @@
 #include "document/file_io.h"
 #include "document/text_rules.h"
 #include "document/timeout_rules.h"
+#include "editor/bench_additions.h"
 #include "editor/device_session.h"
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
@@ -348,6 +349,7 @@ QMenu* TMainForm::CreateLogContextMenu(const QPoint& pos)
     menu->addSeparator();
     menu->addAction(ActionSaveLog);
     ActionSaveLog->setEnabled(!redt1->document()->isEmpty() || deviceSession->View().HasPending());
+    bench->AddToLogMenu(menu);
     return menu;
 }
 
