@@ -56,6 +56,8 @@ QFileDialog* MakeDialog(QWidget* parent, const char* name, const QString& title,
 
 void SetBenchSettingsFile(const QString& path) { SettingsFile() = path; }
 
+QString BenchSettingsFile() { return SettingsFile(); }
+
 std::unique_ptr<QSettings> BenchSettings()
 {
     if (!SettingsFile().isEmpty())
