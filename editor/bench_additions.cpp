@@ -279,14 +279,10 @@ void BenchAdditions::ActionSaveDocumentClick()
 {
     if (lastDocument_.isEmpty())
         return;
-    if (!saveDocumentDialog_) {
+    if (!saveDocumentDialog_)
         saveDocumentDialog_ =
-            new QFileDialog(&form_, QStringLiteral("另存为配置文件"), QString(), QStringLiteral("配置文件 (*.txt)"));
-        saveDocumentDialog_->setObjectName(QStringLiteral("SaveDocumentDialog"));
-        saveDocumentDialog_->setAcceptMode(QFileDialog::AcceptSave);
-        saveDocumentDialog_->setFileMode(QFileDialog::AnyFile);
-        saveDocumentDialog_->setDefaultSuffix(QStringLiteral("txt"));
-    }
+            MakeFileDialog(&form_, "SaveDocumentDialog", QStringLiteral("另存为配置文件"),
+                           QStringLiteral("配置文件 (*.txt)"), QFileDialog::AcceptSave, QStringLiteral("txt"));
     const QString fileName = RunFileDialog(*saveDocumentDialog_);
     if (fileName.isEmpty())
         return;

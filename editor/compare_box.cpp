@@ -27,20 +27,10 @@ const char* const kSilentText = "设备没有回送配置，无法对比。";
 const char* const kUnreadableText = "设备的配置无法读取，无法对比：";
 const char* const kSameText = "页面与设备的配置一致。";
 
-// A value as the box shows it: control characters escaped, a value the document does not carry
-// as "（无）".
+// A value as the box shows it; a value the document does not carry as "（无）".
 QString CellText(const std::optional<std::string>& value)
 {
-    if (!value)
-        return QStringLiteral("（无）");
-    QString text;
-    for (const QChar c : FromModelText(*value)) {
-        if (c.category() == QChar::Other_Control)
-            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            text += c;
-    }
-    return text;
+    return value ? FromModelTextEscaped(*value) : QStringLiteral("（无）");
 }
 
 QTableWidgetItem* Cell(const QString& text)

@@ -25,13 +25,7 @@ QString ShownValue(const std::optional<std::string>& value)
 {
     if (!value)
         return QStringLiteral("（无）");
-    QString text;
-    for (const QChar c : FromModelText(*value)) {
-        if (c.category() == QChar::Other_Control)
-            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            text += c;
-    }
+    QString text = FromModelTextEscaped(*value);
     if (text.size() > kValueShown)
         text = text.left(kValueShown) + QStringLiteral("…");
     return QStringLiteral("“%1”").arg(text);

@@ -45,12 +45,9 @@ void FileSend::ButtonSendFileClick()
 {
     if (Running())
         return;
-    if (!dialog_) {
-        dialog_ = new QFileDialog(&form_, QStringLiteral("发送文件"), QString(), QStringLiteral("所有文件 (*)"));
-        dialog_->setObjectName(QStringLiteral("SendFileDialog"));
-        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog_->setFileMode(QFileDialog::ExistingFile);
-    }
+    if (!dialog_)
+        dialog_ = MakeFileDialog(&form_, "SendFileDialog", QStringLiteral("发送文件"), QStringLiteral("所有文件 (*)"),
+                                 QFileDialog::AcceptOpen);
     const QString fileName = RunFileDialog(*dialog_);
     if (!fileName.isEmpty())
         Send(fileName);

@@ -41,17 +41,6 @@ QString Description(const QuickCommand& c)
         .arg(c.text, c.hex ? QStringLiteral("HEX") : QStringLiteral("文本"), LineEndCaption(c.lineEnd));
 }
 
-QFileDialog* MakeDialog(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode)
-{
-    auto* dialog = new QFileDialog(parent, title, QString(), kFileFilter);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (mode == QFileDialog::AcceptSave)
-        dialog->setDefaultSuffix(QStringLiteral("json"));
-    return dialog;
-}
-
 }  // namespace
 
 void SetBenchSettingsFile(const QString& path) { SettingsFile() = path; }
@@ -202,8 +191,8 @@ void QuickCommandPanel::MoveCurrent(int by)
 void QuickCommandPanel::ButtonQuickImportClick()
 {
     if (!importDialog_)
-        importDialog_ =
-            MakeDialog(&form_, "QuickImportDialog", QStringLiteral("导入快捷指令"), QFileDialog::AcceptOpen);
+        importDialog_ = MakeFileDialog(&form_, "QuickImportDialog", QStringLiteral("导入快捷指令"), kFileFilter,
+                                       QFileDialog::AcceptOpen);
     const QString fileName = RunFileDialog(*importDialog_);
     if (!fileName.isEmpty())
         ImportFile(fileName);
@@ -212,8 +201,8 @@ void QuickCommandPanel::ButtonQuickImportClick()
 void QuickCommandPanel::ButtonQuickExportClick()
 {
     if (!exportDialog_)
-        exportDialog_ =
-            MakeDialog(&form_, "QuickExportDialog", QStringLiteral("导出快捷指令"), QFileDialog::AcceptSave);
+        exportDialog_ = MakeFileDialog(&form_, "QuickExportDialog", QStringLiteral("导出快捷指令"), kFileFilter,
+                                       QFileDialog::AcceptSave, QStringLiteral("json"));
     const QString fileName = RunFileDialog(*exportDialog_);
     if (!fileName.isEmpty())
         ExportFile(fileName);

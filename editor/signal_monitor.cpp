@@ -165,14 +165,10 @@ void SignalMonitor::ShowSamples()
 
 void SignalMonitor::ButtonExportSignalClick()
 {
-    if (!exportDialog_) {
+    if (!exportDialog_)
         exportDialog_ =
-            new QFileDialog(this, QStringLiteral("导出信号记录"), QString(), QStringLiteral("CSV 文件 (*.csv)"));
-        exportDialog_->setObjectName(QStringLiteral("SignalCsvDialog"));
-        exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
-        exportDialog_->setFileMode(QFileDialog::AnyFile);
-        exportDialog_->setDefaultSuffix(QStringLiteral("csv"));
-    }
+            MakeFileDialog(this, "SignalCsvDialog", QStringLiteral("导出信号记录"), QStringLiteral("CSV 文件 (*.csv)"),
+                           QFileDialog::AcceptSave, QStringLiteral("csv"));
     const QString fileName = RunFileDialog(*exportDialog_);
     if (fileName.isEmpty())
         return;
