@@ -7,6 +7,7 @@
 #include "editor/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/link_state.h"
+#include "link/reply_router.h"
 #include "link/serial_component.h"
 #include "link/text_codec.h"
 #include "link/write_check.h"
@@ -26,6 +27,7 @@ namespace {
 const char* const kSilentText = "设备没有回送配置，无法对比。";
 const char* const kUnreadableText = "设备的配置无法读取，无法对比：";
 const char* const kSameText = "页面与设备的配置一致。";
+constexpr std::chrono::seconds kPatience{30};
 
 // A value as the box shows it; a value the document does not carry as "（无）".
 QString CellText(const std::optional<std::string>& value)
@@ -62,6 +64,7 @@ CompareBox::CompareBox(const std::vector<FieldDifference>& differences, QWidget*
                                                  QStringLiteral("参数"), QStringLiteral("页面的值"),
                                                  QStringLiteral("设备的值")});
     TableDifferences->verticalHeader()->hide();
+    TableDifferences->verticalHeader()->setDefaultSectionSize(TableDifferences->fontMetrics().height() + 8);
     TableDifferences->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TableDifferences->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableDifferences->setWordWrap(false);
@@ -118,6 +121,10 @@ CompareBox::CompareBox(const std::vector<FieldDifference>& differences, QWidget*
 
 DeviceCompare::DeviceCompare(TMainForm& form) : QObject(&form), form_(form)
 {
+    recheck_ = new QTimer(this);
+    recheck_->setSingleShot(true);
+    recheck_->setInterval(500);
+    connect(recheck_, &QTimer::timeout, this, [this] { Guarded([&] { Silence(); }); });
     connect(form_.deviceSession, &DeviceSession::SendCountdownEnded, this, [this] { Guarded([&] { Silence(); }); });
     connect(form_.YbCommDevice1, &TYbCommDevice::PortLost, this, [this] { Stop(); });
 }
@@ -129,17 +136,26 @@ void DeviceCompare::ButtonCompareDeviceClick()
     if (GuardSend(form_.deviceSession->GuardBoxes(true)) != SendGuardResult::Proceed)
         return;
     waiting_ = true;
+    sent_ = TYbCommDevice::Clock::now();
     form_.deviceSession->DivertNextDocument(
         [this](const std::optional<std::string>& document) { Guarded([&] { DocumentArrived(document); }); });
     form_.deviceSession->SendCommand("config,readconfig\r\n");
 }
 
 // The read's countdown ran out: a document that is still arriving is waited for (it completes or
-// is given up); otherwise the device did not answer.
+// is given up), and so are bytes that came a moment ago (a package not closed yet); otherwise the
+// device did not answer.
 void DeviceCompare::Silence()
 {
     if (!waiting_ || form_.deviceSession->HoldingDocument())
         return;
+    // A unit that chatters all the time gets half a minute.
+    const auto now = TYbCommDevice::Clock::now();
+    if (now - form_.YbCommDevice1->LastDataTime() < ReplyRouter::kDocumentQuiet && now - sent_ < kPatience &&
+        form_.YbCommDevice1->Active()) {
+        recheck_->start();
+        return;
+    }
     Stop();
     ErrorBox(QString::fromUtf8(kSilentText));
 }
@@ -147,12 +163,14 @@ void DeviceCompare::Silence()
 void DeviceCompare::Stop()
 {
     waiting_ = false;
+    recheck_->stop();
     form_.deviceSession->CancelDivert();
 }
 
 void DeviceCompare::DocumentArrived(const std::optional<std::string>& document)
 {
     waiting_ = false;
+    recheck_->stop();
     if (!document)
         return;                       // the box of an incomplete document has said it
     form_.BuildWriteConfigCommand();  // the pages as they are, in the model

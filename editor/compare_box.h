@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QObject>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,4 +60,6 @@ private:
     TMainForm& form_;
     bool waiting_ = false;
     CompareBox* box_ = nullptr;
+    QTimer* recheck_ = nullptr;  // bytes were still coming when the countdown ran out
+    std::chrono::steady_clock::time_point sent_{};
 };

@@ -133,6 +133,17 @@ TEST_F(CompareE2E, TheSameConfigurationSaysSo)
     EXPECT_SOON(Bench().compare->Box() == nullptr);
 }
 
+TEST_F(CompareE2E, ADocumentStillArrivingWhenTheCountdownEndsIsWaitedFor)
+{
+    // At 4800 baud the document takes some 2.4 s, in one package that closes only at its end; the
+    // read's countdown is over after 0.5 s.
+    PagesWithBroker("broker", "pw");
+    Connect({"--pace", "4800"});
+    CompareBox* box = OpenCompare();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxTexts(), QStringList{U(kWarningText)});
+}
+
 TEST_F(CompareE2E, ASilentDeviceCannotBeCompared)
 {
     const Configuration pages = PagesWithBroker("broker", "pw");
