@@ -129,8 +129,9 @@ void SignalMonitor::Reply(const QByteArray& reply)
 {
     if (!pollSent_)
         return;
-    for (const QByteArray& line : reply.split('\n')) {
-        const std::optional<std::string_view> value = QueryAnswerValue(DeviceQuery::Csq, BytesOf(line.trimmed()));
+    for (const QByteArray& piece : reply.split('\n')) {
+        const QByteArray line = piece.trimmed();  // the answer's value points into it
+        const std::optional<std::string_view> value = QueryAnswerValue(DeviceQuery::Csq, BytesOf(line));
         const std::optional<int> csq = value ? CsqOf(*value) : std::nullopt;
         if (!csq)
             continue;
