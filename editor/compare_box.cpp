@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kSilentText = "设备没有回送配置，无法对比。";
@@ -116,7 +118,10 @@ CompareBox::CompareBox(const std::vector<FieldDifference>& differences, QWidget*
     follow();
     idle_->start();
 
-    resize(differences.empty() ? QSize(320, 120) : QSize(760, 420));
+    // Tall enough for a dozen rows; more scroll.
+    const int rows = static_cast<int>(std::min<std::size_t>(differences.size(), 12));
+    resize(differences.empty() ? QSize(320, 120)
+                               : QSize(760, 140 + rows * TableDifferences->verticalHeader()->defaultSectionSize()));
 }
 
 DeviceCompare::DeviceCompare(TMainForm& form) : QObject(&form), form_(form)
