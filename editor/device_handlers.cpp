@@ -8,10 +8,12 @@
 #include "document/file_io.h"
 #include "document/text_rules.h"
 #include "document/timeout_rules.h"
+#include "editor/bench_additions.h"
 #include "editor/device_session.h"
 #include "provision/read_back_policy.h"
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
+#include "editor/manual_send.h"
 #include "editor/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
@@ -345,6 +347,7 @@ QMenu* TMainForm::CreateLogContextMenu(const QPoint& pos)
     menu->addSeparator();
     menu->addAction(ActionSaveLog);
     ActionSaveLog->setEnabled(!redt1->document()->isEmpty() || deviceSession->View().HasPending());
+    bench->AddToLogMenu(menu);
     return menu;
 }
 
@@ -404,28 +407,7 @@ void SetTextColour(QPlainTextEdit* edit, LogColour colour)
 
 void TMainForm::ButtonSendClick()
 {
-    std::string data;
-    SendGuardHooks hooks = deviceSession->GuardBoxes(false);
-    hooks.prepare = [&] {
-        // The box's lines joined by CR LF; nothing appended.
-        data = ToModelLines(redt2->toPlainText());
-        if (!CheckBoxTxHex->isChecked())
-            return true;
-        HexPairResult hex = HexPairsToBytes(data);
-        if (!hex.ok()) {
-            ErrorBox(FromUtf8(HexPairErrorMessage(*hex.error)));
-            return false;
-        }
-        data = std::move(hex.bytes);
-        return true;
-    };
-    if (GuardSend(hooks) != SendGuardResult::Proceed)
-        return;
-    const QByteArray bytes = ToByteArray(data);
-    if (!bytes.isEmpty())
-        YbCommDevice1->Write(bytes);
-    AddToCounter(TxByteCount, data.size());
-    LogTransmit(bytes);
+    SendManually(*this, [this] { return SendBoxBytes(*this); });
 }
 
 void TMainForm::CheckBoxTxHexClick()

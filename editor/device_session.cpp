@@ -25,13 +25,7 @@ QString ShownValue(const std::optional<std::string>& value)
 {
     if (!value)
         return QStringLiteral("（无）");
-    QString text;
-    for (const QChar c : FromModelText(*value)) {
-        if (c.category() == QChar::Other_Control)
-            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            text += c;
-    }
+    QString text = FromModelTextEscaped(*value);
     if (text.size() > kValueShown)
         text = text.left(kValueShown) + QStringLiteral("…");
     return QStringLiteral("“%1”").arg(text);
@@ -112,11 +106,13 @@ void DeviceSession::SendCommand(const QByteArray& line)
     form_->YbCommDevice1->Write(line);
     form_->LogTransmit(line);
     awaitingReply_ = TYbCommDevice::Clock::now();
+    emit CommandSent();
 }
 
 void DeviceSession::SendWrite(const QByteArray& command)
 {
     readBackTick_.stop();
+    emit CommandSent();
     if (!form_->CheckBoxVerifyWrite->isChecked()) {
         form_->YbCommDevice1->Write(command);
         form_->LogTransmit(command);
@@ -142,6 +138,12 @@ void DeviceSession::WriteNow()
     form_->LogTransmit(command);
     check_.WriteSent(pendingConfig_);
     awaitingReply_ = TYbCommDevice::Clock::now();
+}
+
+void DeviceSession::SendPoll(const QByteArray& line)
+{
+    form_->YbCommDevice1->Write(line);
+    form_->LogTransmit(line);
 }
 
 void DeviceSession::PackageReceived(std::string_view package)
@@ -174,6 +176,7 @@ void DeviceSession::BusyCountdownEnded(const std::string& status)
     // Not a byte since the command went out. (A port closed meanwhile tells its own story.)
     if (sent && form_->YbCommDevice1->Active() && form_->YbCommDevice1->LastDataTime() < *sent)
         form_->LogNote(FromUtf8(kNoReplyNote));
+    emit SendCountdownEnded();
 }
 
 void DeviceSession::Forget()
@@ -308,6 +311,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                         ShowVerdict(check_.TakeVerdict());
                         break;
                 }
+                emit ReplyReceived(ToByteArray(action.bytes));
                 break;
             case ReplyAction::Kind::RestartCountdown:
                 StartRestartCountdown();
@@ -318,8 +322,13 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                 // it stays in the traffic log only instead of raising a box per package.
                 if (!HoldsDocumentStart(action.bytes))
                     break;
+                emit DocumentReceived(ToByteArray(action.bytes));
                 if (check_.ReadingBack()) {
                     FinishReadBack(action.bytes);
+                    break;
+                }
+                if (divert_) {
+                    std::exchange(divert_, nullptr)(action.bytes);
                     break;
                 }
                 try {
@@ -334,6 +343,8 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                 if (check_.ReadingBack())
                     break;  // the read-back asks again
                 ErrorBox(FromUtf8(kDocumentIncompleteText));
+                if (divert_)
+                    std::exchange(divert_, nullptr)(std::nullopt);
                 break;
         }
     }

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 class TMainForm;
 
 class DeviceSession : public QObject {
+    Q_OBJECT
 public:
     static constexpr int kReadBackTickMs = 100;
 
@@ -61,6 +63,30 @@ public:
     void SetReadBackPolicy(const ReadBackPolicy& policy);
     void SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit);
 
+    // ---- What the bench additions need (bench_additions.h) ----
+    // A query of the tool's own (the signal monitor's): written and logged like every send, but
+    // no command of the user's: no countdown, no CommandSent, nothing pending ends.
+    void SendPoll(const QByteArray& line);
+    // A write is under way: waiting for its answer, the restart it started, or the read-back.
+    bool WriteUnderWay() const { return check_.Current() != WriteCheck::Phase::Idle; }
+    // A document is arriving in pieces.
+    bool HoldingDocument() const { return router_.Holding(); }
+    // The next document the device sends goes to taker, not to the model and the pages; nullopt
+    // when it never completed. Once only; CancelDivert takes it back.
+    using DocumentTaker = std::function<void(const std::optional<std::string>& document)>;
+    void DivertNextDocument(DocumentTaker taker) { divert_ = std::move(taker); }
+    void CancelDivert() { divert_ = nullptr; }
+
+signals:
+    // A command or the write went out (SendCommand, SendWrite).
+    void CommandSent();
+    // The countdown of a send ran out (after the note of a command without reply).
+    void SendCountdownEnded();
+    // A reply of the device (a package that is no document), its bytes as received.
+    void ReplyReceived(const QByteArray& reply);
+    // A whole configuration document, its bytes as received (credentials and all).
+    void DocumentReceived(const QByteArray& document);
+
 private:
     void HandleOutcome(const ReplyOutcome& outcome);
     void SendReadBack();
@@ -83,4 +109,5 @@ private:
     // ends.
     std::optional<TYbCommDevice::Clock::time_point> awaitingReply_;
     PortReconnector reconnect_;
+    DocumentTaker divert_;
 };

@@ -13,6 +13,18 @@ FileDialogRunner& Runner()
 
 }  // namespace
 
+QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& title, const QString& filter,
+                            QFileDialog::AcceptMode mode, const QString& defaultSuffix)
+{
+    auto* dialog = new QFileDialog(parent, title, QString(), filter);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(defaultSuffix);
+    return dialog;
+}
+
 void SetFileDialogRunner(FileDialogRunner runner) { Runner() = std::move(runner); }
 
 QString RunFileDialog(QFileDialog& dialog)

@@ -1,16 +1,21 @@
 // The import and export dialogs run through one hook, so tests can pick the file.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 
 #include <filesystem>
 #include <functional>
 
-class QFileDialog;
-
 // Runs a dialog the window has set up (mode, filter, default suffix) and returns the chosen
 // file, or an empty text when the user cancelled.
 using FileDialogRunner = std::function<QString(QFileDialog& dialog)>;
+
+// A dialog of the window's: named (tests find it), with its title and filter; a save dialog takes
+// any name and adds defaultSuffix to one typed without (the dialog itself asks before
+// overwriting), an open dialog takes an existing file.
+QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& title, const QString& filter,
+                            QFileDialog::AcceptMode mode, const QString& defaultSuffix = {});
 
 // nullptr restores the real dialog (exec()).
 void SetFileDialogRunner(FileDialogRunner runner);

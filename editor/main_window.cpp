@@ -124,6 +124,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     Timer2->setInterval(500);
 
     ConnectHandlers();
+    BuildBenchAdditions();
 
     // The contact text goes in after link drawing is set up, as the addresses become links.
     new ContactLinkHighlighter(RichEdit1->document());

@@ -11,6 +11,7 @@
 //   window_operations.cpp  BuildWriteConfigCommand and RefreshPages, over all five pages
 //   device_handlers.cpp    PC port bar, command group, traffic group, write/import/export;
 //                          the exchange itself in DeviceSession (device_session.h)
+//   bench_additions.cpp    the additions at the bench beside these controls (bench_additions.h)
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <string>
 
+class BenchAdditions;
 class DeviceSession;
 struct ReadBackPolicy;
 class QAction;
@@ -130,6 +132,7 @@ public:
     QFileDialog* SaveDialog1 = nullptr;      // created on first use
     QFileDialog* SaveLogDialog = nullptr;    // created on first use
     DeviceSession* deviceSession = nullptr;  // exchange state of the port, wired to YbCommDevice1
+    BenchAdditions* bench = nullptr;         // device status, compare, terminal staples
 
     // ---- Page 1 (ts1): basic page -------------------------------------------------------------
     TEditList* ComboBoxMode = nullptr;
@@ -531,6 +534,7 @@ private:
     void BuildPortPage(QWidget* page);
     void ConnectHandlers();
     void BuildDeviceSession();
+    void BuildBenchAdditions();
 
     // Page 3: each kind panel builds its controls into the kind area, captures the record of its
     // kind and shows it (showing the panel itself).

@@ -321,6 +321,8 @@ qint64 TYbCommDevice::Write(const QByteArray& data)
     return queued < 0 ? 0 : queued;
 }
 
+qint64 TYbCommDevice::BytesToWrite() const { return d->active && !d->virt ? d->serial.bytesToWrite() : 0; }
+
 QByteArray TYbCommDevice::ReadPackage()
 {
     if (!d->active || d->packages.empty())

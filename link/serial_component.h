@@ -66,6 +66,8 @@ public:
 
     // Queues the whole data as one unit (no size limit); returns bytes accepted, 0 when closed.
     qint64 Write(const QByteArray& data);
+    // Bytes written that the port has not sent yet (0 for a virtual port, which takes all at once).
+    qint64 BytesToWrite() const;
 
     // Takes the oldest waiting package; empty when none waits or the port is closed.
     QByteArray ReadPackage();

@@ -16,6 +16,18 @@ std::string ToModelText(const QString& text) { return std::string(BytesOf(Gbk()-
 
 QString FromModelText(std::string_view bytes) { return Gbk()->toUnicode(bytes.data(), static_cast<int>(bytes.size())); }
 
+QString FromModelTextEscaped(std::string_view bytes)
+{
+    QString text;
+    for (const QChar c : FromModelText(bytes)) {
+        if (c.category() == QChar::Other_Control)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
+}
+
 std::string ToModelLines(const QString& text)
 {
     QString crlf = text;

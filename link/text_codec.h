@@ -16,6 +16,8 @@ class ReadError;
 // Unicode to GBK bytes and back.
 std::string ToModelText(const QString& text);
 QString FromModelText(std::string_view bytes);
+// GBK bytes as a box shows a value: control characters as \xNN, so that none acts on the box.
+QString FromModelTextEscaped(std::string_view bytes);
 
 // Memos: the model joins lines with CR LF, the widgets with LF.
 std::string ToModelLines(const QString& text);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace kx9sim {
@@ -275,6 +276,8 @@ void DeviceCore::FinishLine(Time now)
     static constexpr std::string_view kKeys[] = {"IMEI", "CSQ", "VER", "ICCID", "PROJECT", "LOCATION", "VBATT"};
     for (std::size_t i = 0; i < std::size(kQueries); ++i) {
         if (line == kQueries[i].first) {
+            if (kQueries[i].second == &DeviceFacts::csq && options_.csqWanders)
+                WanderCsq();
             if (!SendAnswer(line, now))
                 Send("+" + std::string(kKeys[i]) + ": " + options_.facts.*kQueries[i].second + std::string(kLineEnd),
                      now);
@@ -291,6 +294,15 @@ void DeviceCore::FinishLine(Time now)
     } else if (!SendAnswer(line, now)) {
         Send("ERROR\r\n", now);
     }
+}
+
+void DeviceCore::WanderCsq()
+{
+    // A fixed linear congruential walk: the same steps on every run.
+    wander_ = wander_ * 1664525u + 1013904223u;
+    const int step = static_cast<int>((wander_ >> 24) % 5) - 2;  // -2 to +2
+    const int csq = std::clamp(std::atoi(options_.facts.csq.c_str()) + step, 8, 31);
+    options_.facts.csq = std::to_string(csq) + ",0";
 }
 
 void DeviceCore::FinishWrite(Time now)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -43,6 +44,9 @@ struct DeviceOptions {
     // After the first accepted write another unit stands on the line: it reports this IMEI and
     // holds its factory document (a unit swapped while the first one restarts). Empty: never.
     std::string swapImei;
+    // Each signal answer moves the CSQ a step up or down (it stays between 8 and 31), as it does
+    // while an antenna is turned; the CSQ of facts is where it starts. The demo device's.
+    bool csqWanders = false;
     Time writeIdleLimit = std::chrono::seconds(3);  // a write document that stops arriving
     std::size_t commandSizeLimit = 64 * 1024;       // a line or write command longer than this
     // Replies in place of the device's own, by command ("rrpc,getimei", "config,readconfig",
@@ -94,6 +98,7 @@ private:
     void Send(std::string bytes, Time now);
     bool SendAnswer(std::string_view command, Time now);
     void SendConfigReply(Time now);
+    void WanderCsq();
     void Record(std::string_view command) const;
     Time ByteDue(const Segment& segment, std::size_t index) const;
     Time SegmentEnd(const Segment& segment) const;
@@ -118,6 +123,7 @@ private:
     std::deque<Segment> output_;
     Time lineFree_{0};  // when the last scheduled byte is out
     Time nextUnsolicited_{0};
+    std::uint32_t wander_ = 1;  // the signal's pseudo-random walk
 };
 
 // The device default: a plausible configuration in the tool's own document form, GBK texts.

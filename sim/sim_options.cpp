@@ -150,6 +150,8 @@ Options:
   --pace BAUD             send replies no faster than BAUD allows (10 bits per byte)
   --unsolicited-ms T      send "+CSQ: 23,0" CR LF every T ms, unasked (not while restarting)
   --silent                answer nothing at all (unsolicited lines still go)
+  --csq-wander            each signal answer moves the CSQ a step up or down (8 to 31), as while
+                          an antenna is turned
   --store-other           answer "OK" to a valid write but keep the document held before, like a
                           unit whose store failed (to test read-back checks)
   --imei DIGITS           the IMEI to report (15 digits)
@@ -190,11 +192,12 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     const QCommandLineOption storeOther("store-other", "");
     const QCommandLineOption imei("imei", "", "DIGITS");
     const QCommandLineOption swapTo("swap-to", "", "DIGITS");
+    const QCommandLineOption csqWander("csq-wander", "");
     const QCommandLineOption transcript("transcript", "", "FILE");
     const QCommandLineOption answer("answer", "", "CMD=TEXT");
     const QCommandLineOption answerRepeat("answer-repeat", "", "N");
     parser.addOptions({help, version, link, port, baud, config, restart, splitAfter, splitPause, pace, unsolicited,
-                       silent, imei, swapTo, transcript, storeOther, answer, answerRepeat});
+                       silent, imei, swapTo, transcript, storeOther, answer, answerRepeat, csqWander});
 
     // The program name is not ours to see; the parser expects one.
     if (!parser.parse(QStringList{QStringLiteral("kx9sim")} + args)) {
@@ -311,6 +314,7 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
         device.answerRepeat = static_cast<std::size_t>(*n);
     }
     device.silent = parser.isSet(silent);
+    device.csqWanders = parser.isSet(csqWander);
     device.storeOther = parser.isSet(storeOther);
     for (const auto& [option, target] : {std::pair{&imei, &device.facts.imei}, std::pair{&swapTo, &device.swapImei}}) {
         if (!parser.isSet(*option))

@@ -95,6 +95,9 @@ VirtualPortFactory SimulatedDeviceFactory(kx9sim::DeviceOptions options)
 
 void RegisterSimulatedDevice()
 {
+    // Its signal moves, so that the signal monitor has something to show.
+    kx9sim::DeviceOptions options = SimulatedUnit::DefaultOptions();
+    options.csqWanders = true;
     TYbCommDevice::RegisterVirtualPort(QString::fromLatin1(kSimulatedDeviceSystemName), QStringLiteral("KX9 模拟设备"),
-                                       SimulatedDeviceFactory());
+                                       SimulatedDeviceFactory(std::move(options)));
 }

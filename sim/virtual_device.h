@@ -49,5 +49,5 @@ VirtualPortFactory SimulatedDeviceFactory(kx9sim::DeviceOptions options = Simula
 
 inline constexpr const char* kSimulatedDeviceSystemName = "SIM";
 
-// Adds "KX9 模拟设备" (system name "SIM") to the serial component's ports.
+// Adds "KX9 模拟设备" (system name "SIM") to the serial component's ports; its signal wanders.
 void RegisterSimulatedDevice();

@@ -5,11 +5,13 @@
 #include "app/application.h"
 #include "editor/edit_list.h"
 #include "editor/main_window.h"
+#include "editor/quick_commands.h"
 #include "editor/tab_control.h"
 #include "model/model.h"
 #include "scripted_prompter.h"
 #include "tests/common/printers.h"
 
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 
@@ -22,6 +24,9 @@ protected:
     void SetUp() override
     {
         InitProcessState();
+        // Each window starts without settings, in the tests' own file, never the user's.
+        ASSERT_FALSE(BenchSettingsFile().isEmpty());
+        BenchSettings()->clear();
         SetPrompter(&prompter);
         form = std::make_unique<TMainForm>();
         form->show();

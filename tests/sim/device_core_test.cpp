@@ -75,6 +75,30 @@ TEST(DeviceCoreQueries, FactsAreConfigurable)
     EXPECT_EQ(d.Say("rrpc,getimei\r\n", 0s), "+IMEI: 860000000000001\r\n");
 }
 
+TEST(DeviceCoreQueries, AWanderingSignalMovesByAFewStepsAndStaysInRange)
+{
+    DeviceOptions options;
+    options.csqWanders = true;
+    options.facts.csq = "30,0";
+    Device d(options);
+    int last = 30, lowest = 31, highest = 0;
+    bool moved = false;
+    for (int i = 0; i < 400; ++i) {
+        const std::string reply = d.Say("rrpc,getcsq\r\n", Time{i});
+        ASSERT_TRUE(reply.starts_with("+CSQ: ") && reply.ends_with(",0\r\n")) << reply;
+        const int csq = std::stoi(reply.substr(6));
+        EXPECT_LE(std::abs(csq - last), 2);
+        moved = moved || csq != last;
+        lowest = std::min(lowest, csq);
+        highest = std::max(highest, csq);
+        last = csq;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_GE(lowest, 8);
+    EXPECT_LE(highest, 31);
+    EXPECT_EQ(d.Say("rrpc,getimei\r\n", Time{500}), "+IMEI: 861234567890123\r\n");
+}
+
 TEST(DeviceCoreDocument, FactoryDocumentIsLargeAcceptableAndReadBack)
 {
     const std::string& factory = kx9sim::BuiltInFactoryDocument();

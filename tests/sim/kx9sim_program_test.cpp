@@ -259,11 +259,13 @@ TEST(SimOptions, RejectsBadCommandLines)
 TEST(SimOptions, ReadsEveryOption)
 {
     QString error;
-    const auto options = ParseSimArguments(
-        {"--port",        "COM5",   "--baud",           "9600",         "--config", "f.txt",  "--restart-s",      "0",
-         "--split-after", "500",    "--split-pause-ms", "120",          "--pace",   "115200", "--unsolicited-ms", "250",
-         "--silent",      "--imei", "860000000000001",  "--transcript", "t.txt"},
-        &error);
+    const auto options = ParseSimArguments({"--port",        "COM5",        "--baud",           "9600",
+                                            "--config",      "f.txt",       "--restart-s",      "0",
+                                            "--split-after", "500",         "--split-pause-ms", "120",
+                                            "--pace",        "115200",      "--unsolicited-ms", "250",
+                                            "--silent",      "--imei",      "860000000000001",  "--transcript",
+                                            "t.txt",         "--csq-wander"},
+                                           &error);
     ASSERT_TRUE(options) << error.toStdString();
     EXPECT_EQ(options->port, "COM5");
     EXPECT_EQ(options->baud, 9600);
@@ -277,12 +279,14 @@ TEST(SimOptions, ReadsEveryOption)
     EXPECT_EQ(d.unsolicitedEvery, std::chrono::milliseconds(250));
     EXPECT_TRUE(d.silent);
     EXPECT_EQ(d.facts.imei, "860000000000001");
+    EXPECT_TRUE(d.csqWanders);
 
     const auto defaults = ParseSimArguments({}, &error);
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->device.restartTime, std::chrono::seconds(30));
     EXPECT_EQ(defaults->device.splitAfter, 0u);
     EXPECT_FALSE(defaults->device.silent);
+    EXPECT_FALSE(defaults->device.csqWanders);
 }
 
 }  // namespace

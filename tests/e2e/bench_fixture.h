@@ -1,0 +1,67 @@
+// The window against the simulated device with its countdowns in a tenth of their time, and the
+// additions at the bench at hand.
+#pragma once
+
+#include "device_fixture.h"
+
+#include "editor/bench_additions.h"
+#include "editor/device_session.h"
+#include "link/text_codec.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+class BenchFixture : public DeviceFixture {
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        // A send's countdown takes 0.5 s, a restart 3 s; the read-back starts 3.5 s after the OK.
+        form->Timer2->setInterval(50);
+        form->SetReadBackPolicy(
+            {std::chrono::milliseconds(3500), std::chrono::milliseconds(300), std::chrono::seconds(6)});
+    }
+
+    BenchAdditions& Bench() const { return *form->bench; }
+
+    // The log with the lines that wait for its next repaint.
+    QString ShownLog() const
+    {
+        form->deviceSession->View().Flush();
+        return Log();
+    }
+
+    static QString U(std::string_view text) { return FromUtf8(text); }
+
+    // How often the device received this command line.
+    int Received(const std::string& line) const
+    {
+        int n = 0;
+        std::size_t from = 0;
+        const std::string transcript = "\n" + Transcript();
+        while ((from = transcript.find("\n" + line + "\n", from)) != std::string::npos) {
+            ++n;
+            from += line.size() + 1;
+        }
+        return n;
+    }
+
+    // A file in the test's folder with these bytes; returns its path.
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        return path;
+    }
+
+    // Every file dialog picks this file.
+    void PickFile(const QString& path)
+    {
+        SetFileDialogRunner([path](QFileDialog&) { return path; });
+    }
+};

@@ -1,0 +1,90 @@
+// Quick commands kept between runs in the settings, and carried as a file.
+#include "window_fixture.h"
+
+#include "editor/bench_additions.h"
+#include "editor/file_dialogs.h"
+#include "editor/quick_commands.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+class QuickCommandsTest : public WindowFixture {
+protected:
+    QuickCommandPanel& Quick() const { return *form->bench->quick; }
+    void Reopen()
+    {
+        form.reset();
+        form = std::make_unique<TMainForm>();
+    }
+    const QList<QuickCommand> list = {
+        {"IMEI", "rrpc,getimei", false, LineEnd::CrLf},
+        {QStringLiteral("读寄存器"), "01 03 00 00 00 0A", true, LineEnd::None},
+    };
+    QTemporaryDir dir;
+};
+
+TEST_F(QuickCommandsTest, TheListAndTheClickChoiceOutliveTheWindowInTheTestsOwnSettings)
+{
+    EXPECT_TRUE(Quick().Commands().isEmpty());
+    Quick().SetCommands(list);
+    Quick().CheckBoxQuickSingleClick->setChecked(true);
+    Reopen();
+    EXPECT_EQ(Quick().Commands(), list);
+    ASSERT_EQ(Quick().ListQuickCommands->count(), 2);
+    EXPECT_EQ(Quick().ListQuickCommands->item(1)->text(), QStringLiteral("读寄存器"));
+    EXPECT_TRUE(Quick().ListQuickCommands->item(1)->toolTip().contains("HEX"));
+    EXPECT_TRUE(Quick().CheckBoxQuickSingleClick->isChecked());
+    // Kept where the tests put their settings, not in the user's.
+    EXPECT_EQ(BenchSettings()->fileName(), BenchSettingsFile());
+    EXPECT_TRUE(QFile::exists(BenchSettingsFile()));
+
+    // Deleting and moving are kept too.
+    Quick().ListQuickCommands->setCurrentRow(1);
+    Quick().MoveCurrent(-1);
+    Quick().ListQuickCommands->setCurrentRow(1);
+    Quick().ButtonQuickDeleteClick();
+    Reopen();
+    EXPECT_EQ(Quick().Commands(), QList<QuickCommand>{list[1]});
+}
+
+TEST_F(QuickCommandsTest, AnExportedListImportsIntoAnotherWithoutDoubles)
+{
+    Quick().SetCommands(list);
+    const QString file = dir.filePath("quick.json");
+    ASSERT_TRUE(Quick().ExportFile(file));
+    Quick().SetCommands({list[1], {"VER", "rrpc,getver", false, LineEnd::CrLf}});
+    ASSERT_TRUE(Quick().ImportFile(file));
+    EXPECT_EQ(Quick().Commands(),
+              (QList<QuickCommand>{list[1], {"VER", "rrpc,getver", false, LineEnd::CrLf}, list[0]}));
+    EXPECT_TRUE(prompter.boxes.empty());
+
+    // Through the buttons and their dialogs as well.
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+    Quick().SetCommands({});
+    Quick().ButtonQuickImportClick();
+    SetFileDialogRunner(nullptr);
+    EXPECT_EQ(Quick().Commands(), list);
+}
+
+TEST_F(QuickCommandsTest, AFileThatIsNoListChangesNothing)
+{
+    Quick().SetCommands(list);
+    const QString file = dir.filePath("other.json");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"({"commands": [{"text": "x"}]})");
+    out.close();
+    EXPECT_FALSE(Quick().ImportFile(file));
+    EXPECT_FALSE(Quick().ImportFile(dir.filePath("missing.json")));
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(prompter.boxes[0].text, "快捷指令列表无法读取：不是快捷指令列表");
+    EXPECT_EQ(prompter.boxes[0].caption, "错误");
+    EXPECT_EQ(Quick().Commands(), list);
+}
+
+}  // namespace
