@@ -561,6 +561,8 @@ void PortRunner::Finished(const UnitReport& report)
     state_.result = report.record.result;
     state_.stage = report.record.stage;
     state_.reason = report.record.reason;
+    state_.ended = report.record.ended;
+    state_.durationMs = report.record.durationMs;
     state_.progress = 1;
     state_.restartSecondsLeft = -1;
     state_.record = report.recordOutcome;

@@ -170,6 +170,8 @@ TEST_F(Engine, AWindowIsToldEachStageTheCountdownAndTheResult)
     EXPECT_EQ(last.imei, "861234567893001");
     EXPECT_EQ(last.result, "done");
     EXPECT_EQ(last.progress, 1);
+    EXPECT_FALSE(last.ended.empty());
+    EXPECT_GT(last.durationMs, 0);
     EXPECT_TRUE(last.recorded);
     EXPECT_EQ(last.record, RecordOutcome::Stored);
 }
@@ -200,6 +202,31 @@ TEST_F(Engine, PortsComeAndGoWhileAStationRuns)
     QObject::connect(&run, &ProvisionRun::finished, [&] { finished = true; });
     run.Interrupt("the station was stopped");
     EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, kPatienceMs));
+}
+
+TEST_F(Engine, AStationWithoutPortsWaitsForThemAndStillStops)
+{
+    plan_.station = true;
+    // Started with no port: a window adds them later.
+    ProvisionRun run(plan_, *records_);
+    int finished = 0;
+    QObject::connect(&run, &ProvisionRun::finished, [&] { ++finished; });
+    run.Start();
+    QTest::qWait(50);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(run.Running());
+    // Its only port comes and goes again; stopping then ends it once.
+    const std::string port = Demo("861234567895001", ":restart=0");
+    ASSERT_TRUE(run.AddPort(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.State(port).result == "done"; }, kPatienceMs));
+    ASSERT_TRUE(run.RemovePort(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Ports().empty(); }, kPatienceMs));
+    EXPECT_EQ(finished, 0);
+    run.Interrupt("the station was stopped");
+    run.Interrupt("the station was stopped");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, kPatienceMs));
+    QTest::qWait(50);
+    EXPECT_EQ(finished, 1);
 }
 
 }  // namespace
