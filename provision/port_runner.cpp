@@ -8,6 +8,7 @@
 #include "provision/device_link.h"
 #include "provision/fingerprint.h"
 #include "provision/placeholders.h"
+#include "provision/slow_work.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -375,7 +376,7 @@ void PortRunner::Fingerprint(std::optional<UnitRecord> last)
     QPointer<PortRunner> self(this);
     const unsigned generation = generation_;
     const Configuration config = expanded_;
-    QThreadPool::globalInstance()->start([self, generation, config, last] {
+    SlowWork().start([self, generation, config, last] {
         const std::string own = CredentialFingerprint(config);
         const bool same = last && MatchesFingerprint(config, last->credentialFingerprint);
         if (!self)

@@ -1,5 +1,6 @@
 #include "station/station_session.h"
 
+#include "provision/slow_work.h"
 #include "station/station_texts.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ void StationSession::Start(const StationSetup& setup)
     auto retired = std::make_shared<std::pair<std::unique_ptr<RecordWriter>, std::unique_ptr<ProvisionPlan>>>(
         std::move(writer_), std::move(plan_));
     QPointer<StationSession> self(this);
-    QThreadPool::globalInstance()->start([self, setup, generation, retired]() mutable {
+    SlowWork().start([self, setup, generation, retired]() mutable {
         retired->first.reset();
         retired.reset();
         auto outcome = std::make_shared<Outcome>();

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -87,6 +88,15 @@ StationTile::StationTile(const QString& port, QWidget* parent) : QFrame(parent),
     Show(TileView{});
 }
 
+void StationTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Window));
+    painter.drawRoundedRect(rect(), 8, 8);
+}
+
 void StationTile::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
@@ -106,13 +116,20 @@ void StationTile::Show(const TileView& view)
     shown_ = true;
     view_ = view;
     if (lookChanged) {
+        // Colours through the palette: a style sheet per tile would cost the window its time
+        // when many tiles change at once.
         const Colours& c = kColours[static_cast<int>(view.look)];
-        setStyleSheet(QStringLiteral("QFrame#StationTile { background: %1; border-radius: 8px; }"
-                                     "QFrame#StationTile QLabel { color: %2; background: transparent; }"
-                                     "QFrame#StationTile QProgressBar { background: rgba(255,255,255,60);"
-                                     " border: none; border-radius: 4px; }"
-                                     "QFrame#StationTile QProgressBar::chunk { background: %2; border-radius: 4px; }")
-                          .arg(QLatin1String(c.background), QLatin1String(c.text)));
+        const QColor text(QLatin1String(c.text));
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(QLatin1String(c.background)));
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::Highlight, text);
+        QColor groove = text;
+        groove.setAlpha(70);
+        p.setColor(QPalette::Base, groove);
+        setPalette(p);
+        update();
     }
     LabelState->setText(view.state);
     LabelCountdown->setText(view.countdown);

@@ -29,6 +29,7 @@ public:
     QLabel* LabelRecord = nullptr;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -8,11 +8,14 @@
 #include "provision/fingerprint.h"
 #include "sim/demo_ports.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -202,6 +205,36 @@ TEST_F(Engine, PortsComeAndGoWhileAStationRuns)
     QObject::connect(&run, &ProvisionRun::finished, [&] { finished = true; });
     run.Interrupt("the station was stopped");
     EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, kPatienceMs));
+}
+
+TEST_F(Engine, AUnitGoesThroughWhileQtsOwnThreadPoolIsBusy)
+{
+    // A window paints with Qt's global pool: the engine's slow work must not queue behind it,
+    // nor hold it (the window would wait for the fingerprints).
+    QThreadPool& global = *QThreadPool::globalInstance();
+    QSemaphore release;
+    std::atomic<int> holding{0};
+    for (int i = 0; i < global.maxThreadCount(); ++i)
+        global.start([&] {
+            ++holding;
+            release.acquire();
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding == global.maxThreadCount(); }, kPatienceMs));
+    const std::string port = Demo("861234567896001", ":restart=0");
+    std::map<std::string, UnitReport> reports;
+    {
+        ProvisionRun run(plan_, {port}, *records_);
+        bool finished = false;
+        QObject::connect(&run, &ProvisionRun::unitFinished, [&](const UnitReport& r) { reports[r.record.port] = r; });
+        QObject::connect(&run, &ProvisionRun::finished, [&] { finished = true; });
+        run.Start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    }
+    release.release(global.maxThreadCount());
+    global.waitForDone();
+    ASSERT_TRUE(reports.contains(port));
+    EXPECT_EQ(reports[port].record.result, "done");
+    EXPECT_TRUE(reports[port].record.credentialFingerprint.starts_with("pbkdf2-sha256$"));
 }
 
 TEST_F(Engine, AStationWithoutPortsWaitsForThemAndStillStops)
