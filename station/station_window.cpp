@@ -119,7 +119,10 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     connect(&rateTick_, &QTimer::timeout, this, &StationWindow::ShowCounters);
     rateTick_.start();
     portScan_.setInterval(1000);
-    connect(&portScan_, &QTimer::timeout, this, [this] { Guarded([this] { ScanPorts(); }); });
+    connect(&portScan_, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            Guarded([this] { ScanPorts(); });
+    });
     ScanPorts();
     portScan_.start();
 
@@ -422,7 +425,7 @@ void StationWindow::SessionStopped()
     ShowRunning(false);
     ShowCounters();
     RefreshRecords();
-    if (closing_)
+    if (closing_ && isVisible())
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
@@ -477,8 +480,9 @@ void StationWindow::LayOutTiles()
 {
     const int width = AreaTiles->viewport()->width();
     tileColumns_ = std::max(1, (width - 8) / kTileWidth);
-    while (tilesGrid_->count() > 0)
-        tilesGrid_->takeAt(0);
+    // The layout's items go; the tiles stay.
+    while (QLayoutItem* item = tilesGrid_->takeAt(0))
+        delete item;
     // In the order of the run's ports, then any left over.
     std::vector<StationTile*> ordered;
     for (const std::string& p : session_.Ports())
@@ -548,7 +552,7 @@ void StationWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    portScan_.stop();
+    closing_ = false;
     event->accept();
 }
 

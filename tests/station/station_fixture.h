@@ -1,8 +1,8 @@
 // A fresh station window per test, offscreen, with the scripted prompter answering every box,
 // the file dialogs answered by the test, and the units' waits short: the read-back policy in a
 // tenth of its time or less, replies within half a second, ports scanned ten times a second.
-// The template is the provisioning fixture of kx9ctl's tests; the values file is made per test
-// for the IMEIs it uses.
+// The template is the provisioning fixture of kx9ctl's tests (carried in the program); the values
+// file is made per test for the IMEIs it uses.
 #pragma once
 
 #include "app/application.h"
@@ -56,7 +56,8 @@ protected:
         window->Session().SetSpoolRetryInterval(300ms);
         window->SpinTimeout->setValue(0.5);
         window->CheckBoxAutoAdd->setChecked(false);
-        window->EditTemplate->setText(QStringLiteral(KX9_TEST_DATA "/provision-template.txt"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/fixtures/provision-template.txt"), Template()));
+        window->EditTemplate->setText(Template());
         window->EditRecords->setText(Path("records.sqlite"));
         window->EditWorkOrder->setText(QStringLiteral("WO-7"));
         window->EditOperator->setText(QStringLiteral("张三"));
@@ -83,6 +84,7 @@ protected:
     }
 
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString Template() const { return Path("provision-template.txt"); }
 
     // A simulated unit on its own port; options after the IMEI (":restart=0").
     static std::string Demo(const std::string& imei, const std::string& options = ":restart=0")

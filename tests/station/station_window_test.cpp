@@ -38,7 +38,7 @@ TEST_F(StationFixture, RefusesASetUpNamingEachFaultBeforeAnyPortOpens)
 {
     const std::string good = "861234567896001";
     const std::string port = Demo(good);
-    const std::string templ = ReadFile(QStringLiteral(KX9_TEST_DATA "/provision-template.txt"));
+    const std::string templ = ReadFile(Template());
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = templ;
         t.replace(t.find(from), from.size(), to);
@@ -67,6 +67,11 @@ TEST_F(StationFixture, RefusesASetUpNamingEachFaultBeforeAnyPortOpens)
         {"a key given twice",
          [&](StationWindow& w) { w.EditValues->setText(Path("twice.csv")); },
          {"数值文件“twice.csv”：第3行：imei 861234567896001 在第2行已经有了"}},
+        {"a password in the URL, never shown",
+         [](StationWindow& w) {
+             w.EditRecords->setText(QStringLiteral("postgresql://kx9:Top%2FSecret9@127.0.0.1/line1?nosuch=1"));
+         },
+         {"记录：未知的连接参数“nosuch”（格式：postgresql://用户@主机:端口/数据库）"}},
         {"several at once",
          [](StationWindow& w) {
              w.EditRecords->setText(QStringLiteral("postgresql://kx9:pa/ss@127.0.0.1/line1"));
@@ -80,7 +85,7 @@ TEST_F(StationFixture, RefusesASetUpNamingEachFaultBeforeAnyPortOpens)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        window->EditTemplate->setText(QStringLiteral(KX9_TEST_DATA "/provision-template.txt"));
+        window->EditTemplate->setText(Template());
         window->EditValues->setText(values);
         c.change(*window);
         prompter.boxes.clear();
@@ -91,6 +96,7 @@ TEST_F(StationFixture, RefusesASetUpNamingEachFaultBeforeAnyPortOpens)
             EXPECT_TRUE(prompter.boxes[0].text.contains(QString::fromUtf8(r))) << prompter.boxes[0].text.toStdString();
             EXPECT_TRUE(window->LabelRefusals->text().contains(QString::fromUtf8(r)));
         }
+        EXPECT_FALSE(prompter.boxes[0].text.contains("Secret9"));
         // Nothing was opened: no records, no tile; the station may start again.
         EXPECT_FALSE(QFile::exists(Path("records.sqlite")));
         EXPECT_EQ(window->Tile(Q(port)), nullptr);
