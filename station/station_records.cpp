@@ -45,7 +45,7 @@ QWidget* StationWindow::BuildRecords()
 {
     auto* box = new QGroupBox(Tr("记录"), this);
     box->setObjectName(QStringLiteral("GroupRecords"));
-    box->setMinimumHeight(170);  // a few rows, however many tiles
+    box->setMinimumHeight(140);  // a few rows, however many tiles
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);

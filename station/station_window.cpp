@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
@@ -98,7 +99,7 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     tilesHint_->setStyleSheet(QStringLiteral("color: #78909c; padding: 40px;"));
     AreaTiles->setWidget(tilesBox_);
     AreaTiles->viewport()->installEventFilter(this);
-    AreaTiles->setMinimumHeight(220);
+    AreaTiles->setMinimumHeight(200);
     split->addWidget(AreaTiles);
     split->addWidget(BuildRecords());
     split->setStretchFactor(0, 5);
@@ -130,7 +131,9 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     ShowCounters();
     ShowRecords({});
     LayOutTiles();
-    resize(1000, 720);
+    // 1024 x 768 with a task bar is the smallest screen of a line.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 728);
+    resize(std::min(1000, room.width() - 16), std::min(720, room.height() - 40));
 }
 
 StationWindow::~StationWindow() = default;
