@@ -162,7 +162,7 @@ QWidget* StationWindow::BuildSetup()
     EditValues = MakeEdit(GroupSetup, "EditValues");
     EditValues->setPlaceholderText(Tr("可不选：CSV UTF-8，首行为列名，imei 列为键"));
     ButtonValues = MakeButton(GroupSetup, "ButtonValues", Tr("选择…"));
-    EditRecords = MakeEdit(GroupSetup, "EditRecords", DefaultRecordsFile());
+    EditRecords = MakeEdit(GroupSetup, "EditRecords", QDir::toNativeSeparators(DefaultRecordsFile()));
     EditRecords->setToolTip(
         Tr("SQLite 记录文件，或 postgresql://用户@主机:端口/数据库（密码请用 PGPASSWORD 或 ~/.pgpass）"));
     ButtonRecords = MakeButton(GroupSetup, "ButtonRecords", Tr("选择…"));
