@@ -116,6 +116,9 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     connect(ButtonStart, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonStartClick(); }); });
     connect(ButtonStop, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonStopClick(); }); });
 
+    tilesDue_.setSingleShot(true);
+    tilesDue_.setInterval(0);
+    connect(&tilesDue_, &QTimer::timeout, this, &StationWindow::LayOutTiles);
     rateTick_.setInterval(5000);
     connect(&rateTick_, &QTimer::timeout, this, &StationWindow::ShowCounters);
     rateTick_.start();
@@ -467,14 +470,14 @@ void StationWindow::PortChanged(const PortState& state)
         if (tile) {
             tiles_.erase(port);
             tile->deleteLater();
-            LayOutTiles();
+            tilesDue_.start();
         }
         return;
     }
     if (!tile) {
         tile = new StationTile(port, tilesBox_);
         tiles_[port] = tile;
-        LayOutTiles();
+        tilesDue_.start();  // once for every tile that comes at once (a station of 32 ports starting)
     }
     tile->Show(TileFor(state));
 }

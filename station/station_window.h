@@ -150,6 +150,7 @@ private:
     int tileColumns_ = 0;
     QTimer portScan_;
     QTimer rateTick_;
+    QTimer tilesDue_;    // lays the tiles out once the tiles that came at once are there
     QTimer recordsDue_;  // gathers the reasons to list the records again
     unsigned recordsAsked_ = 0;
     QSet<QString> seenPorts_;
