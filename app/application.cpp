@@ -1,8 +1,10 @@
 #include "app/application.h"
 
+#include "editor/main_window.h"
 #include "editor/prompter.h"
 #include "link/link_state.h"
 #include "model/model.h"
+#include "station/station_window.h"
 
 #include <QDir>
 #include <QIcon>
@@ -45,6 +47,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     bool handled = false;
     Guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+void OfferStation(TMainForm& window)
+{
+    window.SetStationOpener([] { ShowStationWindow(); });
 }
 
 void InitProcessState()

@@ -24,5 +24,10 @@ private:
 // Windows build carries them there), then Qt's own translations folder.
 QStringList QtTranslationFolders();
 
+class TMainForm;
+
+// The main window's "生产" / "批量配置站…" opens the station window (one for the program).
+void OfferStation(TMainForm& window);
+
 // Process-wide state in its start-up order: the model (empty), the name tables, the link state.
 void InitProcessState();

@@ -4,6 +4,7 @@
 #include "editor/prompter.h"
 #include "kx9_version.h"
 #include "sim/virtual_device.h"
+#include "station/station_window.h"
 
 #include <QCommandLineParser>
 #include <QStyleFactory>
@@ -52,6 +53,10 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Offer the built-in simulated device."));
     parser.addOption(demo);
+    const QCommandLineOption station(QStringLiteral("station"),
+                                     QStringLiteral("Open the provisioning station: units on several ports provisioned "
+                                                    "one after another, verified and recorded."));
+    parser.addOption(station);
     // Answered before the parser runs (PrintedVersion); listed here for --help.
     parser.addOption(QCommandLineOption(QStringLiteral("version"),
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
@@ -62,10 +67,18 @@ int main(int argc, char** argv)
     // A failure while the window is made, or one that escapes the event loop, is shown; the
     // program then ends normally.
     Guarded([&] {
-        // Owned here so that the window, and with it the serial port, goes before the state.
-        auto window = std::make_unique<TMainForm>();
-        window->show();
-        TApplication::exec();
+        if (parser.isSet(station)) {
+            ShowStationWindow();
+            TApplication::exec();
+        } else {
+            // Owned here so that the window, and with it the serial port, goes before the state.
+            auto window = std::make_unique<TMainForm>();
+            OfferStation(*window);
+            window->show();
+            TApplication::exec();
+        }
+        // A station window closed last goes now, with its records.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "document/document.h"
 #include "document/file_io.h"
 #include "provision/device_link.h"
-#include "provision/fingerprint.h"
 #include "provision/plan.h"
 #include "provision/provision_run.h"
 #include "provision/records.h"
@@ -31,8 +30,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uintmax_t kMaxValuesBytes = 64 * 1024 * 1024;  // some hundred thousand units
 
 volatile std::sig_atomic_t gStopRequested = 0;  // the signal that asks, or 0
 
@@ -119,24 +116,6 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows)
     }
 }
 
-// One CSV cell (RFC 4180). A cell that a spreadsheet would take for a formula gets a leading
-// apostrophe: device answers are outside input.
-std::string CsvCell(const std::string& value)
-{
-    std::string v = value;
-    if (!v.empty() && std::string_view("=+-@\t\r").find(v.front()) != std::string_view::npos)
-        v.insert(v.begin(), '\'');
-    if (v.find_first_of(",\"\r\n") == std::string::npos)
-        return v;
-    std::string out = "\"";
-    for (const char c : v) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string StationLine(const UnitReport& report)
 {
     const UnitRecord& r = report.record;
@@ -187,8 +166,9 @@ int RunProvision(Args args)
         const auto text = parsed.Value(option);
         if (!text)
             continue;
-        if (text->size() > 200 || !IsPrintableAnswer(*text) || ToUtf8(FromUtf8(*text)) != *text)
-            return UsageError(command, std::string(option) + " needs a line of printable text of at most 200 bytes");
+        if (!IsStationText(*text))
+            return UsageError(command, std::string(option) + " needs a line of printable text of at most " +
+                                           std::to_string(kMaxStationTextBytes) + " bytes");
         (std::string_view(option) == "--work-order" ? plan.workOrder : plan.operatorName) = std::string(*text);
     }
     plan.verify = !parsed.Has("--no-verify");
@@ -215,11 +195,8 @@ int RunProvision(Args args)
         std::fprintf(stderr, "kx9ctl provision: %s\n", EscapeControls(templ.error).c_str());
         return kExitFile;
     }
-    plan.templateSha256 = Sha256Hex(templ.bytes);
-    // Read as every configuration file is read (line breaks made uniform as the import does).
-    ResetChannels(plan.templ);
     try {
-        ReadConfigDocument(NormaliseLineBreaks(templ.bytes), plan.templ);
+        SetPlanTemplate(plan, templ.bytes);
     } catch (const ReadError& e) {
         std::fprintf(stderr, "kx9ctl provision: %s: %s\n", EscapeControls(templateName).c_str(),
                      ReadErrorText(e).c_str());
@@ -227,7 +204,7 @@ int RunProvision(Args args)
     }
     if (const auto values = parsed.Value("--values")) {
         plan.valuesName = std::string(*values);
-        const InputText in = ReadInput(*values, kMaxValuesBytes);
+        const InputText in = ReadInput(*values, kMaxValuesFileBytes);
         if (!in.ok()) {
             std::fprintf(stderr, "kx9ctl provision: %s\n", EscapeControls(in.error).c_str());
             return kExitFile;
@@ -395,20 +372,10 @@ int RunRecords(Args args)
         return kExitFile;
     }
     if (parsed.Has("--csv")) {
-        std::string text;
-        for (std::size_t i = 0; i < RecordColumns().size(); ++i)
-            text += (i ? "," : "") + std::string(RecordColumns()[i]);
-        text += "\r\n";
-        for (const UnitRecord& r : *list) {
-            const std::vector<std::string> values = RecordValues(r);
-            for (std::size_t i = 0; i < values.size(); ++i)
-                text += (i ? "," : "") + CsvCell(values[i]);
-            text += "\r\n";
-        }
+        const std::string text = RecordsCsv(*list);
         if (!file.empty()) {
-            // A spreadsheet on a Chinese Windows reads UTF-8 only after its mark; the file is
-            // replaced in one step, as an export.
-            const ExportResult saved = ExportConfigFile(FilePath(file), "\xEF\xBB\xBF" + text);
+            // With the byte order mark; the file is replaced in one step, as an export.
+            const ExportResult saved = ExportConfigFile(FilePath(file), std::string(kUtf8ByteOrderMark) + text);
             if (!saved.ok()) {
                 std::fprintf(stderr, "kx9ctl records: %s\n", saved.error.c_str());
                 return kExitFile;

@@ -250,8 +250,8 @@ bool MoveOver(const fs::path& temp, const fs::path& target)
 
 #endif
 
-// The file's bytes, at most limit of them (a longer file gives limit bytes); nullopt when it is
-// no regular file or cannot be read.
+}  // namespace
+
 #ifdef _WIN32
 
 std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit)
@@ -309,8 +309,6 @@ std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t lim
 }
 
 #endif
-
-}  // namespace
 
 std::string NormaliseLineBreaks(std::string_view text)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ struct ImportedFile {
 
 // Refuses a file that cannot be read, is over kMaxImportBytes, or holds no byte at all.
 ImportedFile ImportConfigFile(const std::filesystem::path& path);
+
+// The file's bytes as they are, at most limit of them (a longer file gives limit bytes); nullopt
+// when it is no regular file (a directory, device or pipe is never read) or cannot be read.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
 
 // A lone CR or a lone LF becomes CR LF; CR LF stays.
 std::string NormaliseLineBreaks(std::string_view text);

@@ -144,6 +144,9 @@ BenchAdditions::BenchAdditions(TMainForm& form) : QObject(&form), form_(form)
     setObjectName(QStringLiteral("BenchAdditions"));
     compare = new DeviceCompare(form_);
     BuildSendRow();
+    // The docks are shown and hidden from a menu of their own, after the window's own menus.
+    MenuView = form_.menuBar()->addMenu(QStringLiteral("视图"));
+    MenuView->setObjectName(QStringLiteral("MenuView"));
     BuildStatusDock();
     BuildQuickDock();
     form_.tabifyDockWidget(DockDeviceStatus, DockQuickCommands);
@@ -189,7 +192,7 @@ void BenchAdditions::BuildStatusDock()
     content->setMinimumWidth(360);
     DockDeviceStatus = MakeDock(form_, "DockDeviceStatus", QStringLiteral("设备状态"), content, ActionDeviceStatus,
                                 "ActionDeviceStatus");
-    form_.menuBar()->insertAction(form_.MenuAbout, ActionDeviceStatus);
+    MenuView->addAction(ActionDeviceStatus);
 }
 
 void BenchAdditions::BuildQuickDock()
@@ -198,7 +201,7 @@ void BenchAdditions::BuildQuickDock()
     quick->beforeSend = [this] { timed->Stop(); };
     DockQuickCommands = MakeDock(form_, "DockQuickCommands", QStringLiteral("快捷指令"), quick, ActionQuickCommands,
                                  "ActionQuickCommands");
-    form_.menuBar()->insertAction(form_.MenuAbout, ActionQuickCommands);
+    MenuView->addAction(ActionQuickCommands);
 }
 
 // Under the send buttons: timed send, and a file with its progress.

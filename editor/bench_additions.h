@@ -1,7 +1,7 @@
 // What the window offers at the bench beyond its specified controls, built once after them and
 // wired to them here, so that the window's own files stay as they are:
 //   - the dock "设备状态": every device fact at once (device_status_panel.h) and the signal monitor
-//     with its plot (signal_monitor.h), opened from the menu bar;
+//     with its plot (signal_monitor.h), opened from the menu 视图;
 //   - "对比设备" in the command group (compare_box.h);
 //   - beside the manual send: timed send (timed_send.h) and a file (file_send.h); the dock
 //     "快捷指令" (quick_commands.h); the find bar under the log, Ctrl+F (find_bar.h); and in the
@@ -33,8 +33,9 @@ class BenchAdditions : public QObject {
 public:
     explicit BenchAdditions(TMainForm& form);
 
+    QMenu* MenuView = nullptr;  // "视图": the docks' entries
     QDockWidget* DockDeviceStatus = nullptr;
-    QAction* ActionDeviceStatus = nullptr;  // the menu bar's "设备状态": shows or hides the dock
+    QAction* ActionDeviceStatus = nullptr;  // "设备状态" in the view menu: shows or hides the dock
     DeviceStatusPanel* status = nullptr;
     SignalMonitor* monitor = nullptr;
     QDockWidget* DockQuickCommands = nullptr;

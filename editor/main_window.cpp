@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -145,6 +146,8 @@ TMainForm::~TMainForm()
 
 void TMainForm::SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
 
+void TMainForm::SetStationOpener(std::function<void()> opener) { stationOpener_ = std::move(opener); }
+
 void TMainForm::FormCreate() { ResetChannels(); }
 
 void TMainForm::BuildFrame()
@@ -154,6 +157,10 @@ void TMainForm::BuildFrame()
     MenuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     MenuAbout->setShortcutContext(Qt::WindowShortcut);
     menuBar()->addAction(MenuAbout);
+    MenuProduction = menuBar()->addMenu(QStringLiteral("生产"));
+    MenuProduction->setObjectName(QStringLiteral("MenuProduction"));
+    MenuStation = MenuProduction->addAction(QStringLiteral("批量配置站…"));
+    MenuStation->setObjectName(QStringLiteral("MenuStation"));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
@@ -380,6 +387,7 @@ void TMainForm::ConnectHandlers()
 {
     // The pages connect their own handlers as they are built; these are the frame's.
     ConnectHandler(MenuAbout, &QAction::triggered, this, &TMainForm::MenuAboutClick);
+    ConnectHandler(MenuStation, &QAction::triggered, this, &TMainForm::MenuStationClick);
     ConnectHandler(tmr1, &QTimer::timeout, this, &TMainForm::tmr1Timer);
     ConnectHandler(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     ConnectHandler(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
@@ -440,6 +448,12 @@ void TMainForm::Timer1Timer()
 void TMainForm::MenuAboutClick()
 {
     Prompt().Show(QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kOwnershipNotice), Prompter::None, false);
+}
+
+void TMainForm::MenuStationClick()
+{
+    if (stationOpener_)
+        stationOpener_();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

@@ -66,13 +66,18 @@ public:
     // result is not acted on. Tests replace it.
     using UrlOpener = std::function<bool(const QUrl&)>;
     void SetUrlOpener(UrlOpener opener);
+    // Opens the provisioning station's window ("生产" / "批量配置站…"); the program sets it, as
+    // the station lives above the editor. Unset: the entry does nothing.
+    void SetStationOpener(std::function<void()> opener);
 
     // ---- Frame: banner, contact box, busy label ----------------------------------------------
-    QLabel* Image1 = nullptr;        // banner picture, visible at start
-    QLabel* Image2 = nullptr;        // banner picture, hidden at start
-    QTextEdit* RichEdit1 = nullptr;  // the contact box; editable, addresses open on click
-    QLabel* LabelReaet = nullptr;    // busy label, red bold, hidden while idle
-    QAction* MenuAbout = nullptr;    // "关于", Ctrl+A
+    QLabel* Image1 = nullptr;         // banner picture, visible at start
+    QLabel* Image2 = nullptr;         // banner picture, hidden at start
+    QTextEdit* RichEdit1 = nullptr;   // the contact box; editable, addresses open on click
+    QLabel* LabelReaet = nullptr;     // busy label, red bold, hidden while idle
+    QAction* MenuAbout = nullptr;     // "关于", Ctrl+A
+    QMenu* MenuProduction = nullptr;  // "生产", beside "关于": an addition
+    QAction* MenuStation = nullptr;   // "批量配置站…"
 
     // ---- PC port bar --------------------------------------------------------------------------
     TEditList* ComboBoxPort = nullptr;
@@ -432,6 +437,7 @@ public slots:
     void Timer1Timer();
     void Timer2Timer();
     void MenuAboutClick();
+    void MenuStationClick();
 
     // Pages 1 and 2
     void CheckBoxRegClick();
@@ -558,6 +564,7 @@ private:
     bool OpenContactAddressAt(const QPoint& viewportPos);
 
     UrlOpener urlOpener_;
+    std::function<void()> stationOpener_;
 };
 
 // The single window instance while it exists.

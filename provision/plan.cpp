@@ -1,10 +1,30 @@
 #include "provision/plan.h"
 
+#include "document/document.h"
 #include "document/fields.h"
+#include "document/file_io.h"
 #include "document/text_rules.h"
 #include "document/timeout_rules.h"
+#include "link/device_query.h"
+#include "link/text_codec.h"
+#include "provision/fingerprint.h"
 
 #include <algorithm>
+
+void SetPlanTemplate(ProvisionPlan& plan, std::string_view fileBytes)
+{
+    // What the window holds before its first read: every record empty, the channels reset.
+    Configuration templ;
+    ResetChannels(templ);
+    ReadConfigDocument(NormaliseLineBreaks(fileBytes), templ);
+    plan.templ = std::move(templ);
+    plan.templateSha256 = Sha256Hex(fileBytes);
+}
+
+bool IsStationText(std::string_view utf8)
+{
+    return utf8.size() <= kMaxStationTextBytes && IsPrintableAnswer(utf8) && ToUtf8(FromUtf8(utf8)) == utf8;
+}
 
 bool ApplyFrameTimeoutRules(Configuration& config, std::vector<std::string>& notices)
 {

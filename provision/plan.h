@@ -8,8 +8,10 @@
 #include "provision/read_back_policy.h"
 #include "provision/values_file.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ProvisionPlan {
@@ -27,6 +29,20 @@ struct ProvisionPlan {
     std::string stationName;  // the host name
     std::string workOrder, operatorName;
 };
+
+// The template file's bytes into plan.templ, read as every configuration file is read (line
+// breaks made uniform as the window's import makes them), and their SHA-256 into
+// plan.templateSha256. Throws the reader's ReadError when they hold no readable document; the
+// plan is then left as it was.
+void SetPlanTemplate(ProvisionPlan& plan, std::string_view fileBytes);
+
+// The largest values file a run takes: some hundred thousand units.
+inline constexpr std::size_t kMaxValuesFileBytes = 64 * 1024 * 1024;
+
+// A work order or operator name as records keep it: one line of printable UTF-8 text of at most
+// kMaxStationTextBytes bytes.
+inline constexpr std::size_t kMaxStationTextBytes = 200;
+bool IsStationText(std::string_view utf8);
 
 // Checks plan.templ against plan.values and fills needIccid and needVersion. Each refusal is one
 // line naming its page / tab / field: a malformed or unknown placeholder, device port 1 disabled,

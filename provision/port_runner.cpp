@@ -8,6 +8,7 @@
 #include "provision/device_link.h"
 #include "provision/fingerprint.h"
 #include "provision/placeholders.h"
+#include "provision/slow_work.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -375,7 +376,7 @@ void PortRunner::Fingerprint(std::optional<UnitRecord> last)
     QPointer<PortRunner> self(this);
     const unsigned generation = generation_;
     const Configuration config = expanded_;
-    QThreadPool::globalInstance()->start([self, generation, config, last] {
+    SlowWork().start([self, generation, config, last] {
         const std::string own = CredentialFingerprint(config);
         const bool same = last && MatchesFingerprint(config, last->credentialFingerprint);
         if (!self)
@@ -561,6 +562,8 @@ void PortRunner::Finished(const UnitReport& report)
     state_.result = report.record.result;
     state_.stage = report.record.stage;
     state_.reason = report.record.reason;
+    state_.ended = report.record.ended;
+    state_.durationMs = report.record.durationMs;
     state_.progress = 1;
     state_.restartSecondsLeft = -1;
     state_.record = report.recordOutcome;

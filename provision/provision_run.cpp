@@ -78,7 +78,7 @@ void ProvisionRun::Start()
         return;
     started_ = true;
     running_ = runners_.size();
-    if (running_ == 0) {
+    if (running_ == 0 && !plan_.station) {
         QMetaObject::invokeMethod(
             this, [this] { emit finished(); }, Qt::QueuedConnection);
         return;
@@ -93,7 +93,16 @@ void ProvisionRun::Start()
 
 void ProvisionRun::Interrupt(const std::string& why)
 {
+    const bool wasStopping = stopping_;
     stopping_ = true;
+    // A station with nothing at work (no port, or all of them gone): finished comes all the
+    // same, once. Elsewhere it came when the last port finished.
+    if (running_ == 0) {
+        if (started_ && !wasStopping && plan_.station)
+            QMetaObject::invokeMethod(
+                this, [this] { emit finished(); }, Qt::QueuedConnection);
+        return;
+    }
     std::vector<PortRunner*> at;
     for (auto& runner : runners_)
         at.push_back(runner.get());

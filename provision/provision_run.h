@@ -15,6 +15,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ struct PortState {
     std::string imei;             // of the unit at hand or the last one
     std::string result;           // of the last unit: done, failed, skipped or interrupted
     std::string reason;           // one line, never a value
+    std::string ended;            // of the last unit: UTC, ISO 8601 (as its record)
+    std::int64_t durationMs = 0;  // of the last unit
     std::string portProblem;      // the port does not open (station: tried again every second)
     RecordOutcome record = RecordOutcome::Failed;
     bool recorded = false;  // the last unit's record went to the store or the spool
@@ -79,10 +82,11 @@ public:
     std::vector<std::string> Ports() const;
     PortState State(const std::string& port) const;
 
+    // A station started without a port waits for ports to be added.
     void Start();
     bool Running() const { return started_ && !stopping_; }
     // Every unit at hand is recorded as interrupted (why: "Ctrl+C", "SIGTERM", "the station was
-    // stopped"), then finished() comes.
+    // stopped"), then finished() comes (also when no port is left).
     void Interrupt(const std::string& why);
 
     // Records waiting in the spool for the database, as last known.

@@ -171,6 +171,41 @@ std::vector<std::string> RecordValues(const UnitRecord& r)
             r.workOrder, r.operatorName};
 }
 
+namespace {
+
+std::string CsvCell(const std::string& value)
+{
+    std::string v = value;
+    if (!v.empty() && std::string_view("=+-@\t\r").find(v.front()) != std::string_view::npos)
+        v.insert(v.begin(), '\'');
+    if (v.find_first_of(",\"\r\n") == std::string::npos)
+        return v;
+    std::string out = "\"";
+    for (const char c : v) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string RecordsCsv(const std::vector<UnitRecord>& records)
+{
+    std::string text;
+    for (std::size_t i = 0; i < RecordColumns().size(); ++i)
+        text += (i ? "," : "") + std::string(RecordColumns()[i]);
+    text += "\r\n";
+    for (const UnitRecord& r : records) {
+        const std::vector<std::string> values = RecordValues(r);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += (i ? "," : "") + CsvCell(values[i]);
+        text += "\r\n";
+    }
+    return text;
+}
+
 std::string NewAttemptId() { return ToUtf8(QUuid::createUuid().toString(QUuid::WithoutBraces)); }
 
 std::string UtcNow() { return ToUtf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)); }

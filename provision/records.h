@@ -41,6 +41,13 @@ const std::vector<std::string_view>& RecordColumns();
 // A record's values in that order.
 std::vector<std::string> RecordValues(const UnitRecord& r);
 
+// The records as CSV (RFC 4180, CR LF line ends): a header row of RecordColumns, then one row per
+// record. A cell that a spreadsheet would take for a formula gets a leading apostrophe: device
+// answers are outside input.
+std::string RecordsCsv(const std::vector<UnitRecord>& records);
+// Put before the CSV in a file: a spreadsheet on a Chinese Windows reads UTF-8 only after it.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Which records a listing takes; every filter given must hold.
 struct RecordFilter {
     std::optional<std::string> imei, workOrder, result;

@@ -15,6 +15,7 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define START_MENU "$SMPROGRAMS\${APP}"
 !define DEMO_SHORTCUT "KX9 模拟设备演示"
+!define STATION_SHORTCUT "KX9 批量配置站"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -88,6 +89,7 @@ Section
     CreateDirectory "${START_MENU}"
     CreateShortcut "${START_MENU}\kx9config.lnk" "$INSTDIR\kx9config.exe"
     CreateShortcut "${START_MENU}\${DEMO_SHORTCUT}.lnk" "$INSTDIR\kx9config.exe" "--demo"
+    CreateShortcut "${START_MENU}\${STATION_SHORTCUT}.lnk" "$INSTDIR\kx9config.exe" "--station"
 
     ; "Apps & features": under HKCU for the current user, HKLM for all users.
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -111,6 +113,7 @@ Section "Uninstall"
     RMDir "$INSTDIR"
     Delete "${START_MENU}\kx9config.lnk"
     Delete "${START_MENU}\${DEMO_SHORTCUT}.lnk"
+    Delete "${START_MENU}\${STATION_SHORTCUT}.lnk"
     RMDir "${START_MENU}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd

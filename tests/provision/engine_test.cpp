@@ -8,11 +8,14 @@
 #include "provision/fingerprint.h"
 #include "sim/demo_ports.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -170,6 +173,8 @@ TEST_F(Engine, AWindowIsToldEachStageTheCountdownAndTheResult)
     EXPECT_EQ(last.imei, "861234567893001");
     EXPECT_EQ(last.result, "done");
     EXPECT_EQ(last.progress, 1);
+    EXPECT_FALSE(last.ended.empty());
+    EXPECT_GT(last.durationMs, 0);
     EXPECT_TRUE(last.recorded);
     EXPECT_EQ(last.record, RecordOutcome::Stored);
 }
@@ -200,6 +205,61 @@ TEST_F(Engine, PortsComeAndGoWhileAStationRuns)
     QObject::connect(&run, &ProvisionRun::finished, [&] { finished = true; });
     run.Interrupt("the station was stopped");
     EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, kPatienceMs));
+}
+
+TEST_F(Engine, AUnitGoesThroughWhileQtsOwnThreadPoolIsBusy)
+{
+    // A window paints with Qt's global pool: the engine's slow work must not queue behind it,
+    // nor hold it (the window would wait for the fingerprints).
+    QThreadPool& global = *QThreadPool::globalInstance();
+    QSemaphore release;
+    std::atomic<int> holding{0};
+    for (int i = 0; i < global.maxThreadCount(); ++i)
+        global.start([&] {
+            ++holding;
+            release.acquire();
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding == global.maxThreadCount(); }, kPatienceMs));
+    const std::string port = Demo("861234567896001", ":restart=0");
+    std::map<std::string, UnitReport> reports;
+    {
+        ProvisionRun run(plan_, {port}, *records_);
+        bool finished = false;
+        QObject::connect(&run, &ProvisionRun::unitFinished, [&](const UnitReport& r) { reports[r.record.port] = r; });
+        QObject::connect(&run, &ProvisionRun::finished, [&] { finished = true; });
+        run.Start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    }
+    release.release(global.maxThreadCount());
+    global.waitForDone();
+    ASSERT_TRUE(reports.contains(port));
+    EXPECT_EQ(reports[port].record.result, "done");
+    EXPECT_TRUE(reports[port].record.credentialFingerprint.starts_with("pbkdf2-sha256$"));
+}
+
+TEST_F(Engine, AStationWithoutPortsWaitsForThemAndStillStops)
+{
+    plan_.station = true;
+    // Started with no port: a window adds them later.
+    ProvisionRun run(plan_, *records_);
+    int finished = 0;
+    QObject::connect(&run, &ProvisionRun::finished, [&] { ++finished; });
+    run.Start();
+    QTest::qWait(50);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(run.Running());
+    // Its only port comes and goes again; stopping then ends it once.
+    const std::string port = Demo("861234567895001", ":restart=0");
+    ASSERT_TRUE(run.AddPort(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.State(port).result == "done"; }, kPatienceMs));
+    ASSERT_TRUE(run.RemovePort(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Ports().empty(); }, kPatienceMs));
+    EXPECT_EQ(finished, 0);
+    run.Interrupt("the station was stopped");
+    run.Interrupt("the station was stopped");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, kPatienceMs));
+    QTest::qWait(50);
+    EXPECT_EQ(finished, 1);
 }
 
 }  // namespace

@@ -170,6 +170,36 @@ TEST(RecordStore, ListsByImeiWorkOrderAndResultNewestFirst)
 
 // The spool keeps the records in the order they came and delivers them so, for its own
 // destination only; the store then holds each attempt as its last record said.
+TEST(RecordsCsv, QuotesWhatNeedsItAndKeepsFormulasOutOfSpreadsheets)
+{
+    const struct {
+        const char* value;
+        const char* cell;
+    } cases[] = {
+        {"KX9-LA V1.2.7", "KX9-LA V1.2.7"},
+        {"a, b", "\"a, b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1"},
+        {"-1", "'-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"张三", "张三"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        UnitRecord r = Record("id-1", "861234567890001", "2026-01-02T03:04:05.000Z", "done");
+        r.firmware = c.value;
+        const std::string csv = RecordsCsv({r});
+        ASSERT_TRUE(csv.starts_with("attempt,started_at,")) << csv;
+        const std::size_t row = csv.find("\r\n") + 2;
+        EXPECT_NE(csv.find(",861234567890001,," + std::string(c.cell) + "," + r.templateSha256 + ",", row),
+                  std::string::npos)
+            << csv;
+        EXPECT_TRUE(csv.ends_with("\r\n"));
+    }
+}
+
 TEST(RecordSpool, DeliversInOrderToItsOwnDestination)
 {
     QTemporaryDir dir;

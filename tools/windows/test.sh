@@ -113,7 +113,8 @@ test_programs() {
 
 windows_tests() {
     local exe
-    for exe in "$kx9/tests/editor/kx9_editor_tests.exe" "$kx9/tests/e2e/kx9_e2e_tests.exe"; do
+    for exe in "$kx9/tests/editor/kx9_editor_tests.exe" "$kx9/tests/e2e/kx9_e2e_tests.exe" \
+        "$kx9/tests/station/kx9_station_tests.exe"; do
         [ -f "$exe" ] && run_program "$exe" "$(basename "$exe") in windows" xvfb
     done
 }
@@ -291,7 +292,7 @@ install_and_remove() {
     local status=$?
     [ $status -eq 0 ] && [ -f "$unix/kx9config.exe" ] && [ -f "$unix/uninstall.exe" ] &&
         [ "$(reg_value "$root" DisplayVersion)" = "$version" ] && [ "$(reg_value "$root" InstallLocation)" = "$folder" ] &&
-        [ -f "$menu/kx9config.lnk" ] && [ -f "$menu/KX9 模拟设备演示.lnk" ]
+        [ -f "$menu/kx9config.lnk" ] && [ -f "$menu/KX9 模拟设备演示.lnk" ] && [ -f "$menu/KX9 批量配置站.lnk" ]
     result $? "installed silently for $mode user(s) into $folder: files, start-menu shortcuts, \"Apps & features\" entry in $root"
     if [ "$mode" = current ]; then
         [ -z "$(reg_value HKLM DisplayVersion)" ]

@@ -1,0 +1,146 @@
+#include "station/station_session.h"
+
+#include "provision/slow_work.h"
+#include "station/station_texts.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+
+// What the preparation hands back to the window's thread.
+struct Outcome {
+    std::unique_ptr<ProvisionPlan> plan;
+    RecordsLocation where;
+    std::vector<SetupRefusal> refusals;
+    std::unique_ptr<RecordWriter> writer;
+    std::string error;
+};
+
+}  // namespace
+
+StationSession::StationSession(QObject* parent) : QObject(parent) {}
+
+StationSession::~StationSession() = default;
+
+void StationSession::Start(const StationSetup& setup)
+{
+    if (phase_ != Phase::Idle)
+        return;
+    phase_ = Phase::Preparing;
+    const unsigned generation = ++generation_;
+    // The last run is through (its ports are done). Its records writer may make a last delivery
+    // to a database that does not answer: it goes away from this thread, before the new one
+    // opens (the records' worker takes the two in that order).
+    run_.reset();
+    auto retired = std::make_shared<std::pair<std::unique_ptr<RecordWriter>, std::unique_ptr<ProvisionPlan>>>(
+        std::move(writer_), std::move(plan_));
+    QPointer<StationSession> self(this);
+    SlowWork().start([self, setup, generation, retired]() mutable {
+        retired->first.reset();
+        retired.reset();
+        auto outcome = std::make_shared<Outcome>();
+        PreparedStation prepared = PrepareStation(setup);
+        outcome->refusals = std::move(prepared.refusals);
+        outcome->where = prepared.records;
+        if (prepared.plan) {
+            outcome->writer = RecordWriter::Open(prepared.records, outcome->error);
+            outcome->plan = std::move(prepared.plan);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, outcome, ports = setup.ports] {
+                if (!self || generation != self->generation_)
+                    return;  // stopped, or gone, meanwhile: the writer closes with the outcome
+                if (!outcome->refusals.empty()) {
+                    self->phase_ = Phase::Idle;
+                    QStringList texts;
+                    for (const SetupRefusal& r : outcome->refusals)
+                        texts << r.Text();
+                    emit self->prepared(texts);
+                    return;
+                }
+                self->Opened(std::move(outcome->plan), outcome->where, std::move(outcome->writer), outcome->error,
+                             ports);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StationSession::Opened(std::unique_ptr<ProvisionPlan> plan, RecordsLocation where,
+                            std::unique_ptr<RecordWriter> writer, const std::string& error,
+                            const std::vector<std::string>& ports)
+{
+    if (!writer) {
+        phase_ = Phase::Idle;
+        emit prepared({QString::fromUtf8("记录“") + QString::fromStdString(where.Display()) +
+                       QString::fromUtf8("”无法打开：") + ChineseText(error)});
+        return;
+    }
+    plan_ = std::move(plan);
+    where_ = std::move(where);
+    writer_ = std::move(writer);
+    writer_->SetRetryInterval(spoolRetry_);
+    run_ = std::make_unique<ProvisionRun>(*plan_, *writer_);
+    connect(run_.get(), &ProvisionRun::portChanged, this, &StationSession::portChanged);
+    connect(run_.get(), &ProvisionRun::unitFinished, this, &StationSession::unitFinished);
+    connect(run_.get(), &ProvisionRun::spoolChanged, this, &StationSession::spoolChanged);
+    connect(run_.get(), &ProvisionRun::finished, this, [this] {
+        phase_ = Phase::Idle;
+        emit stopped();
+    });
+    for (const std::string& port : ports)
+        run_->AddPort(port);
+    phase_ = Phase::Running;
+    emit prepared({});
+    emit started();
+    emit spoolChanged(writer_->Waiting());
+    run_->Start();
+}
+
+void StationSession::Stop(const std::string& why)
+{
+    if (phase_ == Phase::Preparing) {
+        ++generation_;
+        phase_ = Phase::Idle;
+        emit stopped();
+    } else if (phase_ == Phase::Running) {
+        phase_ = Phase::Stopping;
+        run_->Interrupt(why);
+    }
+}
+
+bool StationSession::AddPort(const std::string& port) { return phase_ == Phase::Running && run_->AddPort(port); }
+
+bool StationSession::RemovePort(const std::string& port)
+{
+    return phase_ == Phase::Running && run_->RemovePort(port, "the port was taken off the station");
+}
+
+std::vector<std::string> StationSession::Ports() const { return run_ ? run_->Ports() : std::vector<std::string>{}; }
+
+PortState StationSession::PortStateOf(const std::string& port) const { return run_ ? run_->State(port) : PortState{}; }
+
+int StationSession::Working() const
+{
+    int n = 0;
+    for (const std::string& port : Ports())
+        n += run_->State(port).phase == PortPhase::Working;
+    return n;
+}
+
+std::size_t StationSession::SpoolWaiting() const { return writer_ ? writer_->Waiting() : 0; }
+
+const std::string& StationSession::SpoolPath() const
+{
+    static const std::string none;
+    return writer_ ? writer_->SpoolPath() : none;
+}
+
+void StationSession::ListRecords(const RecordFilter& filter, QObject* context, RecordWriter::Listed done)
+{
+    if (!writer_)
+        return done(std::vector<UnitRecord>{}, {});
+    writer_->List(filter, context, std::move(done));
+}
