@@ -6,6 +6,14 @@
 
 namespace {
 
+PortInfo Port(const char* systemName, const char* displayName)
+{
+    PortInfo port;
+    port.systemName = QString::fromLatin1(systemName);
+    port.displayName = QString::fromLatin1(displayName);
+    return port;
+}
+
 QStringList Names(const QList<PortInfo>& ports)
 {
     QStringList names;
@@ -18,14 +26,14 @@ TEST(PortOrder, ComNumbersFirstByNumberThenOthersByName)
 {
     QList<PortInfo> ports;
     for (const char* name : {"ttyUSB0", "COM10", "SIM", "COM2", "ttyS10", "COMX", "ttyS2", "COM1", "ttyACM0", "COM"})
-        ports.append({QString::fromLatin1(name), QString()});
+        ports.append(Port(name, ""));
     const QStringList expected{"COM1", "COM2", "COM10", "COM", "COMX", "SIM", "ttyACM0", "ttyS2", "ttyS10", "ttyUSB0"};
     EXPECT_EQ(Names(OrderPorts(ports)), expected);
 }
 
 TEST(PortOrder, OrderDoesNotDependOnInput)
 {
-    const QList<PortInfo> a{{"COM3", "x"}, {"COM03", "y"}, {"ttyUSB1", ""}, {"ttyusb1", ""}};
+    const QList<PortInfo> a{Port("COM3", "x"), Port("COM03", "y"), Port("ttyUSB1", ""), Port("ttyusb1", "")};
     const QList<PortInfo> b{a[3], a[1], a[2], a[0]};
     EXPECT_EQ(Names(OrderPorts(a)), Names(OrderPorts(b)));
 }
