@@ -70,17 +70,28 @@ DeviceSession::DeviceSession(TMainForm* form)
             HandleOutcome(router_.OnTimer(ReplyRouter::Clock::now()));
         });
     });
-    // The adapter went away: the component has closed the port; say so once, and watch for it
-    // to come back (the box stays open meanwhile).
+    // The adapter went away: the component has closed the port; say so, and watch for it to
+    // come back (the box stays open meanwhile). A port that comes and goes shows one box.
     connect(form->YbCommDevice1, &TYbCommDevice::PortLost, this, [this](const QString& text) {
         Guarded([&] {
             Forget();
             reconnect_.Start();
+            lostPort_ = form_->YbCommDevice1->PortName();
+            ++losses_;
+            form_->LogNote(QStringLiteral("（串口 %1 已断开，正在等待重新连接）").arg(lostPort_));
+            if (reopenedByWatch_ || lossBoxOpen_)
+                return;
+            lossBoxOpen_ = true;
             ErrorBox(text);
+            lossBoxOpen_ = false;
         });
     });
     connect(&reconnect_, &PortReconnector::Reconnected, this, [this](const QString& name) {
-        Guarded([&] { form_->LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name)); });
+        Guarded([&] {
+            reopenedByWatch_ = true;
+            ++reconnects_;
+            form_->LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name));
+        });
     });
     connect(&reconnect_, &PortReconnector::GaveUp, this, [this](const QString& name) {
         Guarded([&] { form_->LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
@@ -135,8 +146,10 @@ void DeviceSession::BusyCountdownEnded(const std::string& status)
     if (status == kStatusRestarting) {
         const WriteCheck::Step step = check_.RestartEnded(form_->CheckBoxVerifyWrite->isChecked(),
                                                           form_->YbCommDevice1->Active(), WriteCheck::Clock::now());
-        if (check_.ReadingBack())
+        if (check_.ReadingBack()) {
+            readBackStarted_ = WriteCheck::Clock::now();
             readBackTick_.start();
+        }
         if (step == WriteCheck::Step::SendRead)
             SendReadBack();
         return;
@@ -169,6 +182,24 @@ void DeviceSession::CancelReadBack()
 void DeviceSession::SetReadBackTiming(std::chrono::milliseconds poll, std::chrono::milliseconds limit)
 {
     check_.SetTiming(poll, limit);
+    readBackLimit_ = limit;
+}
+
+std::optional<DeviceSession::ReadBackWait> DeviceSession::PendingReadBack() const
+{
+    switch (check_.Current()) {
+        case WriteCheck::Phase::Restarting:
+            if (!form_->CheckBoxVerifyWrite->isChecked() || BusyStatusText != kStatusRestarting)
+                return std::nullopt;
+            return ReadBackWait{true, (BusyCountdown + 1) / 2};  // ticks of 500 ms
+        case WriteCheck::Phase::ReadingBack: {
+            const auto waited = WriteCheck::Clock::now() - readBackStarted_;
+            const auto left = std::chrono::ceil<std::chrono::seconds>(readBackLimit_ - waited);
+            return ReadBackWait{false, int(std::max<std::chrono::seconds::rep>(0, left.count()))};
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 void DeviceSession::SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit)

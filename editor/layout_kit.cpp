@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 TEditList* MakeList(QWidget* parent, const char* name, const QStringList& entries, int initial)
 {
@@ -75,6 +76,25 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name)
     memo->setObjectName(QString::fromLatin1(name));
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return memo;
+}
+
+void ShowText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
+QWidget* ScrollingContent(QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);  // the keys belong to the controls it holds
+    auto* content = new QWidget;
+    area->setWidget(content);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return content;
 }
 
 QFont LayoutFont(const QString& family, qreal pointSize)

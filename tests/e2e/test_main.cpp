@@ -1,13 +1,13 @@
 // One application object for all end-to-end tests: the program's own, so that its error box for
 // exceptions that leave a handler is under test as well.
 #include "app/application.h"
+#include "tests/common/test_screen.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseTestScreen();
     TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "editor/edit_list.h"
 #include "editor/main_window.h"
+#include "editor/port_memory.h"
 #include "editor/tab_control.h"
 #include "model/model.h"
 #include "scripted_prompter.h"
@@ -32,6 +33,7 @@ protected:
     {
         form.reset();
         SetPrompter(nullptr);
+        SetSettingsStore(nullptr);  // a test that kept settings leaves none behind
     }
 
     template <class T>

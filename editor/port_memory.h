@@ -1,0 +1,28 @@
+// What the window remembers between runs: the last port it opened (a typed path too) and the
+// settings it was opened with. Kept in a store the program sets up; without one (a first start,
+// the tests) nothing is read or written and the port bar starts as specified.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QSettings;
+
+struct PortChoice {
+    QString port;  // the system name, as the port box would take it typed
+    QString baud;  // the lists' texts as shown
+    QString data;
+    int parity = -1;     // the parity list's entry, or -1 for a typed text
+    QString parityText;  // the text, when typed
+    QString stop;
+    bool operator==(const PortChoice&) const = default;
+};
+
+// The store in use; nullptr (the default) keeps nothing. The caller keeps ownership.
+void SetSettingsStore(QSettings* store);
+QSettings* SettingsStore();
+
+// Nothing when the store holds no port yet.
+std::optional<PortChoice> LoadPortChoice(QSettings& store);
+void SavePortChoice(QSettings& store, const PortChoice& choice);
