@@ -15,6 +15,7 @@
 //   kx9_bench_log_flood [seconds [rounds]]      (defaults: 60 and 1; KX9_BENCH_PICOCOM=0 leaves
 //                                               the terminal out)
 #include "app/application.h"
+#include "bench/wake_ups.h"
 #include "editor/edit_list.h"
 #include "editor/main_window.h"
 #include "editor/prompter.h"
@@ -22,8 +23,8 @@
 #include "link/link_state.h"
 #include "link/serial_component.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -170,27 +172,6 @@ long StatusValue(const std::string& file, const char* name)
 }
 long StatusKb(const char* name) { return StatusValue("/proc/self/status", name); }
 
-// Wake-ups of the window's thread: turns of its event loop that slept (over 0.2 ms) before
-// something came. (Context switches would count every brief wait for a lock as well, and every
-// turn of the loop the events that follow one another.)
-long EventLoopTurns()
-{
-    static long wakeUps = 0;
-    static QElapsedTimer asleep;
-    static const bool counting = [] {
-        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [] { asleep.start(); });
-        QObject::connect(loop, &QAbstractEventDispatcher::awake, [] {
-            if (asleep.isValid() && asleep.nsecsElapsed() > 200'000)
-                ++wakeUps;
-            asleep.invalidate();
-        });
-        return true;
-    }();
-    (void)counting;
-    return wakeUps;
-}
-
 double CpuSeconds()
 {
     rusage u{};
@@ -198,10 +179,10 @@ double CpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// User and system time of another process, from /proc/PID/stat.
-double ProcessCpuSeconds(pid_t pid)
+// User and system time of another process, from /proc/PID/stat (or of a thread of this one).
+double ProcessCpuSeconds(pid_t pid, const std::string& folder = "/proc/")
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream stat(folder + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t close = text.rfind(')');
     if (close == std::string::npos)
@@ -218,6 +199,19 @@ double ProcessCpuSeconds(pid_t pid)
         }
     }
     return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of this process's threads by name ("serial reader", the window's own, ...).
+std::map<std::string, double> ThreadCpuSeconds()
+{
+    std::map<std::string, double> threads;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm("/proc/self/task/" + tid.toStdString() + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        threads[name] += ProcessCpuSeconds(pid_t(tid.toInt()), "/proc/self/task/");
+    }
+    return threads;
 }
 
 double Percentile(std::vector<double> values, double p)
@@ -272,6 +266,7 @@ struct Round {
     long long counted = 0;
     long long measured = 0;  // received in the first half, which the CPU figures are of
     double cpu = 0, terminalCpu = -1;
+    std::map<std::string, double> threads;  // CPU seconds by thread in the first half
     double quietWakes = 0, floodWakes = 0, handOvers = 0, logInserts = 0;
     std::vector<double> lateness;
     long rssBefore = -1, rssAtBound = -1, rssEnd = -1;
@@ -343,9 +338,9 @@ Round RunRound(const char* self, int seconds, bool withTerminal)
         lastInsert = Clock::now();
     });
 
-    long wakes = EventLoopTurns();
+    long wakes = EventLoopWakeUps();
     Run(kQuietSeconds * 1000);
-    r.quietWakes = double(EventLoopTurns() - wakes) / kQuietSeconds;
+    r.quietWakes = double(EventLoopWakeUps() - wakes) / kQuietSeconds;
     r.rssBefore = StatusKb("VmRSS");
 
     // Memory when the log first trims (it has reached its bound), and every ten seconds.
@@ -377,9 +372,10 @@ Round RunRound(const char* self, int seconds, bool withTerminal)
         args.push_back("drain:" + std::to_string(screen.master));
     }
     const double cpuBefore = CpuSeconds();
+    const std::map<std::string, double> threadsBefore = ThreadCpuSeconds();
     const double terminalBefore = withTerminal ? ProcessCpuSeconds(terminal) : 0;
     const long long countedBefore = RxByteCount;
-    wakes = EventLoopTurns();
+    wakes = EventLoopWakeUps();
     handOvers = inserts = 0;
     const pid_t writer = Spawn(args, -1, report[1]);
     ::close(report[1]);
@@ -397,10 +393,14 @@ Round RunRound(const char* self, int seconds, bool withTerminal)
     Run(seconds * 500, finished);
     const double floodSeconds = double(flood.nsecsElapsed()) / 1e9;
     r.cpu = CpuSeconds() - cpuBefore;
+    for (const auto& [name, seconds] : ThreadCpuSeconds()) {
+        const auto before = threadsBefore.find(name);
+        r.threads[name] = seconds - (before == threadsBefore.end() ? 0 : before->second);
+    }
     if (withTerminal)
         r.terminalCpu = ProcessCpuSeconds(terminal) - terminalBefore;
     r.measured = RxByteCount - countedBefore;
-    r.floodWakes = double(EventLoopTurns() - wakes) / floodSeconds;
+    r.floodWakes = double(EventLoopWakeUps() - wakes) / floodSeconds;
     r.handOvers = double(handOvers) / floodSeconds;
     r.logInserts = double(inserts) / floodSeconds;
     // Second half: how late the probe comes.
@@ -449,6 +449,11 @@ void Print(const Round& r, int seconds)
     if (r.terminalCpu >= 0)
         std::printf("; raw terminal %.3f per MB (%.2f s), ratio %.2f", PerMb(r.terminalCpu, r.measured), r.terminalCpu,
                     PerMb(r.cpu, r.measured) / std::max(1e-9, PerMb(r.terminalCpu, r.measured)));
+    std::printf("\n  by thread, CPU-seconds per MB:");
+    for (const auto& [name, seconds] : r.threads) {
+        if (seconds >= 0.005)
+            std::printf(" %s %.3f;", name.c_str(), PerMb(seconds, r.measured));
+    }
     std::printf(
         "\n  window's thread woken %.1f times a second idle, %.1f in the first half of the flood (%+.1f); "
         "packages handed over %.1f times a second, log filled %.1f times a second\n",

@@ -4,9 +4,9 @@
 // thread that plays the device included).
 //
 //   kx9_bench_serial [flood-seconds] [bursts]      (defaults: 30 and 200)
+#include "bench/wake_ups.h"
 #include "link/serial_component.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,26 +34,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Wake-ups of the main thread: turns of its event loop that slept (over 0.2 ms) before
-// something came.
-long MainThreadWakeUps()
-{
-    static long wakeUps = 0;
-    static QElapsedTimer asleep;
-    static const bool counting = [] {
-        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [] { asleep.start(); });
-        QObject::connect(loop, &QAbstractEventDispatcher::awake, [] {
-            if (asleep.isValid() && asleep.nsecsElapsed() > 200'000)
-                ++wakeUps;
-            asleep.invalidate();
-        });
-        return true;
-    }();
-    (void)counting;
-    return wakeUps;
-}
 
 double CpuSeconds()
 {
@@ -88,8 +68,8 @@ Clock::time_point Send(int fd, const QByteArray& data, double bytesPerSecond, co
 }
 
 // Runs the event loop until the condition holds or timeoutMs passes. The condition is looked at
-// every millisecond; the delays themselves are taken inside the event handlers.
-bool Await(const std::function<bool()>& condition, int timeoutMs)
+// every checkMs; the delays themselves are taken inside the event handlers.
+bool Await(const std::function<bool()>& condition, int timeoutMs, int checkMs = 1)
 {
     if (condition())
         return true;
@@ -100,7 +80,7 @@ bool Await(const std::function<bool()>& condition, int timeoutMs)
         if (condition() || Clock::now() > deadline)
             loop.quit();
     });
-    check.start(1);
+    check.start(checkMs);
     loop.exec();
     return condition();
 }
@@ -189,19 +169,9 @@ void Flood(TYbCommDevice& dev, int master, int seconds)
     });
 
     // Only the flood wakes the thread meanwhile: the checks below come every 250 ms.
-    const auto wait = [](const std::function<bool()>& condition, int timeoutMs) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (condition() || Clock::now() > deadline)
-                loop.quit();
-        });
-        check.start(250);
-        loop.exec();
-    };
+    const auto wait = [](const std::function<bool()>& condition, int timeoutMs) { Await(condition, timeoutMs, 250); };
     const double cpuBefore = CpuSeconds();
-    const long wakesBefore = MainThreadWakeUps();
+    const long wakesBefore = EventLoopWakeUps();
     const auto start = Clock::now();
     std::atomic<bool> done{false};
     std::thread writer([&] {
@@ -210,7 +180,7 @@ void Flood(TYbCommDevice& dev, int master, int seconds)
     });
     wait([&] { return done.load(); }, seconds * 1000 + 10000);
     const double floodWall = Ms(Clock::now() - start) / 1000.0;
-    const long floodWakes = MainThreadWakeUps() - wakesBefore;
+    const long floodWakes = EventLoopWakeUps() - wakesBefore;
     const int floodDeliveries = deliveries;
     // Then until everything is in or nothing more comes for a while.
     qsizetype seen = -1;
