@@ -30,6 +30,7 @@
 #include <QTime>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -278,9 +279,12 @@ QMenu* TMainForm::CreateLogContextMenu(const QPoint& pos)
 
 void TMainForm::redt1ContextMenu(const QPoint& pos)
 {
-    QMenu* menu = CreateLogContextMenu(pos);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(redt1->viewport()->mapToGlobal(pos));
+    // The menu lives until it is done with the entry chosen: "保存日志…" runs its dialog from
+    // inside the menu's handling of the click, and a menu left to be deleted once closed could go
+    // while the dialog runs (the system's file dialog processes the events that delete it), to
+    // be used again when the dialog returns.
+    const std::unique_ptr<QMenu> menu(CreateLogContextMenu(pos));
+    menu->exec(redt1->viewport()->mapToGlobal(pos));
 }
 
 void TMainForm::ActionSaveLogClick()
