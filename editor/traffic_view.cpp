@@ -64,7 +64,7 @@ void TTrafficView::Append(const std::vector<LogLine>& lines)
     model_.Append(lines);
     if (repaint_.isActive())
         return;
-    // A little early is as good as on time: the hand-overs of a flood come every 100 ms too.
+    // A little early is as good as on time: a hand-over of a flood may come just before.
     const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : kRepaintMs;
     repaint_.start(since >= kRepaintMs * 4 / 5 ? 0 : int(kRepaintMs - since));
 }

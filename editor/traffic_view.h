@@ -2,8 +2,8 @@
 // at most once per repaint interval inside one edit block, and the oldest paragraphs leave in
 // chunks, so a flood of data never freezes the window and a long session stays fast. A batch that
 // comes after a quiet spell goes in at once, at the end of the event that brought it: under a
-// flood the serial component hands packages over every 100 ms, and each hand-over then fills the
-// log in the same wake-up of the window's thread.
+// flood the serial component hands packages over twice a second, and each hand-over then fills
+// the log in the same wake-up of the window's thread.
 #pragma once
 
 #include "link/traffic_log.h"

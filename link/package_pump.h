@@ -23,7 +23,8 @@ class PackagePump : public QObject {
     Q_OBJECT
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kBatchInterval{250};
+    // Twice a second: a flood scrolls the log by in steps a reader can follow, at a small cost.
+    static constexpr std::chrono::milliseconds kBatchInterval{500};
 
     PackagePump(qsizetype packageSize, std::chrono::milliseconds quiet, QObject* parent = nullptr);
 
