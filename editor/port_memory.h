@@ -1,6 +1,6 @@
 // What the window remembers between runs: the last port it opened (a typed path too) and the
 // settings it was opened with. Kept in a store the program sets up; without one (a first start,
-// the tests) nothing is read or written and the port bar starts as specified.
+// the tests) nothing is read or written and the port bar starts with its own defaults.
 #pragma once
 
 #include <QString>

@@ -21,7 +21,7 @@ struct PortUse {
 
 // The port list's entry for a port: its system name, then what the system tells of the adapter
 // (description, USB vendor and product, serial number), and whether it is open here or taken:
-// "COM3  USB-SERIAL CH340 (USB 1A86:7523, 序列号 A1B2C3)  [已被 picocom 占用]". A port of the
+// "COM3  USB-SERIAL CH340 (USB 1A86:7523, 序列号 A1B2C3)  [已被 kx9ctl 占用]". A port of the
 // program's own shows its display name.
 QString PortListEntry(const PortInfo& port, const PortUse& use = {});
 

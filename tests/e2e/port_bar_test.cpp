@@ -131,7 +131,7 @@ TEST_F(PortBarTest, ATypedPortStaysWhenTheListDropsDownAndTheListShowsItOpen)
 }
 
 // The port last opened (typed or picked) and its settings come back at the next start; a first
-// start, with nothing kept yet, shows the bar as specified.
+// start, with nothing kept yet, shows the bar with its own defaults.
 TEST_F(PortBarTest, TheLastPortAndItsSettingsAreKeptForTheNextStart)
 {
     QSettings store(dir_.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);

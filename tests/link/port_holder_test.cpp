@@ -47,8 +47,8 @@ protected:
 
 TEST_F(PortHolderTree, LockFilesAndOpenFilesNameTheProgram)
 {
-    Process(1200, "minicom");
-    Process(1300, "picocom", {QStringLiteral("/dev/pts/7"), QStringLiteral("socket:[42]")});
+    Process(1200, "logger");
+    Process(1300, "kx9ctl", {QStringLiteral("/dev/pts/7"), QStringLiteral("socket:[42]")});
     Process(1400, "cat", {QStringLiteral("/dev/ttyS3")});
     Lock("LCK..ttyUSB0", "      1200\n");           // the old ten-column form
     Lock("LCK..pts_9", "1300\nkx9ctl\nhost\n");     // Qt's form: the live process counts
@@ -58,10 +58,10 @@ TEST_F(PortHolderTree, LockFilesAndOpenFilesNameTheProgram)
         const char* port;
         std::optional<PortHolder> holder;
     } cases[] = {
-        {"ttyUSB0", PortHolder{1200, "minicom"}},
-        {"/dev/ttyUSB0", PortHolder{1200, "minicom"}},
-        {"/dev/pts/9", PortHolder{1300, "picocom"}},
-        {"/dev/pts/7", PortHolder{1300, "picocom"}},
+        {"ttyUSB0", PortHolder{1200, "logger"}},
+        {"/dev/ttyUSB0", PortHolder{1200, "logger"}},
+        {"/dev/pts/9", PortHolder{1300, "kx9ctl"}},
+        {"/dev/pts/7", PortHolder{1300, "kx9ctl"}},
         {"ttyS3", PortHolder{1400, "cat"}},
         {"ttyACM0", std::nullopt},
         {"ttyS0", std::nullopt},
@@ -86,7 +86,7 @@ TEST_F(PortHolderTree, LockFilesAndOpenFilesNameTheProgram)
 
 TEST(PortHolderText, SaysWhatIsKnown)
 {
-    EXPECT_EQ(InUseText(PortHolder{4321, "picocom"}), "串口已被其他程序占用（picocom，进程号 4321）");
+    EXPECT_EQ(InUseText(PortHolder{4321, "kx9ctl"}), "串口已被其他程序占用（kx9ctl，进程号 4321）");
     EXPECT_EQ(InUseText(PortHolder{4321, ""}), "串口已被其他程序占用（进程号 4321）");
     EXPECT_EQ(InUseText(std::nullopt), "串口已被其他程序占用");
     // Other failures keep Qt's own text.

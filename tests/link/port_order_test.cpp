@@ -72,15 +72,15 @@ TEST(PortOrder, ListEntriesExplainThePort)
         {bare, {}, "ttyS0"},
         {simulated, {}, "KX9 模拟设备"},
         {ch340, {true, false, {}}, "COM3  USB-SERIAL CH340 (USB 1A86:7523, 序列号 A1B2)  [已打开]"},
-        {bare, {false, true, "picocom"}, "ttyS0  [已被 picocom 占用]"},
+        {bare, {false, true, "kx9ctl"}, "ttyS0  [已被 kx9ctl 占用]"},
         {bare, {false, true, {}}, "ttyS0  [已被其他程序占用]"},
         {simulated, {true, false, {}}, "KX9 模拟设备  [已打开]"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PortListEntry(c.port, c.use), QString::fromUtf8(c.entry));
-    EXPECT_EQ(PortDetails(ch340, {false, true, "picocom"}),
+    EXPECT_EQ(PortDetails(ch340, {false, true, "kx9ctl"}),
               QString::fromUtf8("串口：COM3\n描述：USB-SERIAL CH340\n制造商：wch.cn\nUSB VID:PID：1A86:7523\n"
-                                "序列号：A1B2\n状态：已被 picocom 占用"));
+                                "序列号：A1B2\n状态：已被 kx9ctl 占用"));
 }
 
 }  // namespace
