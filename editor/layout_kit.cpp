@@ -139,8 +139,12 @@ QGridLayout* LayOutRows(QWidget* panel, const std::vector<FormRow>& rows)
                 grid->addWidget(row.control, r, 1, 1, 2);
             } else {
                 grid->addWidget(row.control, r, 1);
-                if (!row.hint.isEmpty())
-                    grid->addWidget(new QLabel(row.hint, panel), r, 2);
+                if (!row.hint.isEmpty()) {
+                    // A hint breaks into lines before it makes a narrow page scroll sideways.
+                    auto* hint = new QLabel(row.hint, panel);
+                    hint->setWordWrap(true);
+                    grid->addWidget(hint, r, 2);
+                }
             }
         }
         ++r;
