@@ -1,12 +1,14 @@
 // kx9config: start-up and shut-down of the configuration tool.
 #include "app/application.h"
 #include "editor/main_window.h"
+#include "editor/port_memory.h"
 #include "editor/prompter.h"
 #include "kx9_version.h"
 #include "sim/virtual_device.h"
 #include "station/station_window.h"
 
 #include <QCommandLineParser>
+#include <QSettings>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -64,6 +66,12 @@ int main(int argc, char** argv)
     if (parser.isSet(demo))
         RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list
 
+    // The last port and its settings, for the next start: the user's settings (the registry on
+    // Windows, ~/.config/Qelvar/kx9config.conf on Linux).
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qelvar"),
+                       QStringLiteral("kx9config"));
+    SetSettingsStore(&settings);
+
     // A failure while the window is made, or one that escapes the event loop, is shown; the
     // program then ends normally.
     Guarded([&] {
@@ -80,5 +88,6 @@ int main(int argc, char** argv)
         // A station window closed last goes now, with its records.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
+    SetSettingsStore(nullptr);
     return 0;
 }

@@ -1,10 +1,14 @@
 // Serial component over a pseudo-terminal: how long after the last byte of a burst its package
-// event comes, and whether a flood at the 921600-baud byte rate arrives whole.
+// event comes, and whether a flood at the 921600-baud byte rate arrives whole; how often the flood
+// wakes the component's (the window's) thread, and what the process spends on it (the writer
+// thread that plays the device included).
 //
 //   kx9_bench_serial [flood-seconds] [bursts]      (defaults: 30 and 200)
+#include "bench/wake_ups.h"
 #include "link/serial_component.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -63,8 +68,8 @@ Clock::time_point Send(int fd, const QByteArray& data, double bytesPerSecond, co
 }
 
 // Runs the event loop until the condition holds or timeoutMs passes. The condition is looked at
-// every millisecond; the delays themselves are taken inside the event handlers.
-bool Await(const std::function<bool()>& condition, int timeoutMs)
+// every checkMs; the delays themselves are taken inside the event handlers.
+bool Await(const std::function<bool()>& condition, int timeoutMs, int checkMs = 1)
 {
     if (condition())
         return true;
@@ -75,7 +80,7 @@ bool Await(const std::function<bool()>& condition, int timeoutMs)
         if (condition() || Clock::now() > deadline)
             loop.quit();
     });
-    check.start(1);
+    check.start(checkMs);
     loop.exec();
     return condition();
 }
@@ -147,7 +152,8 @@ void Flood(TYbCommDevice& dev, int master, int seconds)
     }();
 
     qsizetype received = 0, corrupted = 0;
-    int packages = 0, biggest = 0;
+    int packages = 0, biggest = 0, deliveries = 0;
+    Clock::time_point lastEvent{};
     auto conn = QObject::connect(&dev, &TYbCommDevice::OnPackage, &dev, [&] {
         const QByteArray p = dev.ReadPackage();
         for (qsizetype i = 0; i < p.size(); ++i, ++received)
@@ -155,21 +161,32 @@ void Flood(TYbCommDevice& dev, int master, int seconds)
                 ++corrupted;
         ++packages;
         biggest = std::max(biggest, int(p.size()));
+        // Packages handed over together come one right after the other.
+        const auto now = Clock::now();
+        if (now - lastEvent > std::chrono::microseconds(500))
+            ++deliveries;
+        lastEvent = now;
     });
 
+    // Only the flood wakes the thread meanwhile: the checks below come every 250 ms.
+    const auto wait = [](const std::function<bool()>& condition, int timeoutMs) { Await(condition, timeoutMs, 250); };
     const double cpuBefore = CpuSeconds();
+    const long wakesBefore = EventLoopWakeUps();
     const auto start = Clock::now();
     std::atomic<bool> done{false};
     std::thread writer([&] {
         Send(master, data, rate);
         done = true;
     });
-    Await([&] { return done.load(); }, seconds * 1000 + 10000);
+    wait([&] { return done.load(); }, seconds * 1000 + 10000);
+    const double floodWall = Ms(Clock::now() - start) / 1000.0;
+    const long floodWakes = EventLoopWakeUps() - wakesBefore;
+    const int floodDeliveries = deliveries;
     // Then until everything is in or nothing more comes for a while.
     qsizetype seen = -1;
     while (received < data.size() && received != seen) {
         seen = received;
-        Await([&] { return received >= data.size(); }, 500);
+        wait([&] { return received >= data.size(); }, 500);
     }
     const double wall = Ms(Clock::now() - start) / 1000.0;
     const double cpu = CpuSeconds() - cpuBefore;
@@ -182,6 +199,10 @@ void Flood(TYbCommDevice& dev, int master, int seconds)
         seconds, rate, (long long)data.size(), (long long)received,
         (long long)(data.size() - qMin(received, data.size())), (long long)corrupted, packages, biggest,
         100.0 * cpu / wall);
+    std::printf(
+        "the component's thread during the flood: woken %.1f times a second (the 4 checks of the bench "
+        "included), packages handed to it %.1f times a second\n",
+        double(floodWakes) / floodWall, double(floodDeliveries) / floodWall);
 }
 
 int Usage(const char* self)

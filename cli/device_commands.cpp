@@ -80,7 +80,11 @@ int RunPorts(Args args)
     if (ports.isEmpty())
         std::fprintf(stderr, "kx9ctl: no serial port is present\n");
     // The simulated unit inside kx9ctl is always there, under any IMEI.
-    ports.append({FromUtf8(kDemoPortExample), DemoPortDescription()});
+    PortInfo demo;
+    demo.systemName = FromUtf8(kDemoPortExample);
+    demo.displayName = DemoPortDescription();
+    demo.isVirtual = true;
+    ports.append(demo);
     int width = 0;
     for (const PortInfo& p : ports)
         width = std::max(width, int(ToUtf8(p.systemName).size()));

@@ -160,11 +160,11 @@ void TMainForm::ShowBasicPage()
     ComboBoxconvert->SetPosition(BasicPar.convert);
     CheckBoxReg->setChecked(BasicPar.RegEnable != 0);
     EditReg->setVisible(BasicPar.RegEnable != 0);
-    EditReg->setText(FromModelText(BasicPar.Reg));
-    EditVer->setText(FromModelText(BasicPar.Ver));
-    EditMaxflow->setText(FromModelText(BasicPar.Maxflow));
-    EditComTimeout->setText(FromModelText(BasicPar.ComTimeout));
-    EditNetTimeout->setText(FromModelText(BasicPar.NetTimeout));
+    ShowText(EditReg, FromModelText(BasicPar.Reg));
+    ShowText(EditVer, FromModelText(BasicPar.Ver));
+    ShowText(EditMaxflow, FromModelText(BasicPar.Maxflow));
+    ShowText(EditComTimeout, FromModelText(BasicPar.ComTimeout));
+    ShowText(EditNetTimeout, FromModelText(BasicPar.NetTimeout));
     ComboBoxLog->SetPosition(BasicPar.Log);
 }
 

@@ -167,7 +167,7 @@ void ShowRows(const Rows& rows, const R& record)
             [&](auto* c) {
                 using C = std::remove_pointer_t<decltype(c)>;
                 if constexpr (std::is_same_v<C, QLineEdit>) {
-                    c->setText(FromModelText(record.*f.text));
+                    ShowText(c, FromModelText(record.*f.text));
                 } else if constexpr (std::is_same_v<C, QCheckBox>) {
                     c->setChecked(record.*f.byte != 0);
                 } else if (!f.text) {

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <array>
@@ -71,17 +70,11 @@ void TMainForm::BuildChannelPage(QWidget* page)
     channel->addLayout(typeLine);
 
     // The kind panels share one place: one grid cell holds them all, and the panels are shown and
-    // hidden one by one (all may be hidden). The area scrolls when the window is made small.
-    auto* scroll = new QScrollArea(pnlNetChEnable);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* kinds = new QWidget;
-    scroll->setWidget(kinds);
-    SeeThrough(scroll);
+    // hidden one by one (all may be hidden). The page scrolls when the window is made small.
+    auto* kinds = new QWidget(pnlNetChEnable);
     auto* kindCell = new QGridLayout(kinds);
     kindCell->setContentsMargins(0, 0, 0, 0);
-    channel->addWidget(scroll, 1);
+    channel->addWidget(kinds, 1);
 
     BuildSocketPanel(kinds);
     BuildMqttPanel(kinds);

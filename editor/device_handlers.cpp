@@ -1,5 +1,5 @@
-// Handlers of the PC port bar, the command group and the traffic group, the write, import and
-// export commands. Each reads its controls, calls a rule of link/ or document/ and shows the
+// Handlers of the command group and the traffic group, the write, import and export commands
+// (the PC port bar's are in port_bar.cpp). Each reads its controls, calls a rule of link/ or document/ and shows the
 // result, or hands the exchange to the device session; the rules themselves know no widget.
 #include "editor/main_window.h"
 
@@ -18,7 +18,6 @@
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
 #include "link/link_state.h"
-#include "link/port_params.h"
 #include "link/serial_component.h"
 #include "link/text_codec.h"
 #include "link/traffic_log.h"
@@ -34,6 +33,7 @@
 #include <QTime>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +41,6 @@
 namespace {
 
 const QString kNoticeCaption = QStringLiteral("提示");
-const char* const kChoosePortText = "请先选择串口！";
-const char* const kCommaInPortText = "串口名称不能含有逗号！";
 const char* const kPort1OffWriteText =
     "当前未启用串口1，写入配置可能会导致无法再次设置模块参数！！请务必确认！！，"
     "按“确定”写入配置，按“取消”终止写入";
@@ -86,79 +84,8 @@ QFileDialog* MakeConfigDialog(QWidget* parent, const char* name, QFileDialog::Ac
 
 }  // namespace
 
-// ---- PC port bar --------------------------------------------------------------------------------
-
 // The session lives as long as the window and is wired once, before any handler can run.
 void TMainForm::BuildDeviceSession() { deviceSession = new DeviceSession(this); }
-
-void TMainForm::ComboBoxPortDropDown()
-{
-    const int remembered = ComboBoxPort->Position();
-    const QList<PortInfo> ports = TYbCommDevice::EnumeratePorts();
-    ComboBoxPort->clear();
-    PortNameTable.clear();
-    for (const PortInfo& port : ports) {
-        ComboBoxPort->addItem(port.displayName);
-        PortNameTable.push_back(port.systemName.toStdString());
-    }
-    // By position, not by name; selecting here is no user change and closes nothing.
-    ComboBoxPort->SetPosition(remembered >= 0 && remembered < ComboBoxPort->count() ? remembered : -1);
-}
-
-void TMainForm::ButtonOpenClick()
-{
-    DeviceSession& session = *deviceSession;
-    const int check = ComboBoxCheck->Position();
-    const QString parity =
-        check >= 0 && check < int(kPcParityLetters.size()) ? QString(QLatin1Char(kPcParityLetters[check])) : QString();
-
-    if (YbCommDevice1->Active()) {
-        YbCommDevice1->SetActive(false);
-        session.Forget();
-        session.UserTookThePort();
-        return;
-    }
-    // Opened by hand: no more watching for a lost port. A pending read-back goes on.
-    session.StopWatchingForLostPort();
-
-    QString port;
-    const int position = ComboBoxPort->Position();
-    if (position >= 0 && static_cast<std::size_t>(position) < PortNameTable.size()) {
-        port = QString::fromStdString(PortNameTable[static_cast<std::size_t>(position)]);
-    } else {
-        // Nothing picked: a typed name is the port's system name (COM12, /dev/ttyUSB0).
-        port = ComboBoxPort->Text().trimmed();
-        if (port.isEmpty()) {
-            ErrorBox(QString::fromUtf8(kChoosePortText));
-            return;
-        }
-        if (port.contains(QLatin1Char(','))) {
-            ErrorBox(QString::fromUtf8(kCommaInPortText));
-            return;
-        }
-    }
-    YbCommDevice1->SetPortParams(
-        QStringLiteral("%1,%2,%3,%4,%5")
-            .arg(port, ComboBoxBaud->Text(), parity, ComboBoxData->Text(), ComboBoxStop->Text()));
-    session.Forget();
-    try {
-        YbCommDevice1->SetActive(true);
-    } catch (const PortError& error) {
-        Prompt().Show(QString::fromUtf8(kApplicationTitle), QString::fromUtf8(error.what()), Prompter::None, false);
-    }
-}
-
-// Any change of a setting closes the port, so an open port always runs with what is shown.
-void TMainForm::ComboBoxPortChange()
-{
-    YbCommDevice1->SetActive(false);
-    deviceSession->Forget();
-    deviceSession->UserTookThePort();
-}
-void TMainForm::ComboBoxBaudChange() { ComboBoxPortChange(); }
-void TMainForm::ComboBoxDataChange() { ComboBoxPortChange(); }
-void TMainForm::ComboBoxCheckChange() { ComboBoxPortChange(); }
-void TMainForm::ComboBoxStopChange() { ComboBoxPortChange(); }
 
 // ---- Command group ------------------------------------------------------------------------------
 
@@ -353,9 +280,12 @@ QMenu* TMainForm::CreateLogContextMenu(const QPoint& pos)
 
 void TMainForm::redt1ContextMenu(const QPoint& pos)
 {
-    QMenu* menu = CreateLogContextMenu(pos);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(redt1->viewport()->mapToGlobal(pos));
+    // The menu lives until it is done with the entry chosen: "保存日志…" runs its dialog from
+    // inside the menu's handling of the click, and a menu left to be deleted once closed could go
+    // while the dialog runs (the system's file dialog processes the events that delete it), to
+    // be used again when the dialog returns.
+    const std::unique_ptr<QMenu> menu(CreateLogContextMenu(pos));
+    menu->exec(redt1->viewport()->mapToGlobal(pos));
 }
 
 void TMainForm::ActionSaveLogClick()

@@ -64,17 +64,28 @@ DeviceSession::DeviceSession(TMainForm* form)
             HandleOutcome(router_.OnTimer(ReplyRouter::Clock::now()));
         });
     });
-    // The adapter went away: the component has closed the port; say so once, and watch for it
-    // to come back (the box stays open meanwhile).
+    // The adapter went away: the component has closed the port; say so, and watch for it to
+    // come back (the box stays open meanwhile). A port that comes and goes shows one box.
     connect(form->YbCommDevice1, &TYbCommDevice::PortLost, this, [this](const QString& text) {
         Guarded([&] {
             Forget();
             reconnect_.Start();
+            lostPort_ = form_->YbCommDevice1->PortName();
+            ++losses_;
+            form_->LogNote(QStringLiteral("（串口 %1 已断开，正在等待重新连接）").arg(lostPort_));
+            if (reopenedByWatch_ || lossBoxOpen_)
+                return;
+            lossBoxOpen_ = true;
             ErrorBox(text);
+            lossBoxOpen_ = false;
         });
     });
     connect(&reconnect_, &PortReconnector::Reconnected, this, [this](const QString& name) {
-        Guarded([&] { form_->LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name)); });
+        Guarded([&] {
+            reopenedByWatch_ = true;
+            ++reconnects_;
+            form_->LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name));
+        });
     });
     connect(&reconnect_, &PortReconnector::GaveUp, this, [this](const QString& name) {
         Guarded([&] { form_->LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
@@ -208,6 +219,18 @@ void DeviceSession::CancelReadBack()
 }
 
 void DeviceSession::SetReadBackPolicy(const ReadBackPolicy& policy) { check_.SetPolicy(policy); }
+
+std::optional<DeviceSession::ReadBackWait> DeviceSession::PendingReadBack() const
+{
+    // A write without the verify box restarts the unit too, but nothing is read back.
+    if (check_.Current() == WriteCheck::Phase::Restarting && !form_->CheckBoxVerifyWrite->isChecked())
+        return std::nullopt;
+    const auto pending = check_.PendingReadBack(WriteCheck::Clock::now());
+    if (!pending)
+        return std::nullopt;
+    const auto left = std::chrono::ceil<std::chrono::seconds>(pending->left);
+    return ReadBackWait{pending->restarting, int(std::max<std::chrono::seconds::rep>(0, left.count()))};
+}
 
 void DeviceSession::SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit)
 {

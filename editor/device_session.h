@@ -57,6 +57,13 @@ public:
     void UserTookThePort();
     // The port was opened by hand: no more watching for a lost one.
     void StopWatchingForLostPort() { reconnect_.Stop(); }
+    // The user's own open succeeded: its loss gets a box again, and losses count from here.
+    void UserOpenedThePort()
+    {
+        reopenedByWatch_ = false;
+        losses_ = 0;
+        reconnects_ = 0;
+    }
     // The verify box was unchecked: a pending read-back ends, with a note.
     void CancelReadBack();
 
@@ -76,6 +83,21 @@ public:
     using DocumentTaker = std::function<void(const std::optional<std::string>& document)>;
     void DivertNextDocument(DocumentTaker taker) { divert_ = std::move(taker); }
     void CancelDivert() { divert_ = nullptr; }
+
+    // For the status bar. A verified write waiting for the restart (and the seconds until the
+    // read-back), or reading back (and the seconds it waits at most).
+    struct ReadBackWait {
+        bool restarting = false;
+        int secondsLeft = 0;
+    };
+    std::optional<ReadBackWait> PendingReadBack() const;
+    // The watch for a lost port: its name and the time it still watches; how often the port was
+    // lost and opened again by the watch since the user opened it.
+    bool WatchingForLostPort() const { return reconnect_.Watching(); }
+    QString LostPortName() const { return lostPort_; }
+    std::chrono::milliseconds WatchLeft() const { return reconnect_.Left(); }
+    int Losses() const { return losses_; }
+    int Reconnects() const { return reconnects_; }
 
 signals:
     // A command or the write went out (SendCommand, SendWrite).
@@ -110,4 +132,11 @@ private:
     std::optional<TYbCommDevice::Clock::time_point> awaitingReply_;
     PortReconnector reconnect_;
     DocumentTaker divert_;
+    // A flapping port shows one box: the first loss of a port the user opened. Later losses
+    // (of the port the watch opened again) go to the log and the status bar.
+    bool reopenedByWatch_ = false;
+    bool lossBoxOpen_ = false;
+    QString lostPort_;
+    int losses_ = 0;
+    int reconnects_ = 0;
 };

@@ -34,6 +34,7 @@ void TEditList::SetText(const QString& text)
 {
     setCurrentIndex(-1);
     setEditText(text);
+    lineEdit()->setCursorPosition(0);  // a long text shows its start
 }
 
 bool TEditList::SelectText(const QString& text)

@@ -82,7 +82,7 @@ void TMainForm::BuildFlowPage(QWidget* page)
     for (QPlainTextEdit* memo : {MemoFlowUp, MemoFlowDown}) {
         memo->setFont(memoFont);
         memo->setFixedHeight(137);
-        memo->setMinimumWidth(513);
+        memo->setMinimumWidth(240);
     }
     pnlFlowEnable->hide();
 
@@ -153,7 +153,8 @@ void TMainForm::BuildTaskPage(QWidget* page)
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox1->setMinimumHeight(12 * kRowPitch);
+    // Twelve rows where there is room (the page gives it its height); a few on a small screen.
+    ScrollBox1->setMinimumHeight(5 * kRowPitch);
     auto* rowsArea = new QWidget;
     auto* rows = new QVBoxLayout(rowsArea);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -236,12 +237,12 @@ void TMainForm::CaptureTaskRows()
 void TMainForm::LoadTaskRows()
 {
     const AUTOTASK& task = TaskOf(tbcAutoTaskCom);
-    EditAutotaskDelay->setText(FromModelText(task.Delay));
+    ShowText(EditAutotaskDelay, FromModelText(task.Delay));
     // Edits of hidden rows are left alone.
     const int count = RowCount(task);
     for (int n = 1; n <= count; ++n)
-        (this->*kRows[static_cast<std::size_t>(n - 1)].edit)
-            ->setText(FromModelText(task.Cmds[static_cast<std::size_t>(n - 1)]));
+        ShowText(this->*kRows[static_cast<std::size_t>(n - 1)].edit,
+                 FromModelText(task.Cmds[static_cast<std::size_t>(n - 1)]));
 }
 
 void TMainForm::CaptureTaskTab()
@@ -257,7 +258,7 @@ void TMainForm::ShowTaskTab()
     const AUTOTASK& task = TaskOf(tbcAutoTaskCom);
     RadioButtonAutoTaskComEnable->setChecked(task.Enable != 0);
     RadioButtonAutoTaskComDisable->setChecked(task.Enable == 0);
-    EditAutotaskDelay->setText(FromModelText(task.Delay));
+    ShowText(EditAutotaskDelay, FromModelText(task.Delay));
     PanelAutoTask->setVisible(task.Enable != 0);
     ShowTaskRows();
     LoadTaskRows();

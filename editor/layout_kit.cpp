@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 TEditList* MakeList(QWidget* parent, const char* name, const QStringList& entries, int initial)
 {
@@ -77,6 +78,25 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name)
     return memo;
 }
 
+void ShowText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
+QWidget* ScrollingContent(QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);  // the keys belong to the controls it holds
+    auto* content = new QWidget;
+    area->setWidget(content);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return content;
+}
+
 QFont LayoutFont(const QString& family, qreal pointSize)
 {
     QFont font = QApplication::font();
@@ -119,8 +139,12 @@ QGridLayout* LayOutRows(QWidget* panel, const std::vector<FormRow>& rows)
                 grid->addWidget(row.control, r, 1, 1, 2);
             } else {
                 grid->addWidget(row.control, r, 1);
-                if (!row.hint.isEmpty())
-                    grid->addWidget(new QLabel(row.hint, panel), r, 2);
+                if (!row.hint.isEmpty()) {
+                    // A hint breaks into lines before it makes a narrow page scroll sideways.
+                    auto* hint = new QLabel(row.hint, panel);
+                    hint->setWordWrap(true);
+                    grid->addWidget(hint, r, 2);
+                }
             }
         }
         ++r;

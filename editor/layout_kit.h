@@ -28,6 +28,15 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullp
 QWidget* MakePanel(QWidget* parent, const char* name);
 QPlainTextEdit* MakeMemo(QWidget* parent, const char* name);
 
+// Sets an edit's text as a show operation does: with the start of a long value in view (setText
+// alone leaves the cursor, and with it the view, at the end).
+void ShowText(QLineEdit* edit, const QString& text);
+
+// A borderless scroll area that shows the panel behind it, made a child of parent, scrolling in
+// both directions when what it holds does not fit; returns the widget to put the controls in
+// (its parent is the area's viewport, whose parent is the area).
+QWidget* ScrollingContent(QWidget* parent);
+
 // The family at that size when it is installed, else the system UI font at that size: a
 // missing family is never forced (Chinese would fall back unpredictably).
 QFont LayoutFont(const QString& family, qreal pointSize);

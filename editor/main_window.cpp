@@ -9,6 +9,7 @@
 #include "editor/page_focus.h"
 #include "editor/page_kit.h"
 #include "editor/prompter.h"
+#include "editor/status_bar.h"
 #include "editor/tab_control.h"
 #include "link/link_state.h"
 #include "link/port_params.h"
@@ -35,7 +36,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -50,6 +54,14 @@ namespace {
 
 // Both baud lists start on 9600.
 constexpr int kInitialBaud = 3;
+
+// The client area, 1068 x 635, where the screen has room: the pages 597 wide, the right column
+// (port bar, command group, terminal) 457, the narrowest it can be.
+constexpr QSize kClientSize(1068, 635);
+constexpr int kPagesWidth = 597;
+constexpr int kRightColumnWidth = 457;
+// Below this the client area scrolls as a whole.
+constexpr QSize kPagesMinimum(300, 240);
 
 const char* const kContactText =
     "Qelvar 技术支持\n"
@@ -136,6 +148,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     Timer2->start();
 
     FormCreate();
+    RestorePortChoice();
+    statusLine_->Refresh(*YbCommDevice1, *deviceSession);
+    FitToScreen();
 }
 
 TMainForm::~TMainForm()
@@ -147,6 +162,51 @@ TMainForm::~TMainForm()
 void TMainForm::SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
 
 void TMainForm::SetStationOpener(std::function<void()> opener) { stationOpener_ = std::move(opener); }
+
+// The window's own size where the screen has room for it and its frame, else the screen's
+// available area; placed wholly on it.
+void TMainForm::FitToScreen()
+{
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on)
+        return;
+    const QRect available = on->availableGeometry();
+    // Before the window is shown the system has not said how wide its frame is.
+    const QMargins frame =
+        isVisible()
+            ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom())
+            : QMargins(8, 32, 8, 8);
+    const QSize wanted(kClientSize.width(),
+                       kClientSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    const QSize room = available.size().shrunkBy(frame);
+    QSize size = wanted.boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room));
+    resize(size);
+    // Shown, the bars take what the layout gives them: the client area gets its own size.
+    if (isVisible()) {
+        size = (size + kClientSize - centralWidget()->size()).boundedTo(room);
+        resize(size);
+    }
+    QRect placed(frameGeometry().topLeft(), size.grownBy(frame));
+    if (!available.contains(placed)) {
+        placed.moveCenter(available.center());
+        placed.moveTopLeft(QPoint(std::max(placed.left(), available.left()), std::max(placed.top(), available.top())));
+        move(placed.topLeft());
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Once shown, the frame and the bars are known: fitted again with what they really take.
+    if (!fitted_) {
+        fitted_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!isMaximized() && !isFullScreen())
+                FitToScreen();
+        });
+    }
+}
 
 void TMainForm::FormCreate() { ResetChannels(); }
 
@@ -162,9 +222,17 @@ void TMainForm::BuildFrame()
     MenuStation = MenuProduction->addAction(QStringLiteral("批量配置站…"));
     MenuStation->setObjectName(QStringLiteral("MenuStation"));
 
-    auto* central = new QWidget(this);
+    // The client area scrolls as a whole only on a screen too small for even the pages' and the
+    // terminal's smallest sizes; before that the pages scroll, each on its own.
+    auto* client = new QScrollArea(this);
+    client->setObjectName(QStringLiteral("ClientScroll"));
+    client->setFrameShape(QFrame::NoFrame);
+    client->setWidgetResizable(true);
+    client->setFocusPolicy(Qt::NoFocus);
+    auto* central = new QWidget;
     central->setObjectName(QStringLiteral("ClientArea"));
-    setCentralWidget(central);
+    client->setWidget(central);
+    setCentralWidget(client);
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(4, 2, 4, 4);
     outer->setSpacing(4);
@@ -222,7 +290,9 @@ void TMainForm::BuildFrame()
     bottom->setSpacing(6);
     pgc1 = new QTabWidget(central);
     pgc1->setObjectName(QStringLiteral("pgc1"));
-    pgc1->setMinimumSize(597, 513);
+    // 597 x 513 at the window's own size; less on a small screen, where the pages scroll.
+    pgc1->setMinimumSize(kPagesMinimum);
+    pgc1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     ts1 = MakePanel(pgc1, "ts1");
     ts2 = MakePanel(pgc1, "ts2");
     ts3 = MakePanel(pgc1, "ts3");
@@ -233,24 +303,33 @@ void TMainForm::BuildFrame()
     pgc1->addTab(ts3, PageCaptionOf(Page::Channels));
     pgc1->addTab(ts4, PageCaptionOf(Page::Flows));
     pgc1->addTab(TabSheet1, PageCaptionOf(Page::Tasks));
-    BuildBasicPage(ts1);
+    auto* basicFill = new QVBoxLayout(ts1);
+    basicFill->setContentsMargins(0, 0, 0, 0);
+    QWidget* basic = ScrollingContent(ts1);
+    basicFill->addWidget(basic->parentWidget()->parentWidget());
+    BuildBasicPage(basic);
     BuildPortPage(ts2);
     BuildChannelPage(ts3);
     BuildFlowPage(ts4);
     BuildTaskPage(TabSheet1);
     pgc1->setCurrentWidget(ts2);
-    bottom->addWidget(pgc1, 4);
-    bottom->addWidget(BuildRightColumn(), 3);
+    // Shared in the proportion of the window's own size, 597 to 457.
+    bottom->addWidget(pgc1, kPagesWidth);
+    bottom->addWidget(BuildRightColumn(), kRightColumnWidth);
     outer->addLayout(bottom, 1);
 
-    resize(1068, 635 + menuBar()->sizeHint().height());
+    statusLine_ = std::make_unique<TStatusLine>(statusBar());
+    StatusPort = statusLine_->Port();
+    StatusTraffic = statusLine_->Traffic();
+    StatusReadBack = statusLine_->ReadBack();
 }
 
 QWidget* TMainForm::BuildRightColumn()
 {
-    auto* column = new QWidget(centralWidget());
+    auto* column = new QWidget(pgc1->parentWidget());
     column->setObjectName(QStringLiteral("RightColumn"));
-    column->setMinimumWidth(457);
+    column->setMinimumWidth(kRightColumnWidth);
+    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -355,14 +434,14 @@ QWidget* TMainForm::BuildRightColumn()
     redt1->setReadOnly(true);
     redt1->setUndoRedoEnabled(false);
     redt1->setFont(logFont);
-    redt1->setMinimumHeight(120);
+    redt1->setMinimumHeight(64);
     redt1->setContextMenuPolicy(Qt::CustomContextMenu);
     ActionSaveLog = new QAction(QStringLiteral("保存日志…"), redt1);
     ActionSaveLog->setObjectName(QStringLiteral("ActionSaveLog"));
     traffic->addWidget(redt1, 177);
     redt2 = MakeMemo(grp2, "redt2");
     redt2->setFont(logFont);
-    redt2->setMinimumHeight(60);
+    redt2->setMinimumHeight(48);
     traffic->addWidget(redt2, 97);
 
     auto* txRow = new QHBoxLayout;
@@ -435,6 +514,7 @@ void TMainForm::tmr1Timer()
     ButtonOpen->setText(YbCommDevice1->Active() ? QStringLiteral("关闭串口") : QStringLiteral("打开串口"));
     lblTxcount->setText(QStringLiteral("TX:%1").arg(TxByteCount));
     lblRxcount->setText(QStringLiteral("RX:%1").arg(RxByteCount));
+    statusLine_->Refresh(*YbCommDevice1, *deviceSession);
 }
 
 void TMainForm::Timer1Timer()

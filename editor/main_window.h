@@ -9,8 +9,9 @@
 //   channel_unselected.cpp the two cloud panels that no kind selects
 //   flow_task_pages.cpp    data-flow and automatic-task pages
 //   window_operations.cpp  BuildWriteConfigCommand and RefreshPages, over all five pages
-//   device_handlers.cpp    PC port bar, command group, traffic group, write/import/export;
-//                          the exchange itself in DeviceSession (device_session.h)
+//   port_bar.cpp           PC port bar: the port list, open and close, the remembered port
+//   device_handlers.cpp    command group, traffic group, write/import/export; the exchange
+//                          itself in DeviceSession (device_session.h)
 //   bench_additions.cpp    the additions at the bench beside these controls (bench_additions.h)
 #pragma once
 
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 class BenchAdditions;
@@ -41,12 +43,14 @@ class QPoint;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QShowEvent;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
 class QWidget;
 
 class TEditList;
+class TStatusLine;
 class TTabControl;
 class TYbCommDevice;
 
@@ -127,6 +131,12 @@ public:
     QPushButton* Button2 = nullptr;  // "清除发送"
     QPushButton* ButtonSend = nullptr;
     QAction* ActionSaveLog = nullptr;  // "保存日志…" in the log's context menu
+
+    // ---- Status bar: the port's state and the watch for a lost port, the bytes each second, a
+    // pending read-back --------------------------------------------------------------------------
+    QLabel* StatusPort = nullptr;
+    QLabel* StatusTraffic = nullptr;
+    QLabel* StatusReadBack = nullptr;
 
     // ---- Non-visual components --------------------------------------------------------------
     TYbCommDevice* YbCommDevice1 = nullptr;
@@ -425,6 +435,11 @@ public:
     // Raises EditComTimeout to the minimum for the baud list item, with a notice.
     void CheckFrameTimeoutMinimum(int itemIndex, int timeout);
 
+    // The port and settings of the last run (SettingsStore(), port_memory.h), and those of an
+    // open that succeeded, kept for the next.
+    void RestorePortChoice();
+    void RememberPortChoice(const QString& port);
+
     // Page builders: each fills its page of pgc1.
     void BuildChannelPage(QWidget* page);
     void BuildFlowPage(QWidget* page);
@@ -529,9 +544,14 @@ public slots:
     // Serial component: a package is ready (NotifyType 1)
     void YbCommDevice1Package(QObject* Sender, int NotifyType);
 
+    // The window's own size (client area 1068 x 635) where the screen has room, else as much of
+    // the available screen area as there is, and all of the window on it.
+    void FitToScreen();
+
 protected:
     // Left clicks on an address in the contact box.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildFrame();
@@ -565,6 +585,8 @@ private:
 
     UrlOpener urlOpener_;
     std::function<void()> stationOpener_;
+    std::unique_ptr<TStatusLine> statusLine_;
+    bool fitted_ = false;
 };
 
 // The single window instance while it exists.

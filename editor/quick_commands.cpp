@@ -1,5 +1,7 @@
 #include "editor/quick_commands.h"
 
+#include "editor/settings_store.h"
+
 #include "document/file_io.h"
 #include "editor/file_dialogs.h"
 #include "editor/layout_kit.h"
@@ -29,12 +31,6 @@ const QString kListKey = QStringLiteral("quickCommands/list");
 const QString kSingleClickKey = QStringLiteral("quickCommands/singleClick");
 const QString kFileFilter = QStringLiteral("快捷指令 (*.json)");
 
-QString& SettingsFile()
-{
-    static QString file;
-    return file;
-}
-
 QString Description(const QuickCommand& c)
 {
     return QStringLiteral("%1\n%2，行尾：%3")
@@ -42,18 +38,6 @@ QString Description(const QuickCommand& c)
 }
 
 }  // namespace
-
-void SetBenchSettingsFile(const QString& path) { SettingsFile() = path; }
-
-QString BenchSettingsFile() { return SettingsFile(); }
-
-std::unique_ptr<QSettings> BenchSettings()
-{
-    if (!SettingsFile().isEmpty())
-        return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qelvar"),
-                                       QStringLiteral("kx9config"));
-}
 
 QuickCommandPanel::QuickCommandPanel(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form)
 {
@@ -105,13 +89,16 @@ QuickCommandPanel::QuickCommandPanel(TMainForm& form, QWidget* parent) : QWidget
     });
     // What the settings hold; a list that cannot be read stays there untouched until the user
     // changes the list.
-    const std::unique_ptr<QSettings> settings = BenchSettings();
-    const QuickCommandsRead stored = QuickCommandsFromJson(settings->value(kListKey).toString().toUtf8());
-    if (stored.ok())
-        commands_ = stored.commands;
-    CheckBoxQuickSingleClick->setChecked(settings->value(kSingleClickKey, false).toBool());
-    connect(CheckBoxQuickSingleClick, &QCheckBox::toggled, this,
-            [](bool single) { BenchSettings()->setValue(kSingleClickKey, single); });
+    if (QSettings* settings = SettingsStore()) {
+        const QuickCommandsRead stored = QuickCommandsFromJson(settings->value(kListKey).toString().toUtf8());
+        if (stored.ok())
+            commands_ = stored.commands;
+        CheckBoxQuickSingleClick->setChecked(settings->value(kSingleClickKey, false).toBool());
+    }
+    connect(CheckBoxQuickSingleClick, &QCheckBox::toggled, this, [](bool single) {
+        if (QSettings* settings = SettingsStore())
+            settings->setValue(kSingleClickKey, single);
+    });
     ShowList(0);
 }
 
@@ -250,7 +237,8 @@ void QuickCommandPanel::ShowList(int current)
 
 void QuickCommandPanel::Store() const
 {
-    BenchSettings()->setValue(kListKey, QString::fromUtf8(QuickCommandsToJson(commands_)));
+    if (QSettings* settings = SettingsStore())
+        settings->setValue(kListKey, QString::fromUtf8(QuickCommandsToJson(commands_)));
 }
 
 std::optional<QuickCommand> QuickCommandPanel::EditCommand(const QuickCommand& start, const QString& title)

@@ -19,12 +19,6 @@ class QPushButton;
 class QSettings;
 class TMainForm;
 
-// The settings the additions keep between runs: the user's own (organisation "Qelvar", application
-// "kx9config"), or the file given here instead (tests; empty: the user's own again).
-void SetBenchSettingsFile(const QString& path);
-QString BenchSettingsFile();
-std::unique_ptr<QSettings> BenchSettings();
-
 class QuickCommandPanel : public QWidget {
     Q_OBJECT
 public:

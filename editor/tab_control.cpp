@@ -1,5 +1,7 @@
 #include "editor/tab_control.h"
 
+#include "editor/layout_kit.h"
+
 #include <QFrame>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -18,10 +20,15 @@ TTabControl::TTabControl(const QStringList& tabs, QWidget* parent) : QWidget(par
         bar_->addTab(t);
     layout->addWidget(bar_);
 
+    // The tabs stay where they are while the content under them scrolls, when the window is too
+    // small for it.
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
-    content_ = frame;
-    layout->addWidget(content_, 1);
+    auto* fill = new QVBoxLayout(frame);
+    fill->setContentsMargins(1, 1, 1, 1);
+    content_ = ScrollingContent(frame);
+    fill->addWidget(content_->parentWidget()->parentWidget());
+    layout->addWidget(frame, 1);
 
     index_ = bar_->currentIndex();
     connect(bar_, &QTabBar::currentChanged, this, &TTabControl::BarChanged);

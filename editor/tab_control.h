@@ -16,7 +16,8 @@ public:
     void SetTabIndex(int index);
 
     QTabBar* Bar() const { return bar_; }
-    // The area under the tabs that every tab shares; put the page's controls here.
+    // The area under the tabs that every tab shares; put the page's controls here. It scrolls
+    // when it does not fit.
     QWidget* Content() const { return content_; }
 
 signals:

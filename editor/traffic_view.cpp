@@ -30,27 +30,43 @@ QTextCharFormat ColourFormat(LogColour colour)
 
 }  // namespace
 
+LogBounds TTrafficView::Bounds()
+{
+    LogBounds bounds;
+    bounds.cutNote = [](std::size_t shown, std::size_t total) {
+        return ToModelText(QStringLiteral("（此行共 %1 字节，日志只显示了前 %2 字节）").arg(total).arg(shown));
+    };
+    return bounds;
+}
+
 TTrafficView::TTrafficView(QPlainTextEdit* log, QObject* parent)
     : QObject(parent),
       log_(log),
-      model_(kMaxBlocks, kTrimChunk, kMaxBlockBytes),
+      model_(Bounds()),
       hexFormat_(ColourFormat(kLogHexColour)),
       textFormat_(ColourFormat(kLogTextColour)),
       noteFormat_(ColourFormat(kLogNoteColour))
 {
     repaint_.setSingleShot(true);
-    repaint_.setInterval(kRepaintMs);
     connect(&repaint_, &QTimer::timeout, this, &TTrafficView::Flush);
     // Undo would keep every removed line alive and stop the document compacting its text.
     log_->setUndoRedoEnabled(false);
+    // Hexadecimal digits and Chinese text need no shaping; laying out a long line without it takes
+    // half the time.
+    QFont font = log_->font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    log_->setFont(font);
     empty_ = log_->document()->isEmpty();
 }
 
 void TTrafficView::Append(const std::vector<LogLine>& lines)
 {
     model_.Append(lines);
-    if (!repaint_.isActive())
-        repaint_.start();
+    if (repaint_.isActive())
+        return;
+    // A little early is as good as on time: a hand-over of a flood may come just before.
+    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : kRepaintMs;
+    repaint_.start(since >= kRepaintMs * 4 / 5 ? 0 : int(kRepaintMs - since));
 }
 
 void TTrafficView::Clear()
@@ -66,11 +82,13 @@ void TTrafficView::Flush()
     repaint_.stop();
     if (!model_.HasPending())
         return;
+    sinceFlush_.restart();
     const LogModel::Batch batch = model_.TakeBatch();
 
     QScrollBar* bar = log_->verticalScrollBar();
     const bool followEnd = bar->value() >= bar->maximum();
     QTextDocument* document = log_->document();
+    const int oldLast = empty_ ? -1 : document->blockCount() - 1 - static_cast<int>(batch.trimOldest);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     if (batch.trimOldest > 0) {
@@ -95,6 +113,18 @@ void TTrafficView::Flush()
     }
     cursor.endEditBlock();
     // A reader who scrolled up keeps the place; otherwise the newest line stays in view.
-    if (followEnd)
-        bar->setValue(bar->maximum());
+    if (!followEnd)
+        return;
+    // Scrolling a shown viewport lays out every paragraph between the old and the new top line
+    // to move the picture by the difference; it is repainted whole anyway.
+    QWidget* viewport = log_->viewport();
+    const bool updates = viewport->updatesEnabled();
+    viewport->setUpdatesEnabled(false);
+    bar->setValue(bar->maximum());
+    viewport->setUpdatesEnabled(updates);
+    // The line that was last is out of view now, under the new ones: a long one gives back the
+    // memory of its layout (laid out again should the reader scroll up to it).
+    QTextBlock previous = document->findBlockByNumber(oldLast);
+    if (previous.isValid() && previous != document->lastBlock() && previous.length() > kKeptLayoutLength)
+        previous.clearLayout();
 }

@@ -1,10 +1,14 @@
 // The traffic log widget (redt1) fed in batches: lines gathered by the bounded log model go in
-// once per repaint tick inside one edit block, and the oldest paragraphs leave in chunks, so a
-// flood of data never freezes the window and a long session stays fast.
+// at most once per repaint interval inside one edit block, and the oldest paragraphs leave in
+// chunks, so a flood of data never freezes the window and a long session stays fast. A batch that
+// comes after a quiet spell goes in at once, at the end of the event that brought it: under a
+// flood the serial component hands packages over twice a second, and each hand-over then fills
+// the log in the same wake-up of the window's thread.
 #pragma once
 
 #include "link/traffic_log.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTextCharFormat>
 #include <QTimer>
@@ -18,12 +22,12 @@ class TTrafficView : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRepaintMs = 100;
-    // Paragraphs kept, and the longest one. A flood of hexadecimal data (256 bytes a paragraph)
-    // leaves at most some 8 million characters in the log, which keeps the widget's compaction
-    // of its text short; a session of short replies keeps its last 10000 lines.
-    static constexpr std::size_t kMaxBlocks = 10000;
-    static constexpr std::size_t kTrimChunk = 1000;
-    static constexpr std::size_t kMaxBlockBytes = 768;
+    // What the log keeps: 2 million characters (a flood of hexadecimal data: its last 650 KB or
+    // so) and at most 10000 paragraphs (a session of short replies: its last 10000 lines); a line
+    // is shown whole up to 256 KiB (a configuration document in hexadecimal is some 30 KB).
+    static LogBounds Bounds();
+    // Paragraphs longer than this keep no layout once they are out of view.
+    static constexpr int kKeptLayoutLength = 2048;
 
     explicit TTrafficView(QPlainTextEdit* log, QObject* parent = nullptr);
 
@@ -38,6 +42,7 @@ private:
     QPlainTextEdit* log_;
     LogModel model_;
     QTimer repaint_;
+    QElapsedTimer sinceFlush_;
     bool empty_ = true;  // the widget holds no paragraph of ours yet (one empty block)
     QTextCharFormat hexFormat_;
     QTextCharFormat textFormat_;

@@ -78,3 +78,67 @@ QString PortDisplayName(const QString& systemName, const QString& description, c
         return systemName;
     return QStringLiteral("%1 (%2)").arg(base, systemName);
 }
+
+namespace {
+
+QString UsbIds(const PortInfo& port)
+{
+    if (!port.vendorId || !port.productId)
+        return {};
+    return QStringLiteral("%1:%2")
+        .arg(*port.vendorId, 4, 16, QLatin1Char('0'))
+        .arg(*port.productId, 4, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString UseText(const PortUse& use)
+{
+    if (use.openHere)
+        return QStringLiteral("已打开");
+    if (!use.taken)
+        return {};
+    return use.holder.isEmpty() ? QStringLiteral("已被其他程序占用") : QStringLiteral("已被 %1 占用").arg(use.holder);
+}
+
+}  // namespace
+
+QString PortListEntry(const PortInfo& port, const PortUse& use)
+{
+    QString entry;
+    if (port.isVirtual) {
+        entry = port.displayName.isEmpty() ? port.systemName : port.displayName;
+    } else {
+        entry = port.systemName;
+        const QString about = port.description.isEmpty() ? port.manufacturer : port.description;
+        QStringList facts;
+        if (const QString ids = UsbIds(port); !ids.isEmpty())
+            facts << QStringLiteral("USB ") + ids;
+        if (!port.serialNumber.isEmpty())
+            facts << QStringLiteral("序列号 ") + port.serialNumber;
+        if (!about.isEmpty())
+            entry += QStringLiteral("  ") + about;
+        if (!facts.isEmpty())
+            entry += QStringLiteral(" (%1)").arg(facts.join(QStringLiteral(", ")));
+    }
+    if (const QString used = UseText(use); !used.isEmpty())
+        entry += QStringLiteral("  [%1]").arg(used);
+    return entry;
+}
+
+QString PortDetails(const PortInfo& port, const PortUse& use)
+{
+    QStringList lines{QStringLiteral("串口：") + port.systemName};
+    const auto add = [&](const char* label, const QString& value) {
+        if (!value.isEmpty())
+            lines << QString::fromUtf8(label) + value;
+    };
+    if (port.isVirtual)
+        add("名称：", port.displayName);
+    add("设备：", port.location);
+    add("描述：", port.description);
+    add("制造商：", port.manufacturer);
+    add("USB VID:PID：", UsbIds(port));
+    add("序列号：", port.serialNumber);
+    add("状态：", UseText(use));
+    return lines.join(QLatin1Char('\n'));
+}

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 class TYbCommDevice;
@@ -27,6 +28,13 @@ public:
     void Start();
     void Stop();
     bool Watching() const { return timer_.isActive(); }
+    // How much longer it watches.
+    std::chrono::milliseconds Left() const
+    {
+        return Watching()
+                   ? std::max(std::chrono::milliseconds(0), limit_ - std::chrono::milliseconds(watched_.elapsed()))
+                   : std::chrono::milliseconds(0);
+    }
 
 signals:
     void Reconnected(const QString& systemName);

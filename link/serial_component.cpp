@@ -1,30 +1,18 @@
 #include "link/serial_component.h"
 
-#include "link/framing.h"
+#include "link/package_pump.h"
+#include "link/port_holder.h"
 #include "link/port_order.h"
 #include "link/port_params.h"
+#include "link/serial_reader.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QSerialPort>
 #include <QSerialPortInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <deque>
 #include <exception>
 #include <limits>
-
-#ifdef Q_OS_UNIX
-#include <poll.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -54,62 +42,38 @@ PortError OpenError(const QString& port, const QString& cause)
     return PortError(QStringLiteral("无法打开串口 %1：%2").arg(port, cause).toStdString());
 }
 
-#ifdef Q_OS_LINUX
-// Serial devices belong to a group (dialout on Debian and Ubuntu, uucp elsewhere) whose members
-// may use them; a user outside it gets "Permission denied" and no hint why.
-QString PermissionRemedy(const QString& name)
-{
-    const QByteArray path =
-        QFile::encodeName(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
-    if (::access(path.constData(), R_OK | W_OK) == 0 || errno != EACCES)
-        return {};
-    QString groupName;
-    struct stat info {};
-    if (::stat(path.constData(), &info) == 0 && info.st_gid != 0) {
-        if (const struct group* entry = ::getgrgid(info.st_gid))
-            groupName = QString::fromLocal8Bit(entry->gr_name);
-    }
-    if (groupName.isEmpty())
-        return QStringLiteral(
-            "。当前用户无权读写这个串口：请把用户加入串口设备所属的组（通常是 dialout），"
-            "重新登录后再试");
-    return QStringLiteral(
-               "。当前用户无权读写这个串口：请把用户加入 %1 组（sudo usermod -aG %1 用户名），"
-               "重新登录后再试")
-        .arg(groupName);
-}
-#endif
-
 PortSettings DesignTimeSettings() { return ParsePortParams(QStringLiteral("COM2,115200,N,8,1"), PortSettings{}); }
+
+constexpr std::chrono::milliseconds kQuiet{TYbCommDevice::PackageInterval};
 
 }  // namespace
 
 struct TYbCommDevice::Impl {
-    explicit Impl(TYbCommDevice* owner) : q(owner), framer(PackageSize, std::chrono::milliseconds(PackageInterval)) {}
+    explicit Impl(TYbCommDevice* owner) : q(owner), virtualPump(PackageSize, kQuiet) {}
 
     TYbCommDevice* q;
     QString params = QStringLiteral("COM2,115200,N,8,1");
     PortSettings settings = DesignTimeSettings();
 
-    QSerialPort serial;
+    // A hardware port is read on a thread of its own, made at its first open.
+    std::unique_ptr<SerialReader> reader;
+    quint64 generation = 0;  // of the reader's open port
     std::unique_ptr<VirtualPort> virt;
+    PackagePump virtualPump;      // a virtual port's framing, on this thread
+    PackagePump* pump = nullptr;  // the framing of the open port
     bool active = false;
     bool lossReported = false;
-    quint64 session = 0;  // bumped on every open and close; stale posted events check it
+    quint64 session = 0;  // bumped on every open and close
+    Clock::time_point lastDataBeforeClose{};
+    quint64 sent = 0;
 
-    PackageFramer framer;
-    Clock::time_point lastData{};
-    QTimer pollTimer;  // single shot, due when the open package has been quiet long enough
     std::deque<QByteArray> packages;
 
     void openHardware();
     void openVirtual(const VirtualPortEntry& entry);
     void shutDown(bool destroying);
-    void receive(QByteArrayView data);
-    void enqueue(QByteArray package);
-    void pollTick();
-    void drainKernelBuffer();
-    void portError(QSerialPort::SerialPortError error);
+    void deliver(PackagePump* from);
+    void lost(quint64 lostGeneration);
 };
 
 void TYbCommDevice::Impl::openHardware()
@@ -120,30 +84,19 @@ void TYbCommDevice::Impl::openHardware()
     if (settings.dataBits < 5 || settings.dataBits > 8)
         throw OpenError(name, QStringLiteral("数据位无效（%1）").arg(settings.dataBits));
 
-    serial.setPortName(name);
-    serial.setBaudRate(qint32(settings.baudRate));
-    serial.setParity(settings.parity);
-    serial.setDataBits(QSerialPort::DataBits(settings.dataBits));
-    serial.setStopBits(settings.stopBits);
-    serial.setFlowControl(QSerialPort::NoFlowControl);
-    if (!serial.open(QIODevice::ReadWrite)) {
-        QString cause = serial.errorString();
-        const QSerialPort::SerialPortError error = serial.error();
-        serial.close();
-#ifdef Q_OS_LINUX
-        if (error == QSerialPort::PermissionError)
-            cause += PermissionRemedy(name);
-#else
-        Q_UNUSED(error);
-#endif
-        throw OpenError(name, cause);
+    if (!reader) {
+        reader = std::make_unique<SerialReader>(PackageSize, kQuiet);
+        PackagePump* readerPump = &reader->Pump();
+        QObject::connect(
+            readerPump, &PackagePump::Ready, q, [this, readerPump] { deliver(readerPump); }, Qt::QueuedConnection);
+        QObject::connect(
+            reader.get(), &SerialReader::Lost, q, [this](quint64 g) { lost(g); }, Qt::QueuedConnection);
     }
-    // Stale input survives an open on some systems; the queues must start empty.
-    serial.clear();
-    // Modem lines do not exist on every port (a pseudo-terminal has none): not an open failure.
-    serial.setDataTerminalReady(true);
-    serial.setRequestToSend(true);
-    serial.clearError();
+    const SerialReader::OpenResult opened = reader->Open(settings);
+    if (!opened.ok)
+        throw OpenError(name, OpenFailureCause(name, opened.error, opened.text));
+    generation = opened.generation;
+    pump = &reader->Pump();
 }
 
 void TYbCommDevice::Impl::openVirtual(const VirtualPortEntry& entry)
@@ -151,21 +104,26 @@ void TYbCommDevice::Impl::openVirtual(const VirtualPortEntry& entry)
     std::unique_ptr<VirtualPort> port = entry.factory ? entry.factory() : nullptr;
     if (!port)
         throw OpenError(entry.systemName, QStringLiteral("虚拟串口不可用"));
-    QObject::connect(port.get(), &VirtualPort::received, q, [this](const QByteArray& data) { receive(data); });
+    QObject::connect(port.get(), &VirtualPort::received, q, [this](const QByteArray& data) {
+        if (active)
+            virtualPump.Receive(data);
+    });
     try {
         port->open();
     } catch (const std::exception& e) {
         throw OpenError(entry.systemName, QString::fromUtf8(e.what()));
     }
     virt = std::move(port);
+    pump = &virtualPump;
 }
 
 void TYbCommDevice::Impl::shutDown(bool destroying)
 {
     ++session;
+    if (pump)
+        lastDataBeforeClose = pump->LastData();
     active = false;
-    pollTimer.stop();
-    framer.clear();
+    pump = nullptr;
     packages.clear();
     if (virt) {
         QObject::disconnect(virt.get(), nullptr, q, nullptr);
@@ -180,96 +138,41 @@ void TYbCommDevice::Impl::shutDown(bool destroying)
         else
             virt.release()->deleteLater();
     }
-    if (serial.isOpen())
-        serial.close();
+    virtualPump.Reset();
+    if (reader)
+        reader->Close();
 }
 
-void TYbCommDevice::Impl::receive(QByteArrayView data)
+// Packages closed on the pump's thread reach the handler here, each with its own event, in order.
+// The handler may close the port: what is left of the batch then goes with it.
+void TYbCommDevice::Impl::deliver(PackagePump* from)
 {
-    if (!active)
+    if (!active || from != pump)
         return;
-    const Clock::time_point now = Clock::now();
-    if (!data.isEmpty())
-        lastData = now;
-    for (QByteArray& full : framer.append(data, now.time_since_epoch()))
-        enqueue(std::move(full));
-    // Armed by the first bytes of a package; later bytes only move the deadline, which the
-    // poll itself picks up, so a fast stream does not restart the timer on every read.
-    if (framer.busy() && !pollTimer.isActive())
-        pollTimer.start(PackageInterval);
+    std::deque<QByteArray> batch = from->Take();
+    const quint64 s = session;
+    for (QByteArray& package : batch) {
+        packages.push_back(std::move(package));
+        emit q->OnPackage(q, 1);
+        if (s != session)
+            return;
+    }
 }
 
-void TYbCommDevice::Impl::enqueue(QByteArray package)
+void TYbCommDevice::Impl::lost(quint64 lostGeneration)
 {
-    packages.push_back(std::move(package));
-    // Posted, never direct: the handler must not run inside whatever call delivered the bytes.
-    QMetaObject::invokeMethod(
-        q,
-        [this, s = session] {
-            if (s == session)
-                emit q->OnPackage(q, 1);
-        },
-        Qt::QueuedConnection);
-}
-
-void TYbCommDevice::Impl::drainKernelBuffer()
-{
-#ifdef Q_OS_UNIX
-    // After a busy spell the tick may come before the read notification; take what the system
-    // already holds so that a late read does not look like a pause.
-    if (!serial.isOpen() || serial.handle() < 0)
-        return;
-    pollfd fd{serial.handle(), POLLIN, 0};
-    if (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN))
-        serial.waitForReadyRead(0);
-#endif
-}
-
-void TYbCommDevice::Impl::pollTick()
-{
-    if (!virt)
-        drainKernelBuffer();
-    if (!active)
-        return;
-    const PackageFramer::Time now = Clock::now().time_since_epoch();
-    QByteArray package = framer.poll(now);
-    if (!package.isEmpty())
-        enqueue(std::move(package));
-    if (const auto due = framer.nextPoll())
-        pollTimer.start(int(qMax<qint64>(1, std::chrono::ceil<std::chrono::milliseconds>(*due - now).count())));
-    else
-        pollTimer.stop();
-}
-
-void TYbCommDevice::Impl::portError(QSerialPort::SerialPortError error)
-{
-    // A vanished device shows as ResourceError; some Qt versions report ReadError instead.
-    if (!active || virt || lossReported)
-        return;
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+    if (!active || virt || lossReported || lostGeneration != generation)
         return;
     lossReported = true;
+    shutDown(false);
     // Qt's own text can carry a stale cause here, so the message says what is known.
-    const QString text = QStringLiteral("串口 %1 已断开，请检查连接后重新打开。").arg(settings.port);
-    // Closing from inside the port's own notification is unsafe; do it on the next turn.
-    QMetaObject::invokeMethod(
-        q,
-        [this, text, s = session] {
-            if (s != session || !active)
-                return;
-            shutDown(false);
-            emit q->PortLost(text);
-        },
-        Qt::QueuedConnection);
+    emit q->PortLost(QStringLiteral("串口 %1 已断开，请检查连接后重新打开。").arg(settings.port));
 }
 
 TYbCommDevice::TYbCommDevice(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this))
 {
-    d->pollTimer.setTimerType(Qt::PreciseTimer);
-    d->pollTimer.setSingleShot(true);
-    connect(&d->pollTimer, &QTimer::timeout, this, [this] { d->pollTick(); });
-    connect(&d->serial, &QSerialPort::readyRead, this, [this] { d->receive(d->serial.readAll()); });
-    connect(&d->serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { d->portError(e); });
+    connect(
+        &d->virtualPump, &PackagePump::Ready, this, [this] { d->deliver(&d->virtualPump); }, Qt::QueuedConnection);
 }
 
 TYbCommDevice::~TYbCommDevice() { d->shutDown(true); }
@@ -293,7 +196,6 @@ void TYbCommDevice::SetActive(bool active)
     else
         d->openHardware();
     d->lossReported = false;
-    d->lastData = {};
     d->active = true;
 }
 
@@ -307,21 +209,31 @@ QString TYbCommDevice::PortParams() const { return d->params; }
 
 QString TYbCommDevice::PortName() const { return d->settings.port; }
 
-TYbCommDevice::Clock::time_point TYbCommDevice::LastDataTime() const { return d->lastData; }
+TYbCommDevice::Clock::time_point TYbCommDevice::LastDataTime() const
+{
+    return d->pump ? d->pump->LastData() : d->lastDataBeforeClose;
+}
+
+quint64 TYbCommDevice::BytesReceived() const
+{
+    return d->virtualPump.BytesReceived() + (d->reader ? d->reader->Pump().BytesReceived() : 0);
+}
+
+quint64 TYbCommDevice::BytesSent() const { return d->sent; }
 
 qint64 TYbCommDevice::Write(const QByteArray& data)
 {
     if (!d->active)
         return 0;
-    if (d->virt) {
+    d->sent += quint64(data.size());
+    if (d->virt)
         d->virt->write(data);
-        return data.size();
-    }
-    const qint64 queued = d->serial.write(data);
-    return queued < 0 ? 0 : queued;
+    else
+        d->reader->Write(data);
+    return data.size();
 }
 
-qint64 TYbCommDevice::BytesToWrite() const { return d->active && !d->virt ? d->serial.bytesToWrite() : 0; }
+qint64 TYbCommDevice::BytesToWrite() const { return d->active && !d->virt ? d->reader->BytesToWrite() : 0; }
 
 QByteArray TYbCommDevice::ReadPackage()
 {
@@ -345,10 +257,27 @@ int TYbCommDevice::Read(char* buffer, int capacity)
 QList<PortInfo> TYbCommDevice::EnumeratePorts()
 {
     QList<PortInfo> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.append({info.portName(), PortDisplayName(info.portName(), info.description(), info.manufacturer())});
-    for (const auto& entry : VirtualPorts())
-        ports.append({entry.systemName, entry.displayName});
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        PortInfo port;
+        port.systemName = info.portName();
+        port.displayName = PortDisplayName(info.portName(), info.description(), info.manufacturer());
+        port.description = info.description().trimmed();
+        port.manufacturer = info.manufacturer().trimmed();
+        port.serialNumber = info.serialNumber().trimmed();
+        if (info.hasVendorIdentifier())
+            port.vendorId = info.vendorIdentifier();
+        if (info.hasProductIdentifier())
+            port.productId = info.productIdentifier();
+        port.location = info.systemLocation();
+        ports.append(port);
+    }
+    for (const auto& entry : VirtualPorts()) {
+        PortInfo port;
+        port.systemName = entry.systemName;
+        port.displayName = entry.displayName;
+        port.isVirtual = true;
+        ports.append(port);
+    }
     return OrderPorts(std::move(ports));
 }
 

@@ -1,5 +1,6 @@
 // The serial component: one PC serial port (or a registered virtual port) with received bytes
 // framed into packages that end on a pause. Lives on the UI thread; every signal is delivered there.
+// A hardware port is read and framed on a thread of the component's own (SerialReader).
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // A port that exists inside the program (the built-in simulated device). The component opens it
@@ -31,6 +33,14 @@ using VirtualPortFactory = std::function<std::unique_ptr<VirtualPort>()>;
 struct PortInfo {
     QString systemName;   // "COM3", "/dev/ttyUSB0", a virtual port's name
     QString displayName;  // the system's friendly name (may be empty)
+    // What the system tells of a hardware port's adapter, where it knows it.
+    QString description;  // "USB-SERIAL CH340"
+    QString manufacturer;
+    QString serialNumber;
+    std::optional<quint16> vendorId;  // USB vendor and product
+    std::optional<quint16> productId;
+    QString location;  // the device path ("/dev/ttyUSB0", "\\\\.\\COM3")
+    bool isVirtual = false;
 };
 
 // Error raised by an open that failed; what() names the port and the cause (UTF-8).
@@ -68,6 +78,10 @@ public:
     qint64 Write(const QByteArray& data);
     // Bytes written that the port has not sent yet (0 for a virtual port, which takes all at once).
     qint64 BytesToWrite() const;
+
+    // Every byte received and accepted for sending since the component was made, whatever port.
+    quint64 BytesReceived() const;
+    quint64 BytesSent() const;
 
     // Takes the oldest waiting package; empty when none waits or the port is closed.
     QByteArray ReadPackage();

@@ -44,20 +44,44 @@ std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view dat
 
 LogLine LogNoteLine(std::string gbkText) { return {LogLineKind::Note, kLogNoteColour, std::move(gbkText)}; }
 
-LogModel::LogModel(std::size_t maxBlocks, std::size_t trimChunk, std::size_t maxBlockBytes)
-    : maxBlocks_(std::max<std::size_t>(maxBlocks, 1)),
-      trimChunk_(std::clamp<std::size_t>(trimChunk, 1, maxBlocks_)),
-      // room for one hexadecimal byte and for the longest GB18030 character
-      maxBlockBytes_(std::max<std::size_t>(maxBlockBytes, 4))
+LogModel::LogModel(LogBounds bounds) : bounds_(std::move(bounds))
 {
+    bounds_.maxBytes = std::max<std::size_t>(bounds_.maxBytes, 1);
+    bounds_.maxBlocks = std::max<std::size_t>(bounds_.maxBlocks, 1);
+    // room for one hexadecimal byte and for the longest GB18030 character
+    bounds_.maxLineBytes = std::max<std::size_t>(bounds_.maxLineBytes, 4);
 }
 
-void LogModel::Push(LogBlock block)
+// One paragraph, shown whole up to the line bound; a longer one is cut between hexadecimal
+// bytes or between characters, and a note says what is left out.
+void LogModel::Push(LogColour colour, std::string_view bytes, bool hex)
 {
-    pending_.push_back(std::move(block));
+    std::size_t shown = bytes.size();
+    if (shown > bounds_.maxLineBytes) {
+        if (hex) {
+            shown = bounds_.maxLineBytes / 3 * 3;  // whole "XX " groups
+        } else {
+            shown = 0;
+            while (shown < bytes.size()) {
+                const std::size_t n = Gb18030CharLength(bytes, shown);
+                if (shown + n > bounds_.maxLineBytes)
+                    break;
+                shown += n;
+            }
+        }
+    }
+    pending_.push_back({colour, std::string(bytes.substr(0, shown))});
+    pendingBytes_ += shown;
+    if (shown < bytes.size()) {
+        std::string note = bounds_.cutNote ? bounds_.cutNote(shown, bytes.size()) : std::string();
+        pendingBytes_ += note.size();
+        pending_.push_back({kLogNoteColour, std::move(note)});
+    }
     // More than the bound waiting: the oldest would be trimmed right after being inserted.
-    if (pending_.size() > maxBlocks_)
+    while (pending_.size() > 1 && (pending_.size() > bounds_.maxBlocks || pendingBytes_ > bounds_.maxBytes)) {
+        pendingBytes_ -= pending_.front().bytes.size();
         pending_.pop_front();
+    }
 }
 
 void LogModel::Append(const LogLine& line)
@@ -66,38 +90,25 @@ void LogModel::Append(const LogLine& line)
     switch (line.kind) {
         case LogLineKind::Header:
         case LogLineKind::Note:
-            Push({line.colour, line.bytes});
+            Push(line.colour, bytes, false);
             break;
-        case LogLineKind::Hex: {
-            const std::size_t step = maxBlockBytes_ / 3 * 3;  // whole "XX " groups
-            if (bytes.empty())
-                Push({line.colour, {}});
-            for (std::size_t i = 0; i < bytes.size(); i += step)
-                Push({line.colour, std::string(bytes.substr(i, step))});
+        case LogLineKind::Hex:
+            Push(line.colour, bytes, true);
             break;
-        }
         case LogLineKind::Text: {
             // CR LF, a lone CR and a lone LF each start a new paragraph; "OK\r\n" is "OK" and an
             // empty paragraph after it.
-            std::string current;
-            auto flush = [&] {
-                Push({line.colour, std::move(current)});
-                current.clear();
-            };
-            for (std::size_t i = 0; i < bytes.size();) {
+            std::size_t start = 0;
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
                 const char c = bytes[i];
-                if (c == '\r' || c == '\n') {
-                    flush();
-                    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+                if (c != '\r' && c != '\n')
                     continue;
-                }
-                const std::size_t n = Gb18030CharLength(bytes, i);
-                if (current.size() + n > maxBlockBytes_)
-                    flush();
-                current.append(bytes.substr(i, n));
-                i += n;
+                Push(line.colour, bytes.substr(start, i - start), false);
+                if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+                start = i + 1;
             }
-            flush();
+            Push(line.colour, bytes.substr(start), false);
             break;
         }
     }
@@ -112,25 +123,42 @@ void LogModel::Append(const std::vector<LogLine>& lines)
 LogModel::Batch LogModel::TakeBatch()
 {
     Batch batch;
-    const std::size_t total = shown_ + pending_.size();
-    if (total > maxBlocks_) {
-        // Trim in whole chunks so that the widget is trimmed rarely, not on every insert.
-        const std::size_t excess = total - maxBlocks_;
-        std::size_t trim = (excess + trimChunk_ - 1) / trimChunk_ * trimChunk_;
-        trim = std::min(trim, total);
-        batch.trimOldest = std::min(trim, shown_);
-        // Whatever is left to trim comes off the front of the pending blocks: never shown.
-        for (std::size_t drop = trim - batch.trimOldest; drop > 0; --drop)
+    const auto over = [&] {
+        return shown_.size() + pending_.size() > bounds_.maxBlocks || shownBytes_ + pendingBytes_ > bounds_.maxBytes;
+    };
+    if (over()) {
+        // Down to nine tenths of both bounds, so that the next trim is a while away.
+        const std::size_t keepBlocks = bounds_.maxBlocks - bounds_.maxBlocks / 10;
+        const std::size_t keepBytes = bounds_.maxBytes - bounds_.maxBytes / 10;
+        const auto above = [&] {
+            return shown_.size() + pending_.size() > keepBlocks || shownBytes_ + pendingBytes_ > keepBytes;
+        };
+        while (!shown_.empty() && above()) {
+            shownBytes_ -= shown_.front();
+            shown_.pop_front();
+            ++batch.trimOldest;
+        }
+        // Whatever is left to trim comes off the front of the pending blocks: never shown. The
+        // newest paragraph stays whatever its size.
+        while (pending_.size() > 1 && above()) {
+            pendingBytes_ -= pending_.front().bytes.size();
             pending_.pop_front();
+        }
     }
-    batch.blocks.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+    for (LogBlock& block : pending_) {
+        shown_.push_back(block.bytes.size());
+        shownBytes_ += block.bytes.size();
+        batch.blocks.push_back(std::move(block));
+    }
     pending_.clear();
-    shown_ = shown_ - batch.trimOldest + batch.blocks.size();
+    pendingBytes_ = 0;
     return batch;
 }
 
 void LogModel::Clear()
 {
     pending_.clear();
-    shown_ = 0;
+    pendingBytes_ = 0;
+    shown_.clear();
+    shownBytes_ = 0;
 }

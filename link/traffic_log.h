@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,30 +50,46 @@ std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view dat
 // no bytes of the device.
 LogLine LogNoteLine(std::string gbkText);
 
-// One paragraph of the log widget: no line breaks, at most the model's block size.
+// One paragraph of the log widget: no line breaks in it, and none added between the pieces of a
+// line, so that what is copied or saved from the log is what was sent and received.
 struct LogBlock {
     LogColour colour;
     std::string bytes;
     bool operator==(const LogBlock&) const = default;
 };
 
-// Gathers appended lines and hands them to the widget in batches (one insert per ~100 ms), keeping
-// the widget's paragraph count bounded: each batch says how many of the oldest paragraphs to
-// remove first. Long lines are cut into blocks of at most maxBlockBytes (hexadecimal lines between
-// bytes, text between characters) so that no single insert stalls the window.
+// What stands in a grey paragraph of its own for the rest of a paragraph longer than the bound:
+// GBK text, given the bytes shown and the paragraph's whole length.
+using LogCutNote = std::function<std::string(std::size_t shown, std::size_t total)>;
+
+// How much the log widget keeps. Its bytes are its characters but for Chinese text (two bytes a
+// character), so the byte bound bounds the widget's memory; the paragraph bound keeps a session
+// of short replies fast. A paragraph longer than maxLineBytes (a reply bound of hexadecimal, far
+// beyond any configuration document) would hold the window for a long moment: it shows its start,
+// and the note says how much was left out.
+struct LogBounds {
+    std::size_t maxBytes = 2'000'000;
+    std::size_t maxBlocks = 10'000;
+    std::size_t maxLineBytes = 256 * 1024;
+    LogCutNote cutNote = [](std::size_t shown, std::size_t total) {
+        return "(" + std::to_string(total - shown) + " more bytes not shown)";
+    };
+};
+
+// Gathers appended lines and hands them to the widget in batches (one insert per repaint),
+// keeping the widget bounded: each batch says how many of the oldest paragraphs to remove first.
+// Only whole paragraphs leave, oldest first, a tenth of the bound at a time so that the widget is
+// trimmed rarely. Text lines become one paragraph per line the device sent (CR LF, CR or LF).
 class LogModel {
 public:
-    static constexpr std::size_t kDefaultMaxBlocks = 20000;
-    static constexpr std::size_t kDefaultTrimChunk = 4000;
-    static constexpr std::size_t kDefaultMaxBlockBytes = 4096;
-
-    explicit LogModel(std::size_t maxBlocks = kDefaultMaxBlocks, std::size_t trimChunk = kDefaultTrimChunk,
-                      std::size_t maxBlockBytes = kDefaultMaxBlockBytes);
+    explicit LogModel(LogBounds bounds = {});
 
     void Append(const LogLine& line);
     void Append(const std::vector<LogLine>& lines);
 
     bool HasPending() const { return !pending_.empty(); }
+    // Bytes waiting for the next batch.
+    std::size_t PendingBytes() const { return pendingBytes_; }
 
     struct Batch {
         std::size_t trimOldest = 0;    // remove this many paragraphs from the top first
@@ -84,15 +101,16 @@ public:
     // The widget was emptied ("清除接收"): nothing is shown and nothing pending.
     void Clear();
 
-    // Paragraphs the widget holds after the batches handed out so far.
-    std::size_t ShownBlocks() const { return shown_; }
+    // Paragraphs and bytes the widget holds after the batches handed out so far.
+    std::size_t ShownBlocks() const { return shown_.size(); }
+    std::size_t ShownBytes() const { return shownBytes_; }
 
 private:
-    void Push(LogBlock block);
+    void Push(LogColour colour, std::string_view bytes, bool hex);
 
-    std::size_t maxBlocks_;
-    std::size_t trimChunk_;
-    std::size_t maxBlockBytes_;
-    std::size_t shown_ = 0;
+    LogBounds bounds_;
+    std::deque<std::size_t> shown_;  // bytes of each shown paragraph, oldest first
+    std::size_t shownBytes_ = 0;
     std::deque<LogBlock> pending_;
+    std::size_t pendingBytes_ = 0;
 };

@@ -42,3 +42,10 @@ ReadBackSchedule::Clock::duration ReadBackSchedule::RestartLeft(TimePoint now) c
         return Clock::duration::zero();
     return std::max(Clock::duration::zero(), okAt_ + policy_.restartWait - now);
 }
+
+ReadBackSchedule::Clock::duration ReadBackSchedule::ReadingLeft(TimePoint now) const
+{
+    if (!firstSent_)
+        return policy_.readFor;
+    return std::max(Clock::duration::zero(), *firstSent_ + policy_.readFor - now);
+}

@@ -40,6 +40,8 @@ public:
     ReadBackStep Tick(TimePoint now, TimePoint lastData, bool holding);
     // Before the first read command: how long until it goes.
     Clock::duration RestartLeft(TimePoint now) const;
+    // After it: how long reading back may still ask.
+    Clock::duration ReadingLeft(TimePoint now) const;
     bool FirstReadSent() const { return firstSent_.has_value(); }
     // The whole window has passed (restartWait + readFor after the "OK").
     bool Over(TimePoint now) const { return now - okAt_ >= policy_.restartWait + policy_.readFor; }

@@ -130,6 +130,16 @@ WriteCheck::Step WriteCheck::Tick(TimePoint now, TimePoint lastData, bool holdin
     return Step::GiveUpSilent;
 }
 
+std::optional<WriteCheck::Pending> WriteCheck::PendingReadBack(TimePoint now) const
+{
+    const bool reading = phase_ == Phase::ReadingBack && schedule_.FirstReadSent();
+    if (phase_ != Phase::Restarting && phase_ != Phase::ReadingBack)
+        return std::nullopt;
+    if (reading)
+        return Pending{false, schedule_.ReadingLeft(now)};
+    return Pending{true, schedule_.RestartLeft(now)};
+}
+
 bool WriteCheck::DocumentReceived(std::string_view document)
 {
     verdict_ = {};

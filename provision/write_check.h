@@ -117,6 +117,14 @@ public:
     bool DocumentReceived(std::string_view document);
     Verdict TakeVerdict();
 
+    // For a display: a read-back that waits for the restart (and the time until the first read
+    // command), or that reads back (and the time it may still ask). Nullopt otherwise.
+    struct Pending {
+        bool restarting = false;
+        Clock::duration left{};
+    };
+    std::optional<Pending> PendingReadBack(TimePoint now) const;
+
     // The user stopped the read-back (closed the port, changed a port setting, unchecked the box).
     // True when one was pending: the restart countdown, the read-back itself, or a write that
     // waited for the IMEI. An answer to the write is still taken.

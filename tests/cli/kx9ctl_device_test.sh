@@ -209,6 +209,16 @@ group_failures() {
     rc=$?
     t "a port that disappears fails with one line" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: the port disappeared (device unplugged or port removed)" ]'
 
+    # A port that another program has open: said as it is, and who it is (not a lack of rights).
+    start_sim held --silent
+    "$ctl" query imei --port "$port" --timeout 60 >"$tmp/held.out" 2>&1 </dev/null &
+    local holder=$!
+    wait_until "the first query to arrive" grep -q "rrpc,getimei" "$tmp/held.tr"
+    run query imei --port "$port"
+    t "a port another program holds is said to be taken, and by whom" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: 无法打开串口 $port：串口已被其他程序占用（kx9ctl，进程号 $holder）" ]'
+    kill "$holder"
+    wait "$holder" 2>/dev/null
+
     run query imei --port "$tmp/no-such-port"
     t "a port that does not open" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $tmp/no-such-port: 无法打开串口 $tmp/no-such-port：No such file or directory" ]'
     # A user outside the port's group is told how to get in (as root, as nobody on a pseudo-terminal

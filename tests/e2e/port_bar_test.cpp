@@ -3,8 +3,12 @@
 #include "device_fixture.h"
 #include "page_driver.h"
 
+#include "editor/port_memory.h"
 #include "editor/titles.h"
 #include "sim/virtual_device.h"
+
+#include <QAbstractItemView>
+#include <QSettings>
 
 namespace {
 
@@ -103,6 +107,66 @@ TEST_F(PortBarTest, APortThatDisappearsClosesAndIsReportedOnce)
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_EQ(prompter.boxes[0].caption, "错误");
     EXPECT_EQ(prompter.boxes[0].icon, Prompter::Error);
+}
+
+// A port opened by its typed path stays in the box when the list drops down and goes up again,
+// open; the list shows it, open.
+TEST_F(PortBarTest, ATypedPortStaysWhenTheListDropsDownAndTheListShowsItOpen)
+{
+    const QString path = StartSim();
+    ASSERT_FALSE(path.isEmpty());
+    TypeInto(form->ComboBoxPort, path);
+    Click(form->ButtonOpen);
+    ASSERT_TRUE(form->YbCommDevice1->Active());
+    form->ComboBoxPort->showPopup();
+    QTest::keyClick(form->ComboBoxPort->view(), Qt::Key_Escape);
+    EXPECT_EQ(form->ComboBoxPort->Text(), path);
+    EXPECT_EQ(form->ComboBoxPort->Position(), -1);
+    EXPECT_TRUE(form->YbCommDevice1->Active());
+    EXPECT_SOON(form->ButtonOpen->text() == "关闭串口");
+    const int listed = form->ComboBoxPort->findText(path + QStringLiteral("  [已打开]"));
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(PortNameTable.at(std::size_t(listed)), path.toStdString());
+    EXPECT_TRUE(prompter.boxes.empty());
+}
+
+// The port last opened (typed or picked) and its settings come back at the next start; a first
+// start, with nothing kept yet, shows the bar with its own defaults.
+TEST_F(PortBarTest, TheLastPortAndItsSettingsAreKeptForTheNextStart)
+{
+    QSettings store(dir_.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    SetSettingsStore(&store);
+    const auto restart = [&] {
+        form.reset();
+        form = std::make_unique<TMainForm>();
+        form->show();
+    };
+    const auto bar = [&] {
+        QStringList shown;
+        for (TEditList* list :
+             {form->ComboBoxPort, form->ComboBoxBaud, form->ComboBoxData, form->ComboBoxCheck, form->ComboBoxStop})
+            shown << QStringLiteral("%1@%2").arg(list->Text()).arg(list->Position());
+        return shown.join(QLatin1Char(' '));
+    };
+    restart();
+    EXPECT_EQ(bar(), "@-1 9600@3 8@1 NONE@0 1@0");
+
+    const QString path = StartSim();
+    ASSERT_FALSE(path.isEmpty());
+    TypeInto(form->ComboBoxPort, path);
+    Pick(form->ComboBoxBaud, QStringLiteral("115200"));
+    Pick(form->ComboBoxData, QStringLiteral("7"));
+    Pick(form->ComboBoxCheck, QStringLiteral("ODD"));
+    Pick(form->ComboBoxStop, QStringLiteral("2"));
+    Click(form->ButtonOpen);
+    ASSERT_TRUE(form->YbCommDevice1->Active());
+
+    restart();
+    EXPECT_EQ(bar(), path + QStringLiteral("@-1 115200@9 7@0 ODD@1 2@1"));
+    Click(form->ButtonOpen);
+    ASSERT_TRUE(form->YbCommDevice1->Active());
+    EXPECT_EQ(form->YbCommDevice1->PortParams(), path + QStringLiteral(",115200,O,7,2"));
+    SetSettingsStore(nullptr);
 }
 
 TEST_F(PortBarTest, TheBuiltInDeviceIsListedKeptByPositionAndAnswers)

@@ -15,17 +15,26 @@ namespace {
 
 class QuickCommandsTest : public WindowFixture {
 protected:
+    // The window keeps its settings in the test's own file, never the user's.
+    void SetUp() override
+    {
+        settings = std::make_unique<QSettings>(dir.filePath("kx9config.ini"), QSettings::IniFormat);
+        SetSettingsStore(settings.get());
+        WindowFixture::SetUp();
+    }
+
     QuickCommandPanel& Quick() const { return *form->bench->quick; }
     void Reopen()
     {
         form.reset();
         form = std::make_unique<TMainForm>();
     }
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings;
     const QList<QuickCommand> list = {
         {"IMEI", "rrpc,getimei", false, LineEnd::CrLf},
         {QStringLiteral("读寄存器"), "01 03 00 00 00 0A", true, LineEnd::None},
     };
-    QTemporaryDir dir;
 };
 
 TEST_F(QuickCommandsTest, TheListAndTheClickChoiceOutliveTheWindowInTheTestsOwnSettings)
@@ -39,9 +48,9 @@ TEST_F(QuickCommandsTest, TheListAndTheClickChoiceOutliveTheWindowInTheTestsOwnS
     EXPECT_EQ(Quick().ListQuickCommands->item(1)->text(), QStringLiteral("读寄存器"));
     EXPECT_TRUE(Quick().ListQuickCommands->item(1)->toolTip().contains("HEX"));
     EXPECT_TRUE(Quick().CheckBoxQuickSingleClick->isChecked());
-    // Kept where the tests put their settings, not in the user's.
-    EXPECT_EQ(BenchSettings()->fileName(), BenchSettingsFile());
-    EXPECT_TRUE(QFile::exists(BenchSettingsFile()));
+    // Kept in the store the program set up.
+    settings->sync();
+    EXPECT_TRUE(QFile::exists(settings->fileName()));
 
     // Deleting and moving are kept too.
     Quick().ListQuickCommands->setCurrentRow(1);

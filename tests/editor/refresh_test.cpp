@@ -199,3 +199,51 @@ TEST_F(RefreshTest, PagesFilledByHandComposeTheExpectedDocument)
 }
 
 }  // namespace
+
+namespace {
+
+// A value longer than its edit is shown from its start after a read, not from its end: the
+// commands of the task page, an address, the registration text, a list kept by its text.
+TEST_F(RefreshTest, LongValuesAreShownFromTheirStart)
+{
+    const std::string value = "START-" + std::string(300, 'x') + "-0123456789";
+    BasicPar.Reg = value;
+    ComPar[0].Port = value;
+    NetPar[0].Enable = 1;
+    NetPar[0].Type = 0;
+    NetPar[0].Socket.Addr = value;
+    NetPar[0].Socket.Hart = value;
+    AutoTask[0].Enable = 1;
+    AutoTask[0].CmdCount = 24;
+    AutoTask[0].Delay = value;
+    for (std::string& command : AutoTask[0].Cmds)
+        command = value;
+    form->RefreshPages();
+
+    struct Shown {
+        QWidget* page;
+        QLineEdit* edit;
+    };
+    std::vector<Shown> edits = {
+        {form->ts1, form->EditReg},
+        {form->ts2, form->ComboBoxSetComPort->lineEdit()},
+        {form->ts3, form->EditNetChSOCKETAddr},
+        {form->ts3, form->EditNetChSOCKETHart},
+        {form->TabSheet1, form->EditAutotaskDelay},
+    };
+    for (QLineEdit* row : form->TabSheet1->findChildren<QLineEdit*>())
+        if (row->objectName().startsWith(QLatin1String("Edit")) && row != form->EditAutotaskDelay)
+            edits.push_back({form->TabSheet1, row});
+    ASSERT_EQ(edits.size(), 5u + 24u);
+    for (const Shown& s : edits) {
+        SCOPED_TRACE(s.edit->objectName().toStdString());
+        OpenPage(s.page);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.edit->text().toStdString(), value);
+        // The first character is where the edit shows it: the view starts at the value's start.
+        EXPECT_EQ(s.edit->cursorPosition(), 0);
+        EXPECT_LE(s.edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), s.edit->width() / 4);
+    }
+}
+
+}  // namespace

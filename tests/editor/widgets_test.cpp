@@ -1,6 +1,7 @@
 // The editable list, the record tab control and the contact-box address rules.
 #include "editor/contact_link.h"
 #include "editor/edit_list.h"
+#include "editor/status_bar.h"
 #include "editor/tab_control.h"
 
 #include <QApplication>
@@ -172,6 +173,36 @@ TEST(ContactLinkTest, OnlyWebAddressesOpen)
     for (const char* refused :
          {"", "ftp://example.com", "file:///etc/passwd", "javascript:alert(1)", "http://", "mailto:a@example.com"})
         EXPECT_FALSE(UrlForAddress(refused).isValid()) << refused;
+}
+
+}  // namespace
+
+namespace {
+
+// The status bar's texts: the port's state and watch, the traffic, the pending read-back.
+TEST(StatusTexts, SayWhatIsGoingOn)
+{
+    PortState closed;
+    PortState open{true, "COM3", "9600,N,8,1"};
+    PortState watching{false, "COM3", "9600,N,8,1", true, 598, 1, 0};
+    PortState flapped{true, "COM3", "9600,N,8,1", false, 0, 3, 3};
+    const struct {
+        QString got;
+        const char* expected;
+    } cases[] = {
+        {PortStateText(closed), "串口已关闭"},
+        {PortStateText(open), "串口 COM3 已打开（9600,N,8,1）"},
+        {PortStateText(watching), "串口 COM3 已断开，正在等待重新连接（还等 9:58）"},
+        {PortStateText(flapped), "串口 COM3 已打开（9600,N,8,1），断开过 3 次，已自动重新连接 3 次"},
+        {TrafficText(0, 0), ""},
+        {TrafficText(92160, 14), "接收 92.2 KB/s  发送 14 B/s"},
+        {TrafficText(0, 2'500'000), "接收 0 B/s  发送 2.50 MB/s"},
+        {ReadBackText(std::nullopt, 0), ""},
+        {ReadBackText(true, 27), "写入后回读校验：模块重启中，27 秒后读取配置"},
+        {ReadBackText(false, 12), "写入后回读校验：正在读取配置（最多还等 12 秒）"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, QString::fromUtf8(c.expected));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "app/application.h"
 #include "editor/edit_list.h"
 #include "editor/main_window.h"
-#include "editor/quick_commands.h"
+#include "editor/port_memory.h"
 #include "editor/tab_control.h"
 #include "model/model.h"
 #include "scripted_prompter.h"
@@ -24,9 +24,6 @@ protected:
     void SetUp() override
     {
         InitProcessState();
-        // Each window starts without settings, in the tests' own file, never the user's.
-        ASSERT_FALSE(BenchSettingsFile().isEmpty());
-        BenchSettings()->clear();
         SetPrompter(&prompter);
         form = std::make_unique<TMainForm>();
         form->show();
@@ -37,6 +34,7 @@ protected:
     {
         form.reset();
         SetPrompter(nullptr);
+        SetSettingsStore(nullptr);  // a test that kept settings leaves none behind
     }
 
     template <class T>

@@ -122,73 +122,113 @@ struct FakeWidget {
     }
 };
 
+// Both bounds hold, the newest lines stay in order with none missing, and the widget is trimmed a
+// tenth of the bound at a time: rarely, not on every batch.
 TEST(LogModel, StaysBoundedKeepsTheNewestLinesAndTrimsInChunks)
 {
-    constexpr std::size_t kMax = 1000, kChunk = 250;
-    LogModel model(kMax, kChunk);
-    FakeWidget widget;
-    unsigned seed = 12345;
-    int next = 0;
-    for (int tick = 0; tick < 300; ++tick) {
-        seed = seed * 1103515245u + 12345u;
-        const int burst = tick == 150 ? 5000 : static_cast<int>((seed >> 16) % 40);  // one flood
-        for (int i = 0; i < burst; ++i)
-            model.Append({LogLineKind::Header, kLogTextColour, std::to_string(next++)});
-        widget.Apply(model.TakeBatch());
-        ASSERT_LE(widget.paragraphs.size(), kMax);
-        ASSERT_EQ(widget.paragraphs.size(), model.ShownBlocks());
-        // What is shown is the most recent lines, in order, with none missing in between.
-        for (std::size_t i = 0; i < widget.paragraphs.size(); ++i)
-            ASSERT_EQ(widget.paragraphs[i], std::to_string(next - static_cast<int>(widget.paragraphs.size() - i)));
+    struct Case {
+        const char* name;
+        LogBounds bounds;
+        std::size_t lineBytes;  // a number and padding up to this
+    };
+    const Case cases[] = {
+        {"by paragraphs", {.maxBytes = 1'000'000, .maxBlocks = 1000}, 8},
+        {"by bytes", {.maxBytes = 20'000, .maxBlocks = 100'000}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogModel model(c.bounds);
+        FakeWidget widget;
+        unsigned seed = 12345;
+        int next = 0;
+        const auto line = [&](int n) {
+            std::string text = std::to_string(n);
+            text.resize(std::max(text.size(), c.lineBytes), '.');
+            return text;
+        };
+        for (int tick = 0; tick < 300; ++tick) {
+            seed = seed * 1103515245u + 12345u;
+            const int burst = tick == 150 ? 5000 : static_cast<int>((seed >> 16) % 40);  // one flood
+            for (int i = 0; i < burst; ++i)
+                model.Append({LogLineKind::Header, kLogTextColour, line(next++)});
+            widget.Apply(model.TakeBatch());
+            std::size_t bytes = 0;
+            for (const auto& p : widget.paragraphs)
+                bytes += p.size();
+            ASSERT_LE(widget.paragraphs.size(), c.bounds.maxBlocks);
+            ASSERT_LE(bytes, c.bounds.maxBytes);
+            ASSERT_EQ(widget.paragraphs.size(), model.ShownBlocks());
+            ASSERT_EQ(bytes, model.ShownBytes());
+            for (std::size_t i = 0; i < widget.paragraphs.size(); ++i)
+                ASSERT_EQ(widget.paragraphs[i], line(next - static_cast<int>(widget.paragraphs.size() - i)));
+        }
+        ASSERT_FALSE(widget.trims.empty());
+        const std::size_t bound = std::min(c.bounds.maxBlocks, c.bounds.maxBytes / c.lineBytes);
+        for (std::size_t trim : widget.trims)
+            EXPECT_GE(trim, bound / 10);
+        EXPECT_LE(widget.trims.size(), static_cast<std::size_t>(next) / (bound / 10));
+        EXPECT_FALSE(model.HasPending());
     }
-    ASSERT_FALSE(widget.trims.empty());
-    for (std::size_t trim : widget.trims)
-        EXPECT_GE(trim, kChunk);
-    EXPECT_LE(widget.trims.size(), static_cast<std::size_t>(next) / kChunk);  // rarely, not per batch
-    EXPECT_FALSE(model.HasPending());
 }
 
-TEST(LogModel, SplitsLongLinesWithoutCuttingAByteOrACharacter)
+// A paragraph is a line as sent or received: however long, it is never cut into several, and
+// only the device's own line ends start new ones.
+TEST(LogModel, KeepsEveryLineWholeAndBreaksTextOnlyWhereTheDeviceDid)
 {
-    LogModel model(1000, 100, 16);
-    model.Append({LogLineKind::Hex, kLogHexColour, HexDataLine("0123456789")});  // 30 characters
+    LogModel model;
+    const std::string hex = HexDataLine(std::string(10 * 1024, '\x5A'));  // a 10 KB document
     std::string chinese;
-    for (int i = 0; i < 9; ++i)
-        chinese += "\xD6\xD0";  // 18 bytes of two-byte characters
+    for (int i = 0; i < 3000; ++i)
+        chinese += "\xD6\xD0";
+    model.Append({LogLineKind::Hex, kLogHexColour, hex});
     model.Append({LogLineKind::Text, kLogTextColour, "a" + chinese});
     model.Append({LogLineKind::Text, kLogTextColour, "x\r\ny\rz\nw"});
     model.Append({LogLineKind::Text, kLogTextColour, "OK\r\n"});
     model.Append({LogLineKind::Text, kLogTextColour, ""});
 
     std::vector<std::string> blocks;
-    for (const auto& b : model.TakeBatch().blocks) {
-        EXPECT_LE(b.bytes.size(), 16u);
+    for (const auto& b : model.TakeBatch().blocks)
         blocks.push_back(b.bytes);
-    }
-    const std::vector<std::string> expected = {
-        "30 31 32 33 34 ",
-        "35 36 37 38 39 ",
-        "a" + chinese.substr(0, 14),
-        chinese.substr(14),  // 15 bytes: the next character would not fit
-        "x",
-        "y",
-        "z",
-        "w",
-        "OK",
-        "",
-        "",
-    };
+    const std::vector<std::string> expected = {hex, "a" + chinese, "x", "y", "z", "w", "OK", "", ""};
     EXPECT_EQ(blocks, expected);
+}
+
+// Past the line bound (far beyond any document) a line shows its start, cut between bytes or
+// characters, and a grey note in a paragraph of its own says how much is left out.
+TEST(LogModel, ALineBeyondTheLineBoundShowsItsStartAndANote)
+{
+    LogBounds bounds;
+    bounds.maxLineBytes = 16;
+    bounds.cutNote = [](std::size_t shown, std::size_t total) {
+        return std::to_string(shown) + " of " + std::to_string(total);
+    };
+    LogModel model(bounds);
+    std::string chinese;
+    for (int i = 0; i < 9; ++i)
+        chinese += "\xD6\xD0";
+    model.Append({LogLineKind::Hex, kLogHexColour, HexDataLine("0123456789")});  // 30 characters
+    model.Append({LogLineKind::Text, kLogTextColour, "a" + chinese});            // 19 bytes
+    model.Append({LogLineKind::Text, kLogTextColour, "exactly sixteen."});
+
+    const std::vector<LogBlock> expected = {
+        {kLogHexColour, "30 31 32 33 34 "},
+        {kLogNoteColour, "15 of 30"},
+        {kLogTextColour, "a" + chinese.substr(0, 14)},  // 15 bytes: the next character would not fit
+        {kLogNoteColour, "15 of 19"},
+        {kLogTextColour, "exactly sixteen."},
+    };
+    EXPECT_EQ(model.TakeBatch().blocks, expected);
 }
 
 TEST(LogModel, ClearForgetsShownAndPendingLines)
 {
-    LogModel model(10, 5);
+    LogModel model({.maxBytes = 100, .maxBlocks = 10});
     model.Append({LogLineKind::Header, kLogHexColour, "a"});
     model.TakeBatch();
     model.Append({LogLineKind::Header, kLogHexColour, "b"});
     model.Clear();
     EXPECT_EQ(model.ShownBlocks(), 0u);
+    EXPECT_EQ(model.ShownBytes(), 0u);
     EXPECT_FALSE(model.HasPending());
     EXPECT_TRUE(model.TakeBatch().blocks.empty());
 }
