@@ -116,4 +116,7 @@ Section "Uninstall"
     Delete "${START_MENU}\${STATION_SHORTCUT}.lnk"
     RMDir "${START_MENU}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ; What the window kept for the user who removes it (the last port, the quick commands).
+    DeleteRegKey HKCU "Software\Qelvar\kx9config"
+    DeleteRegKey /ifempty HKCU "Software\Qelvar"
 SectionEnd

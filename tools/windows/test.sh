@@ -308,6 +308,8 @@ install_and_remove() {
         installed_window
     fi
 
+    # What the window keeps for its user (the last port, the quick commands) goes with it too.
+    wrun reg add 'HKCU\Software\Qelvar\kx9config\port' /v name /d COM3 /f >/dev/null 2>&1
     # Removed the way "Apps & features" does it: its quiet command. The uninstaller copies itself
     # away and ends at once, so its work is waited for.
     quiet=$(reg_value "$root" QuietUninstallString)
@@ -315,9 +317,12 @@ install_and_remove() {
     exe=${exe%%\"*}
     args=${quiet##*\"}
     crun "$exe" $args >"$logs/uninstall.log" 2>&1
-    gone() { [ ! -e "$unix" ] && [ -z "$(reg_value "$root" DisplayVersion)" ] && [ ! -e "$menu" ]; }
+    gone() {
+        [ ! -e "$unix" ] && [ -z "$(reg_value "$root" DisplayVersion)" ] && [ ! -e "$menu" ] &&
+            ! wrun reg query 'HKCU\Software\Qelvar' >/dev/null 2>&1
+    }
     wait_for gone
-    result $? "uninstalled silently with \"$quiet\": no folder, shortcut or registry entry left"
+    result $? "uninstalled silently with \"$quiet\": no folder, shortcut, registry entry or setting left"
 }
 
 installer() {
