@@ -1,6 +1,7 @@
 #include "cli/device_link.h"
 
 #include "cli/text.h"
+#include "document/redact.h"
 #include "document/text_rules.h"
 
 #include <QEventLoop>
@@ -25,8 +26,10 @@ int TimerMs(milliseconds ms) { return int(std::clamp<milliseconds::rep>(ms.count
 std::string NotAReply(std::string_view why, std::string_view line)
 {
     constexpr std::size_t kShown = 60;
-    std::string text = "not a reply (" + std::string(why) + "): " + DeviceText(line.substr(0, kShown));
-    if (line.size() > kShown)
+    const std::string shown = RedactCredentials(line);  // whole: a cut piece would hide where a value stands
+    std::string text =
+        "not a reply (" + std::string(why) + "): " + DeviceText(std::string_view(shown).substr(0, kShown));
+    if (shown.size() > kShown)
         text += "...";
     return text;
 }

@@ -330,11 +330,11 @@ void TMainForm::LogTransmit(const QByteArray& data)
                                                 time ? std::optional<std::string_view>(*time) : std::nullopt));
 }
 
-void TMainForm::LogReceive(const QByteArray& data)
+void TMainForm::LogReceive(const QByteArray& data, std::string_view context)
 {
     const std::optional<std::string> time = TimeStamp(CheckBoxTimeStep);
     deviceSession->View().Append(FormatLogEntry(LogDirection::Receive, BytesOf(data), CheckBoxRxHex->isChecked(),
-                                                time ? std::optional<std::string_view>(*time) : std::nullopt));
+                                                time ? std::optional<std::string_view>(*time) : std::nullopt, context));
 }
 
 void TMainForm::LogNote(const QString& text) { deviceSession->View().Append({LogNoteLine(ToModelText(text))}); }
@@ -426,6 +426,7 @@ void TMainForm::ButtonSendClick()
     const QByteArray bytes = ToByteArray(data);
     if (!bytes.isEmpty())
         YbCommDevice1->Write(bytes);
+    deviceSession->DataSent();
     AddToCounter(TxByteCount, data.size());
     LogTransmit(bytes);
 }

@@ -111,6 +111,7 @@ void DeviceSession::SendCommand(const QByteArray& line)
     }
     form_->YbCommDevice1->Write(line);
     form_->LogTransmit(line);
+    router_.CommandSent();
     awaitingReply_ = TYbCommDevice::Clock::now();
 }
 
@@ -118,6 +119,7 @@ void DeviceSession::SendWrite(const QByteArray& command)
 {
     form_->YbCommDevice1->Write(command);
     form_->LogTransmit(command);
+    router_.CommandSent();
     readBackTick_.stop();
     check_.WriteSent(Model);
     awaitingReply_ = TYbCommDevice::Clock::now();
@@ -184,6 +186,7 @@ void DeviceSession::SendReadBack()
     const QByteArray line = "config,readconfig\r\n";
     form_->YbCommDevice1->Write(line);
     form_->LogTransmit(line);
+    router_.CommandSent();
 }
 
 void DeviceSession::ReadBackTick()
@@ -238,7 +241,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
     for (const ReplyAction& action : outcome.actions) {
         switch (action.kind) {
             case ReplyAction::Kind::Log:
-                form_->LogReceive(ToByteArray(action.bytes));
+                form_->LogReceive(ToByteArray(action.bytes), action.context);
                 // A reply, not a document: "ERROR" to the write means nothing was stored.
                 if (action.bytes.size() <= ReplyRouter::kDocumentThreshold && HoldsErrorLine(action.bytes) &&
                     check_.ErrorReceived())

@@ -39,6 +39,8 @@ public:
     void SendCommand(const QByteArray& line);
     // The configuration's write command goes out after its guard, carrying what the model holds.
     void SendWrite(const QByteArray& command);
+    // Bytes of the user's went out (the send box): what comes next answers them.
+    void DataSent() { router_.CommandSent(); }
     // A package the serial component handed over.
     void PackageReceived(std::string_view package);
     // The busy label went away: the countdown of a send, or of the restart after an "OK", ran out.

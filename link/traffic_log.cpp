@@ -25,19 +25,33 @@ std::string HexDataLine(std::string_view bytes)
     return line;
 }
 
+namespace {
+
+std::string Redacted(std::string_view data, std::string_view context)
+{
+    if (context.empty())
+        return RedactCredentials(data);
+    std::string whole;
+    whole.reserve(context.size() + data.size());
+    whole.append(context).append(data);
+    return RedactCredentials(whole, context.size());
+}
+
+}  // namespace
+
 std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view data, bool hexMode,
-                                    std::optional<std::string_view> timeOfDay)
+                                    std::optional<std::string_view> timeOfDay, std::string_view context)
 {
     const LogColour colour = hexMode ? kLogHexColour : kLogTextColour;
     std::vector<LogLine> lines;
     if (timeOfDay)
         lines.push_back({LogLineKind::Header, colour, LogHeaderLine(direction, hexMode, *timeOfDay)});
     if (hexMode) {
-        lines.push_back({LogLineKind::Hex, colour, HexDataLine(RedactCredentials(data))});
+        lines.push_back({LogLineKind::Hex, colour, HexDataLine(Redacted(data, context))});
     } else {
         if (direction == LogDirection::Receive)
             data = data.substr(0, data.find('\0'));
-        lines.push_back({LogLineKind::Text, colour, RedactCredentials(data)});
+        lines.push_back({LogLineKind::Text, colour, Redacted(data, context)});
     }
     return lines;
 }

@@ -55,10 +55,11 @@ std::string FromHexLine(std::string_view line)
 }
 
 // Every line the log would show for data, in both display modes.
-void AddLogged(LogDirection direction, std::string_view data, std::vector<std::string>& logged)
+void AddLogged(LogDirection direction, std::string_view data, std::vector<std::string>& logged,
+               std::string_view context = {})
 {
     for (bool hex : {false, true})
-        for (const LogLine& line : FormatLogEntry(direction, data, hex, std::nullopt))
+        for (const LogLine& line : FormatLogEntry(direction, data, hex, std::nullopt, context))
             logged.push_back(line.kind == LogLineKind::Hex ? FromHexLine(line.bytes) : line.bytes);
 }
 
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto log = [&](const ReplyOutcome& out) {
         for (const ReplyAction& a : out.actions)
             if (a.kind == ReplyAction::Kind::Log)
-                AddLogged(LogDirection::Receive, a.bytes, logged);
+                AddLogged(LogDirection::Receive, a.bytes, logged, a.context);
     };
     std::size_t pos = 0;
     while (pos < reply.size()) {
