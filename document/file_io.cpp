@@ -357,7 +357,19 @@ std::string ExportTargetProblem(const fs::path& path)
 {
     if (path.empty())
         return CannotWrite(path);
-    return ResolveExportTarget(path).error;
+    const ExportTarget target = ResolveExportTarget(path);
+    if (!target.error.empty())
+        return target.error;
+    // The new file is made beside the target: its folder must be there and take it.
+    std::error_code ec;
+    const fs::path folder = target.file.has_parent_path() ? target.file.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec))
+        return CannotWrite(path);
+#ifndef _WIN32
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return CannotWrite(path);
+#endif
+    return {};
 }
 
 ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes)

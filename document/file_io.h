@@ -37,6 +37,7 @@ struct ExportResult {
 // directory (/tmp) is refused, as the kernel refuses to follow it.
 ExportResult ExportConfigFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Why ExportConfigFile would refuse path before writing anything (empty when it would not): for
-// checking a target before a long device exchange.
+// Why ExportConfigFile would refuse path before writing anything (empty when it would not), or
+// fail because the folder it names is missing or may not be written: for checking a target
+// before a long device exchange.
 std::string ExportTargetProblem(const std::filesystem::path& path);

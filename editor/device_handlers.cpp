@@ -372,15 +372,21 @@ void TMainForm::ActionSaveLogClick()
         return;
     // What the log shows: lines still waiting for the next repaint included, credentials masked.
     deviceSession->View().Flush();
-    QString text = redt1->toPlainText();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
+    const QByteArray shown = redt1->toPlainText().toUtf8();
+    std::string text = SavedLogText(BytesOf(shown));
+    if (!text.empty() && !text.ends_with('\n'))
+        text += '\n';
 #ifdef Q_OS_WIN
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    std::string lines;  // the line ends Notepad shows
+    for (const char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    text = std::move(lines);
 #endif
-    const QByteArray utf8 = text.toUtf8();
     // Written as an export is: in one piece, readable by the owner only.
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), BytesOf(utf8));
+    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), text);
     if (!saved.ok())
         ErrorBox(QString::fromStdString(saved.error));
 }

@@ -56,6 +56,21 @@ std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view dat
     return lines;
 }
 
+std::string SavedLogText(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = utf8.find_first_of("\n\t", start);
+        out += EscapeControls(utf8.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return out;
+        out += utf8[end];
+        start = end + 1;
+    }
+}
+
 LogLine LogNoteLine(std::string gbkText) { return {LogLineKind::Note, kLogNoteColour, std::move(gbkText)}; }
 
 LogModel::LogModel(std::size_t maxBlocks, std::size_t trimChunk, std::size_t maxBlockBytes)

@@ -46,6 +46,11 @@ std::string HexDataLine(std::string_view bytes);
 std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view data, bool hexMode,
                                     std::optional<std::string_view> timeOfDay, std::string_view context = {});
 
+// The log's text as "保存日志…" saves it, from the UTF-8 text the log shows (lines ended by LF):
+// control characters escaped as kx9ctl shows them ("\x1b", "\x07"), tabs and line ends kept, so
+// that a terminal shows a saved log rather than obeys it.
+std::string SavedLogText(std::string_view utf8);
+
 // A note of the tool itself between the logged data ("（设备无应答）"): one grey line of GBK text,
 // no bytes of the device.
 LogLine LogNoteLine(std::string gbkText);

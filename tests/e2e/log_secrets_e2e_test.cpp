@@ -85,4 +85,16 @@ TEST_F(LogSecretsE2E, APrettyPrintedDocumentShowsNoCredentialInTheLogOrTheSavedL
     EXPECT_EQ(Model, before);
 }
 
+// A saved log is read in a terminal, mailed, pasted: it holds no raw escape sequence.
+TEST_F(LogSecretsE2E, TheSavedLogEscapesControlCharacters)
+{
+    Connect({"--answer", R"(rrpc,getimei=+IMEI: 8612\x1b]0;owned\x07\x1b[2J	tab\r\n)"});
+    Click(form->ButtonAqImei);
+    ASSERT_SOON(Log().contains(QStringLiteral("owned")));
+    const QString saved = SaveLog(*form, dir_.filePath(QStringLiteral("log.txt")));
+    EXPECT_TRUE(saved.contains(QStringLiteral(R"(+IMEI: 8612\x1b]0;owned\x07\x1b[2J	tab)"))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QChar(0x1b)));
+    EXPECT_FALSE(saved.contains(QChar(0x07)));
+}
+
 }  // namespace
