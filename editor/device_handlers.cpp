@@ -11,6 +11,7 @@
 #include "editor/device_session.h"
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
+#include "editor/memo.h"
 #include "editor/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
@@ -281,7 +282,7 @@ void TMainForm::ButtonExportClick()
     const std::string command = BuildWriteConfigCommand();
     if (RefuseCorruptConfiguration(kRefusedExportText))
         return;
-    redt2->setPlainText(FromModelLines(command));
+    SetMemoText(redt2, FromModelLines(command));
     // The file gets the composed bytes themselves, not the box's text read back.
     const ExportResult saved = ExportConfigFile(ToFilePath(fileName), command);
     if (!saved.ok())
@@ -300,11 +301,16 @@ void TMainForm::ButtonImportClick()
         ErrorBox(QString::fromStdString(file.error));
         return;
     }
-    redt2->setPlainText(FromModelLines(file.text));
+    // Read first; the box then shows the text in pieces, laid out only as they come into view.
+    std::optional<QString> failure;
     try {
         ReadConfigDocument(file.text);
     } catch (const ReadError& error) {
-        ShowErrorBox(ReadFailureText(error));
+        failure = ReadFailureText(error);
+    }
+    SetMemoText(redt2, FromModelLines(file.text));
+    if (failure) {
+        ShowErrorBox(*failure);
         return;
     }
     RefreshPages();
@@ -416,7 +422,7 @@ void TMainForm::ButtonSendClick()
     SendGuardHooks hooks = deviceSession->GuardBoxes(false);
     hooks.prepare = [&] {
         // The box's lines joined by CR LF; nothing appended.
-        data = ToModelLines(redt2->toPlainText());
+        data = ToModelLines(MemoText(redt2));
         if (!CheckBoxTxHex->isChecked())
             return true;
         HexPairResult hex = HexPairsToBytes(data);
@@ -439,10 +445,10 @@ void TMainForm::ButtonSendClick()
 
 void TMainForm::CheckBoxTxHexClick()
 {
-    const std::string text = ToModelLines(redt2->toPlainText());
+    const std::string text = ToModelLines(MemoText(redt2));
     if (CheckBoxTxHex->isChecked()) {
         SetTextColour(redt2, kLogHexColour);
-        redt2->setPlainText(QString::fromLatin1(BytesToHexDigits(text)));
+        SetMemoText(redt2, QString::fromLatin1(BytesToHexDigits(text)));
         return;
     }
     const HexPairResult hex = HexPairsToBytes(text);
@@ -456,7 +462,7 @@ void TMainForm::CheckBoxTxHexClick()
         return;
     }
     SetTextColour(redt2, kLogTextColour);
-    redt2->setPlainText(FromModelLines(hex.bytes));
+    SetMemoText(redt2, FromModelLines(hex.bytes));
 }
 
-void TMainForm::Button2Click() { redt2->clear(); }
+void TMainForm::Button2Click() { SetMemoText(redt2, {}); }
