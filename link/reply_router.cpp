@@ -1,5 +1,6 @@
 #include "link/reply_router.h"
 
+#include "document/redact.h"
 #include "document/text_rules.h"
 
 namespace {
@@ -123,28 +124,20 @@ bool HoldsErrorLine(std::string_view text)
     return false;
 }
 
-namespace {
-
-// The last size bytes of text.
-std::string_view Last(std::string_view text, std::size_t size)
-{
-    return text.substr(text.size() - std::min(size, text.size()));
-}
-
-}  // namespace
-
 void ReplyRouter::GiveUp(ReplyOutcome& out)
 {
     // The held pieces were counted as they came; the log shows them once, joined, so that a
     // credential split across packages is still redacted as a whole.
     std::string context = held_.substr(0, shownFrom_);
-    const std::string rest(Last(held_, kContextBytes));
-    out.actions.push_back({ReplyAction::Kind::Log, held_.substr(shownFrom_), std::move(context)});
+    std::string all = std::move(held_);
+    out.actions.push_back({ReplyAction::Kind::Log, all.substr(shownFrom_), std::move(context)});
     out.actions.push_back({ReplyAction::Kind::DocumentIncomplete, {}});
     Clear();
-    // What still comes of it is logged with its end as the context.
+    // What still comes of it is logged with all of it as the context.
     continuing_ = true;
-    context_ = rest;
+    contextLost_ = all.size() > kMaxHeldBytes;
+    context_ = contextLost_ ? std::string() : std::move(all);
+    continuationEnd_ = {};
 }
 
 void ReplyRouter::Hold(std::string_view package, std::string_view before, TimePoint now)
@@ -231,12 +224,19 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now)
 
     ReplyAction log{ReplyAction::Kind::Log, std::string(package)};
     if (continuing_) {
-        // The rest of a document given up: shown with what came of it before, until its end.
-        log.context = context_;
+        // The rest of a document given up: shown with what came of it before, until its end. Past
+        // the bound nothing of it is known: a credential may run on in it.
         context_.append(package);
-        if (context_.size() > kContextBytes)
-            context_.erase(0, context_.size() - kContextBytes);
-        if (HoldsDocumentEnd(context_))
+        if (context_.size() > kMaxHeldBytes) {
+            contextLost_ = true;
+            context_.clear();
+            context_.shrink_to_fit();
+        }
+        if (contextLost_)
+            log.bytes = kRedactedValue;
+        else
+            log.context = context_.substr(0, context_.size() - package.size());
+        if (contextLost_ ? HoldsDocumentEnd(package) : continuationEnd_.Holds(context_))
             CommandSent();
     }
     out.actions.push_back(std::move(log));
@@ -277,6 +277,7 @@ ReplyOutcome ReplyRouter::Reset()
 void ReplyRouter::CommandSent()
 {
     continuing_ = false;
+    contextLost_ = false;
     context_.clear();
     context_.shrink_to_fit();
     recent_.clear();

@@ -8,7 +8,8 @@
 // whole text, so a credential split across packages never shows, and the log holds the document
 // in one piece. Pieces of a document that are logged on their own (the rest of one given up, the
 // packages before its start showed) come with what came before them of the same document, so that
-// redaction finds a credential by where it stands even in a piece of it.
+// redaction finds a credential by where it stands even in a piece of it. What still comes of a
+// document past kMaxHeldBytes has no such context kept: it is logged as kRedactedValue.
 //
 // A document is recognised in any layout: white space may stand wherever the JSON shape allows.
 #pragma once
@@ -54,9 +55,7 @@ public:
     static constexpr std::chrono::milliseconds kDocumentQuiet{2000};
     // A held document that grows past this without its end is given up: a document is a few KB.
     static constexpr std::size_t kMaxHeldBytes = 1024 * 1024;
-    // What is kept of a given-up document for the pieces that may follow it, and of the packages
-    // before a document start for a start that spans two of them.
-    static constexpr std::size_t kContextBytes = 64 * 1024;
+    // What is kept of the packages before a document start, for a start that spans two of them.
     static constexpr std::size_t kRecentBytes = 256;
 
     // One whole package from the serial component, received at now.
@@ -109,9 +108,12 @@ private:
     std::size_t shownFrom_ = 0;  // held_ before this was logged already (a start spanning packages)
     EndScan end_;
     TimePoint lastData_{};
-    // The rest of a given-up document may still come: what was logged of it last.
+    // The rest of a given-up document may still come: what was logged of it so far (unless it grew
+    // past kMaxHeldBytes).
     bool continuing_ = false;
+    bool contextLost_ = false;
     std::string context_;
+    EndScan continuationEnd_;
     // The last bytes logged on their own, for a document start that spans two packages.
     std::string recent_;
 };

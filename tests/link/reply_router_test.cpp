@@ -1,5 +1,7 @@
 #include "link/reply_router.h"
 
+#include "document/redact.h"
+
 #include "device_documents.h"
 
 #include "tests/common/layouts.h"
@@ -236,6 +238,26 @@ TEST(ReplyRouter, PiecesAfterAGivenUpStartCarryItAsTheirContext)
     router.OnTimer(t0 + 12s);
     router.CommandSent();
     EXPECT_EQ(router.OnPackage(doc.substr(250, 10), t0 + 13s).actions.at(0).context, "");
+}
+
+// A document that grew past what the router holds was given up inside a value as long: nothing
+// of what still comes of it is shown, since a credential may run on in it.
+TEST(ReplyRouter, PiecesPastTheHeldBoundAreShownMasked)
+{
+    const std::string start = R"({"fota":0,"uartReadTime":80,"conf":[["mqtt","1","2","h","1","u",")";
+    ReplyRouter router;
+    router.OnPackage(start, t0);
+    const std::string value(4096, 'k');
+    ReplyOutcome out;
+    for (auto now = t0; !out.actions.size(); now += 10ms)
+        out = router.OnPackage(value, now);
+    ASSERT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete}));
+    const ReplyOutcome next = router.OnPackage("kkk\",0,\"s\"", t0 + 1h);
+    ASSERT_EQ(Kinds(next), std::vector<Kind>{Kind::Log});
+    EXPECT_EQ(next.actions[0].bytes, kRedactedValue);
+    EXPECT_EQ(next.countBytes, 10u);  // the real bytes
+    router.CommandSent();
+    EXPECT_EQ(router.OnPackage("OK\r\n", t0 + 2h).actions.at(0).bytes, "OK\r\n");
 }
 
 TEST(ReplyRouter, ResetLogsTheHeldPiecesOnceWithoutTheIncompleteReport)
