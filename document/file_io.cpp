@@ -333,20 +333,25 @@ std::string NormaliseLineBreaks(std::string_view text)
 
 ImportedFile ImportConfigFile(const fs::path& path)
 {
-    ImportedFile result;
     // Read one byte past the limit instead of trusting the size reported beforehand.
     const std::optional<std::string> read = ReadRegularFile(path, kMaxImportBytes + 1);
     if (!read) {
+        ImportedFile result;
         result.error = CannotRead(path);
         return result;
     }
-    const std::string& bytes = *read;
+    return ImportConfigBytes(*read, path);
+}
+
+ImportedFile ImportConfigBytes(std::string_view bytes, const fs::path& name)
+{
+    ImportedFile result;
     if (bytes.size() > kMaxImportBytes) {
-        result.error = "文件“" + DisplayName(path) + "”超过1MB，不是配置文件！";
+        result.error = "文件“" + DisplayName(name) + "”超过1MB，不是配置文件！";
         return result;
     }
     if (bytes.empty()) {
-        result.error = "文件“" + DisplayName(path) + "”是空文件，未读取任何参数！";
+        result.error = "文件“" + DisplayName(name) + "”是空文件，未读取任何参数！";
         return result;
     }
     result.text = NormaliseLineBreaks(bytes);

@@ -18,6 +18,8 @@ struct ImportedFile {
 
 // Refuses a file that cannot be read, is over kMaxImportBytes, or holds no byte at all.
 ImportedFile ImportConfigFile(const std::filesystem::path& path);
+// The same for the bytes read from a file of that name (all of them, or one past the limit).
+ImportedFile ImportConfigBytes(std::string_view bytes, const std::filesystem::path& name);
 
 // A lone CR or a lone LF becomes CR LF; CR LF stays.
 std::string NormaliseLineBreaks(std::string_view text);

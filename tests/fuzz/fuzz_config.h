@@ -1,5 +1,6 @@
 // Configurations made from fuzz bytes: every channel kind, protocol and registration kind, and
-// any carried text, credentials included. What the tool would send passes CheckConfiguration.
+// any carried text, credentials included; every quoted text valid JSON string content, as a
+// device that speaks JSON returns it, some of them long.
 #pragma once
 
 #include "document/fields.h"
@@ -49,27 +50,14 @@ constexpr std::string_view kTokens[] = {
     "\xB4\xAB",
 };
 
-// A text for a quoted value: as it comes, escaped into valid string content, built from the
-// document's own syntax, or plain.
-inline std::string QuotedText(FuzzedDataProvider& fdp)
+// raw as valid JSON string content: quotes and backslashes escaped, GBK pairs kept, other high
+// bytes and control characters but CR, LF and TAB (which the device takes raw) dropped.
+inline std::string Escaped(std::string_view raw)
 {
-    const int mode = fdp.ConsumeIntegralInRange(0, 3);
-    if (mode == 2) {
-        std::string out;
-        for (int n = fdp.ConsumeIntegralInRange(0, 8); n > 0; --n)
-            out += fdp.ConsumeBool() ? std::string(fdp.PickValueInArray(kTokens)) : fdp.ConsumeRandomLengthString(6);
-        return out;
-    }
-    const std::string raw = fdp.ConsumeRandomLengthString(48);
-    if (mode == 0)
-        return raw;
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const auto c = static_cast<unsigned char>(raw[i]);
-        if (mode == 3) {
-            if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == ':')
-                out += char(c);
-        } else if (c == '"' || c == '\\') {
+        if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
         } else if (c >= 0x80) {
@@ -81,6 +69,46 @@ inline std::string QuotedText(FuzzedDataProvider& fdp)
             out += char(c);
         }
     }
+    return out;
+}
+
+// A short text for a quoted value: escaped, built from the document's own syntax, or plain.
+inline std::string ShortQuotedText(FuzzedDataProvider& fdp)
+{
+    switch (fdp.ConsumeIntegralInRange(0, 2)) {
+        case 0:
+            return Escaped(fdp.ConsumeRandomLengthString(48));
+        case 1: {
+            std::string out;
+            for (int n = fdp.ConsumeIntegralInRange(0, 8); n > 0; --n)
+                out += fdp.ConsumeBool() ? std::string(fdp.PickValueInArray(kTokens))
+                                         : Escaped(fdp.ConsumeRandomLengthString(6));
+            return out;
+        }
+        default: {
+            std::string out;
+            for (const char c : fdp.ConsumeRandomLengthString(48))
+                if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == ':')
+                    out += c;
+            return out;
+        }
+    }
+}
+
+// A text for a quoted value, valid JSON string content: a short one, or one repeated (a long
+// template, a long value of a hostile device) while the budget of bytes for such lasts.
+inline std::string QuotedText(FuzzedDataProvider& fdp, std::size_t& longBudget)
+{
+    const bool repeated = fdp.ConsumeIntegralInRange(0, 7) == 0;
+    std::string piece = ShortQuotedText(fdp);
+    if (!repeated || piece.empty() || longBudget < piece.size())
+        return piece;
+    const std::size_t times = fdp.ConsumeIntegralInRange<std::size_t>(1, longBudget / piece.size());
+    longBudget -= times * piece.size();
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 
@@ -106,8 +134,9 @@ inline void StartChannel(NETPAR& ch)
 }
 
 // A configuration whose shape (ports, channel kinds, tasks, templates) and texts come from fdp.
-// Texts are set through the carried-field table, so every text the document carries can vary.
-inline Configuration MakeConfiguration(FuzzedDataProvider& fdp)
+// Texts are set through the carried-field table, so every text the document carries can vary;
+// long ones add up to at most longBytes.
+inline Configuration MakeConfiguration(FuzzedDataProvider& fdp, std::size_t longBytes = 0)
 {
     Configuration c;
     ResetChannels(c);
@@ -146,7 +175,7 @@ inline Configuration MakeConfiguration(FuzzedDataProvider& fdp)
         if (field.form == FieldForm::BareText)
             text = std::to_string(fdp.ConsumeIntegralInRange(0, 100000));
         else
-            text = QuotedText(fdp);
+            text = QuotedText(fdp, longBytes);
     }
     return c;
 }
