@@ -3,6 +3,7 @@
 // writes and reads only its compact form; these are what a device of another make may send.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,6 +19,15 @@ inline std::size_t JsonStart(std::string_view doc)
 
 inline bool IsStructural(char c) { return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':'; }
 
+// After the string that opens at doc[i] (escapes and all: one token).
+inline std::size_t AfterString(std::string_view doc, std::size_t i)
+{
+    std::size_t end = i + 1;
+    while (end < doc.size() && doc[end] != '"')
+        end += doc[end] == '\\' ? 2 : 1;
+    return std::min(end + 1, doc.size());
+}
+
 // The document with gap(i) put into the i-th place between two tokens (i counts from 0). Two
 // documents of the same shape get the same gaps, whatever their strings hold.
 template <class Gap>
@@ -29,11 +39,7 @@ std::string Relaid(std::string_view doc, Gap&& gap)
     for (std::size_t i = start; i < doc.size(); ++i) {
         const char c = doc[i];
         if (c == '"') {
-            // A whole string, escapes and all, is one token.
-            std::size_t end = i + 1;
-            while (end < doc.size() && doc[end] != '"')
-                end += doc[end] == '\\' ? 2 : 1;
-            end = std::min(end + 1, doc.size());
+            const std::size_t end = AfterString(doc, i);
             out.append(doc.substr(i, end - i));
             i = end - 1;
         } else {
@@ -63,10 +69,7 @@ inline std::string Pretty(std::string_view doc, std::string_view indent, std::st
         const char next = i + 1 < doc.size() ? doc[i + 1] : '\0';
         switch (c) {
             case '"': {
-                std::size_t end = i + 1;
-                while (end < doc.size() && doc[end] != '"')
-                    end += doc[end] == '\\' ? 2 : 1;
-                end = std::min(end + 1, doc.size());
+                const std::size_t end = AfterString(doc, i);
                 out.append(doc.substr(i, end - i));
                 i = end - 1;
                 break;

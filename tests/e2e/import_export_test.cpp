@@ -3,6 +3,7 @@
 #include "page_driver.h"
 
 #include "document/document.h"
+#include "tests/document/models.h"
 #include "editor/memo.h"
 #include "link/text_codec.h"
 #include "model/model.h"
@@ -142,10 +143,7 @@ TEST_F(ImportExportTest, AOneLineFileOfAQuarterMegabyteIsShownInPiecesAndTakenWh
 {
     form->BuildWriteConfigCommand();  // the model as the pages show it
     Configuration config = Model;
-    std::string hex;
-    while (hex.size() < 256 * 1024)
-        hex += "AA5501030000000AC40B";
-    config.DataFlow[0] = {1, hex, ""};
+    config.DataFlow[0] = {1, LongHexTemplate(256 * 1024), ""};
     const std::string command = ComposeWriteConfigCommand(config);
     const QString file = dir_.filePath(QStringLiteral("long.txt"));
     {

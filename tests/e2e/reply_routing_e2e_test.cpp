@@ -4,6 +4,7 @@
 #include "device_fixture.h"
 
 #include "document/document.h"
+#include "tests/document/models.h"
 #include "editor/memo.h"
 #include "page_driver.h"
 #include "link/busy_countdown.h"
@@ -77,10 +78,7 @@ TEST_F(ReplyRoutingE2E, ALongTemplateFromTheDeviceIsShownInPieces)
         GTEST_SKIP() << "needs kx9sim, which reads --config";
     Configuration config = Model;
     ReadConfigDocument(kx9sim::BuiltInFactoryDocument(), config);
-    std::string hex;
-    while (hex.size() < 256 * 1024)
-        hex += "AA5501030000000AC40B";
-    config.DataFlow[0] = {1, hex, ""};
+    config.DataFlow[0] = {1, LongHexTemplate(256 * 1024), ""};
     const std::string command = ComposeWriteConfigCommand(config);
     const QString file = dir_.filePath(QStringLiteral("long.txt"));
     std::ofstream(file.toStdString(), std::ios::binary) << command;
