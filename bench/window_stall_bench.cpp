@@ -103,6 +103,14 @@ double LongestStall(TMainForm& form, const std::function<void()>& run, const std
     return longest;
 }
 
+// Runs the event loop for ms: a new window is painted, fonts are loaded, before anything is timed.
+void Settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -125,6 +133,18 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
 
+    // Fonts and the text machinery loaded once, as in a window that has been open for a while.
+    {
+        const QString path = dir.filePath(QStringLiteral("warm.txt"));
+        std::ofstream(path.toStdString(), std::ios::binary) << "config,writeconfig," << DocumentOf(4096);
+        SetFileDialogRunner([path](QFileDialog&) { return path; });
+        TMainForm form;
+        form.show();
+        form.ButtonImport->click();
+        form.pgc1->setCurrentIndex(3);
+        Settle(500);
+    }
+
     // Imports.
     const struct {
         const char* name;
@@ -142,7 +162,7 @@ int main(int argc, char** argv)
         report(file.name, [&] {
             auto form = std::make_unique<TMainForm>();
             form->show();
-            QCoreApplication::processEvents();
+            Settle(300);
             bool clicked = false;
             return LongestStall(
                 *form,
@@ -171,7 +191,7 @@ int main(int argc, char** argv)
                    form->CheckBoxRxHex->setChecked(hex);
                    form->ComboBoxPort->SetText(QStringLiteral("BENCH"));
                    form->ButtonOpenClick();
-                   QCoreApplication::processEvents();
+                   Settle(300);
                    Model.DataFlow[0].Up.clear();
                    BusyCountdown = 0;
                    const double stall = LongestStall(
