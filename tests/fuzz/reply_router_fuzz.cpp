@@ -4,9 +4,9 @@
 // 1 MiB the router holds) and composed; the document is laid out as the input says (the tool's
 // one line, white space wherever JSON allows it, pretty-printed), goes out once (logged whole, as
 // the send box sends it) and comes back cut into packages at any places and after any pauses, as
-// a device answers a read. Property: no 4-byte piece of a credential value shows in any logged line, text or
-// hexadecimal, unless the same 4 bytes also stand in the document outside the credentials (then
-// they tell nothing).
+// a device answers a read. Property: no 4-byte piece of a credential value shows in any logged
+// line, text or hexadecimal, unless the same 4 bytes also stand in what was sent outside the
+// credentials (then they tell nothing).
 #include "document/document.h"
 #include "document/fields.h"
 #include "link/reply_router.h"
@@ -154,6 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const_cast<Text&>(*field.text) = "******";
     }
     const std::string command = Laid(ComposeWriteConfigCommand(config), layout, seed);
+    // The device's answer: the bare document and a line end, or the command as it was sent; an
+    // "OK" line before it or not.
+    const bool bare = fdp.ConsumeBool(), ok = fdp.ConsumeBool();
+    const auto answer = [&](const std::string& sent) {
+        return (ok ? "OK\r\n" : "") + (bare ? sent.substr(kWriteCommandPrefix.size()) + "\r\n" : sent);
+    };
     // Pieces that also stand in the document outside the credentials tell nothing, and neither
     // do those of the stars that replace a value.
     std::size_t most = 0;
@@ -163,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& secret : secrets)
         pieces.InsertAll(secret, true);
     if (!pieces.Empty())
-        outside.InsertCommon(Laid(ComposeWriteConfigCommand(maskedConfig), layout, seed), pieces);
+        outside.InsertCommon(answer(Laid(ComposeWriteConfigCommand(maskedConfig), layout, seed)), pieces);
 
     const auto fail = [&](std::string_view shown, std::size_t at) {
         for (const std::string& secret : secrets)
@@ -190,10 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     check(LogDirection::Transmit, command, {});
 
-    // The device's answer: the bare document and a line end, or the command as it was sent.
-    std::string reply = fdp.ConsumeBool() ? command.substr(kWriteCommandPrefix.size()) + "\r\n" : command;
-    if (fdp.ConsumeBool())
-        reply.insert(0, "OK\r\n");
+    const std::string reply = answer(command);
     ReplyRouter router;
     ReplyRouter::TimePoint now{};
     const auto log = [&](const ReplyOutcome& out) {
