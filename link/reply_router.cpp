@@ -154,11 +154,21 @@ void ReplyRouter::Hold(std::string_view package, std::string_view before, TimePo
     recent_.clear();
 }
 
-void ReplyRouter::Shown(std::string_view package)
+void ReplyRouter::Remember(std::string_view bytes)
 {
-    recent_.append(package);
+    recent_.append(bytes);
     if (recent_.size() > kRecentBytes)
         recent_.erase(0, recent_.size() - kRecentBytes);
+}
+
+void ReplyRouter::Continue(std::string_view bytes)
+{
+    context_.append(bytes);
+    if (context_.size() > kMaxHeldBytes) {
+        contextLost_ = true;
+        context_.clear();
+        context_.shrink_to_fit();
+    }
 }
 
 void ReplyRouter::OnData(TimePoint lastByte)
@@ -195,8 +205,14 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now)
         }
     }
 
-    if (package.size() < 2)
-        return out;  // noise: neither counted nor logged
+    if (package.size() < 2) {
+        // Noise, neither counted nor logged; but a byte of a document that starts or goes on all
+        // the same.
+        Remember(package);
+        if (continuing_)
+            Continue(package);
+        return out;
+    }
     out.countBytes += package.size();
 
     // A start whose first bytes came in the packages before, logged already: they join the held
@@ -226,21 +242,17 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now)
     if (continuing_) {
         // The rest of a document given up: shown with what came of it before, until its end. Past
         // the bound nothing of it is known: a credential may run on in it.
-        context_.append(package);
-        if (context_.size() > kMaxHeldBytes) {
-            contextLost_ = true;
-            context_.clear();
-            context_.shrink_to_fit();
-        }
+        const std::size_t before = context_.size();
+        Continue(package);
         if (contextLost_)
             log.bytes = kRedactedValue;
         else
-            log.context = context_.substr(0, context_.size() - package.size());
+            log.context = context_.substr(0, before);
         if (contextLost_ ? HoldsDocumentEnd(package) : continuationEnd_.Holds(context_))
             CommandSent();
     }
     out.actions.push_back(std::move(log));
-    Shown(package);
+    Remember(package);
     if (package.size() > kDocumentThreshold) {
         out.actions.push_back({ReplyAction::Kind::ReadDocument, std::string(package)});
     } else if (package[0] == 'O' && package[1] == 'K') {

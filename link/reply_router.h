@@ -101,7 +101,8 @@ private:
     void GiveUp(ReplyOutcome& out);
     void Clear();
     void Hold(std::string_view package, std::string_view before, TimePoint now);
-    void Shown(std::string_view package);
+    void Remember(std::string_view bytes);
+    void Continue(std::string_view bytes);
 
     bool holding_ = false;
     std::string held_;
@@ -114,7 +115,8 @@ private:
     bool contextLost_ = false;
     std::string context_;
     EndScan continuationEnd_;
-    // The last bytes logged on their own, for a document start that spans two packages.
+    // The last bytes received outside a document (logged on their own, or too few to be a reply),
+    // for a document start that spans packages.
     std::string recent_;
 };
 

@@ -210,6 +210,14 @@ TEST(ReplyRouter, StartSpanningPackagesIsHeldWithWhatCameBefore)
     EXPECT_EQ(last.actions[0].context, doc.substr(0, 5));
     EXPECT_EQ(last.actions[1].bytes, doc);
 
+    // Bytes one by one (packages too short to be a reply): they still join the start.
+    ReplyRouter slow;
+    slow.OnPackage(doc.substr(0, 2), t0);
+    for (std::size_t i = 2; i < 5; ++i)
+        EXPECT_TRUE(slow.OnPackage(doc.substr(i, 1), t0 + 1ms * i).actions.empty());
+    EXPECT_TRUE(slow.OnPackage(doc.substr(5, 300), t0 + 10ms).actions.empty());
+    EXPECT_TRUE(slow.Holding());
+
     // A command between the two: its answer is not a document's first bytes.
     ReplyRouter other;
     other.OnPackage(doc.substr(0, 5), t0);
