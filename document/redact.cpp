@@ -144,8 +144,9 @@ struct Shape {
     int commas = 0;               // commas from the end of those to the first credential
     std::vector<TailToken> tail;  // from the last credential's closing quote to the entry's end
     std::size_t evidence = 0;     // tail tokens a piece cut off inside them must show
-    // How many credentials stand together from the first on, by the text of the record's first
-    // member where that is a name (Alibaba's registration kind); otherwise.
+    // How many credentials stand together from the first on: by the text of the record's first
+    // member where that is a name (Alibaba's registration kind: "otok" carries no AccessKey ID),
+    // count where the name is another or the record has none.
     std::vector<std::pair<std::string_view, int>> countByName;
     int count = 1;
 };
