@@ -168,8 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GramSet pieces(most), outside(most);
     for (const std::string& secret : secrets)
         pieces.InsertAll(secret, true);
-    if (!pieces.Empty())
-        outside.InsertCommon(answer(Laid(ComposeWriteConfigCommand(maskedConfig), layout, seed)), pieces);
+    if (!pieces.Empty()) {
+        const std::string masked = Laid(ComposeWriteConfigCommand(maskedConfig), layout, seed);
+        outside.InsertCommon(masked, pieces);  // as sent
+        outside.InsertCommon(answer(masked), pieces);
+    }
 
     const auto fail = [&](std::string_view shown, std::size_t at) {
         for (const std::string& secret : secrets)
