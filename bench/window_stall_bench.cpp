@@ -16,6 +16,7 @@
 #include "editor/file_dialogs.h"
 #include "editor/main_window.h"
 #include "editor/prompter.h"
+#include "editor/tab_control.h"
 #include "link/busy_countdown.h"
 #include "link/link_state.h"
 #include "link/serial_component.h"
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,26 +53,35 @@ struct OkPrompter : Prompter {
     int boxes = 0;
 };
 
-// The device's own configuration with its first template grown to size bytes of document.
-std::string DocumentOf(std::size_t size)
+// The device's own configuration with the bulk of size bytes in its first template, or spread
+// over the texts of its MQTT channel (each a line edit on the page).
+std::string DocumentOf(std::size_t size, bool inChannel = false)
 {
     Configuration config;
     ResetChannels(config);
     ReadConfigDocument(kx9sim::BuiltInFactoryDocument(), config);
     const std::size_t base = ComposeWriteConfigCommand(config).size() - kWriteCommandPrefix.size();
-    config.DataFlow[0].Enable = 1;
     std::string text;
     while (text.size() + base < size)
         text += "AA5501030000000AC40B";  // hexadecimal bytes, as a template of a MODBUS poll holds
     text.resize(size > base ? size - base : 0, '0');
-    config.DataFlow[0].Up = text;
+    if (inChannel) {
+        MQTT& mqtt = config.NetPar[1].Mqtt;
+        Text* texts[] = {&mqtt.Addr, &mqtt.User, &mqtt.GetTheme, &mqtt.SendTheme, &mqtt.UserID, &mqtt.Will};
+        for (Text* t : texts)
+            *t = text.substr(0, text.size() / std::size(texts));
+    } else {
+        config.DataFlow[0].Enable = 1;
+        config.DataFlow[0].Up = text;
+    }
     return ComposeWriteConfigCommand(config).substr(kWriteCommandPrefix.size());
 }
 
 // The longest gap between two ticks of a 1 ms timer while run() and what it leaves to the event
-// loop go on, until done() holds (or 120 s passed); then the data-flow page is shown, and 1.5 s
-// more.
-double LongestStall(TMainForm& form, const std::function<void()>& run, const std::function<bool()>& done)
+// loop go on, until done() holds (or 120 s passed); then the page where the bulk is (the data-flow
+// page, or channel 2 of the channel page) is shown, and 1.5 s more.
+double LongestStall(TMainForm& form, const std::function<void()>& run, const std::function<bool()>& done,
+                    bool channel = false)
 {
     QElapsedTimer since;
     double longest = 0;
@@ -90,7 +101,9 @@ double LongestStall(TMainForm& form, const std::function<void()>& run, const std
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (doneAt < 0 && (done() || total.elapsed() > 120'000)) {
             doneAt = total.elapsed();
-            form.pgc1->setCurrentIndex(3);  // the templates in view
+            form.pgc1->setCurrentIndex(channel ? 2 : 3);  // the bulk in view
+            if (channel)
+                form.tbcNet->Bar()->setCurrentIndex(1);
         }
         if (doneAt >= 0 && total.elapsed() > doneAt + 1500)
             loop.quit();
@@ -149,11 +162,14 @@ int main(int argc, char** argv)
     const struct {
         const char* name;
         std::string text;
+        bool channel = false;
     } files[] = {
         {"import: one-line configuration, 64 KiB", "config,writeconfig," + DocumentOf(64 * 1024)},
         {"import: one-line configuration, 256 KiB", "config,writeconfig," + DocumentOf(256 * 1024)},
         {"import: one-line configuration, 1 MiB", "config,writeconfig," + DocumentOf(1024 * 1024 - 32)},
         {"import: one line of 1 MiB, no document", std::string(1024 * 1024, 'A')},
+        {"import: 1 MiB, the bulk in one channel's texts", "config,writeconfig," + DocumentOf(1024 * 1024 - 32, true),
+         true},
     };
     for (const auto& file : files) {
         const QString path = dir.filePath(QStringLiteral("import.txt"));
@@ -170,7 +186,7 @@ int main(int argc, char** argv)
                     form->ButtonImport->click();
                     clicked = true;
                 },
-                [&] { return clicked; });
+                [&] { return clicked; }, file.channel);
         });
     }
     SetFileDialogRunner(nullptr);
