@@ -2,6 +2,7 @@
 
 #include "document/document.h"
 #include "document/field_table.h"
+#include "document/gbk.h"
 
 #include <algorithm>
 #include <array>
@@ -32,23 +33,43 @@ bool At(std::string_view t, std::size_t pos, std::string_view pattern)
     return pos <= t.size() && t.substr(pos).starts_with(pattern);
 }
 
+// The text, and which of its bytes are the second byte of a GBK character: that byte may be a
+// backslash or a bracket, and is then no escape or separator of its own (the device reads GBK).
+// Found in one pass from the start; a piece that begins inside a character is in step again at
+// the first byte below 0x40.
+struct Source {
+    explicit Source(std::string_view text) : t(text), trail(text.size())
+    {
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+            if (IsGbkPair(t, i)) {
+                trail[i + 1] = true;
+                ++i;
+            }
+        }
+    }
+    std::string_view t;
+    std::vector<bool> trail;
+};
+
 // Whether the quote at pos is escaped: an odd number of backslashes right before it, as far as
 // the text shows.
-bool Escaped(std::string_view t, std::size_t pos)
+bool Escaped(const Source& src, std::size_t pos)
 {
     std::size_t backslashes = 0;
-    while (backslashes < pos && t[pos - 1 - backslashes] == '\\')
+    while (backslashes < pos && src.t[pos - 1 - backslashes] == '\\' && !src.trail[pos - 1 - backslashes])
         ++backslashes;
     return backslashes % 2 == 1;
 }
 
 // The first quote at or after pos that ends a string begun before pos (escapes honoured); npos.
-std::size_t StringEnd(std::string_view t, std::size_t pos)
+std::size_t StringEnd(const Source& src, std::size_t pos)
 {
-    for (; pos < t.size(); ++pos) {
-        if (t[pos] == '\\')
+    for (; pos < src.t.size(); ++pos) {
+        if (src.trail[pos])
+            continue;
+        if (src.t[pos] == '\\')
             ++pos;
-        else if (t[pos] == '"')
+        else if (src.t[pos] == '"')
             return pos;
     }
     return npos;
@@ -87,8 +108,9 @@ bool OneOf(std::string_view text, NameTable names)
 }
 
 // Matches tail at pos. Prefix: the text ran out inside it.
-MatchResult MatchTail(std::string_view t, std::size_t pos, const std::vector<TailToken>& tail)
+MatchResult MatchTail(const Source& src, std::size_t pos, const std::vector<TailToken>& tail)
 {
+    const std::string_view t = src.t;
     MatchResult r;
     for (const TailToken& token : tail) {
         if (token.tok == Tok::Comma || token.tok == Tok::Open || token.tok == Tok::Number || token.tok == Tok::End)
@@ -108,7 +130,7 @@ MatchResult MatchTail(std::string_view t, std::size_t pos, const std::vector<Tai
             }
             case Tok::Text:
             case Tok::Name: {
-                const std::size_t q = StringEnd(t, pos);
+                const std::size_t q = StringEnd(src, pos);
                 if (q == npos)
                     return {Match::Prefix, 0, r.tokens};
                 if (token.tok == Tok::Name && !OneOf(t.substr(pos, q - pos), token.names))
@@ -250,10 +272,10 @@ private:
 
 // First unescaped quote at or after from where tail matches completely; npos if none. A value
 // holding a piece of the tail is passed over unless it holds the whole rest of the entry.
-std::size_t FindTail(std::string_view t, std::size_t from, const std::vector<TailToken>& tail)
+std::size_t FindTail(const Source& src, std::size_t from, const std::vector<TailToken>& tail)
 {
-    for (std::size_t p = t.find('"', from); p != npos; p = t.find('"', p + 1))
-        if (!Escaped(t, p) && MatchTail(t, p, tail).match == Match::Full)
+    for (std::size_t p = src.t.find('"', from); p != npos; p = src.t.find('"', p + 1))
+        if (!Escaped(src, p) && MatchTail(src, p, tail).match == Match::Full)
             return p;
     return npos;
 }
@@ -311,8 +333,9 @@ void FindHeads(std::string_view t, std::size_t quote, Landmarks& m)
         m.firstEntry = t.rfind('[', quote) == npos ? 0 : t.rfind('[', quote);
 }
 
-Landmarks FindLandmarks(std::string_view t)
+Landmarks FindLandmarks(const Source& src)
 {
+    const std::string_view t = src.t;
     Landmarks m;
     m.entries.resize(Shapes().size());
     char lastSeen = '\0';  // the last byte before here that is no blank
@@ -320,9 +343,13 @@ Landmarks FindLandmarks(std::string_view t)
         const char c = t[i];
         if (IsBlank(c))
             continue;
+        if (src.trail[i]) {  // the second byte of a character: no quote, bracket or key of its own
+            lastSeen = 'x';
+            continue;
+        }
         switch (c) {
             case '"': {
-                if (Escaped(t, i))
+                if (Escaped(src, i))
                     break;
                 // A separator: the quote ends a string when a comma and another quote follow.
                 std::size_t p = SkipBlanks(t, i + 1);
@@ -389,21 +416,23 @@ std::size_t AfterCommas(std::string_view t, std::size_t from, int k)
 }
 
 // The text of the member at pos without its quotes ("otok"), blanks before it passed over.
-std::string_view MemberText(std::string_view t, std::size_t pos)
+std::string_view MemberText(const Source& src, std::size_t pos)
 {
+    const std::string_view t = src.t;
     pos = SkipBlanks(t, pos);
     if (pos >= t.size() || t[pos] != '"')
         return {};
-    const std::size_t q = StringEnd(t, pos + 1);
+    const std::size_t q = StringEnd(src, pos + 1);
     return q == npos ? std::string_view() : t.substr(pos + 1, q - pos - 1);
 }
 
-void RedactEntries(std::string_view t, const Landmarks& landmarks, std::vector<Span>& spans)
+void RedactEntries(const Source& src, const Landmarks& landmarks, std::vector<Span>& spans)
 {
+    const std::string_view t = src.t;
     const std::vector<Shape>& shapes = Shapes();
     for (std::size_t k = 0; k < shapes.size(); ++k) {
         const Shape& shape = shapes[k];
-        ForwardSearch valueEnd([t, &shape](std::size_t from) { return FindTail(t, from, shape.tail); });
+        ForwardSearch valueEnd([&src, &shape](std::size_t from) { return FindTail(src, from, shape.tail); });
         for (const std::size_t afterHead : landmarks.entries[k]) {
             const std::size_t comma = AfterCommas(t, afterHead, shape.commas);
             if (comma == npos)
@@ -418,7 +447,7 @@ void RedactEntries(std::string_view t, const Landmarks& landmarks, std::vector<S
             const std::size_t end = valueEnd(start);
             int count = shape.count;
             if (!shape.countByName.empty()) {
-                const std::string_view name = MemberText(t, afterHead);
+                const std::string_view name = MemberText(src, afterHead);
                 for (const auto& [text, n] : shape.countByName)
                     if (name == text)
                         count = n;
@@ -448,8 +477,9 @@ void RedactEntries(std::string_view t, const Landmarks& landmarks, std::vector<S
 
 // A piece that begins inside a channel entry shows no head for it. When what follows matches
 // the members after a credential value, everything before that is taken as part of the value.
-void RedactLeadingPiece(std::string_view t, const Landmarks& landmarks, std::vector<Span>& spans)
+void RedactLeadingPiece(const Source& src, const Landmarks& landmarks, std::vector<Span>& spans)
 {
+    const std::string_view t = src.t;
     const std::size_t firstEntry = std::min(landmarks.firstEntry, t.size());
     if (landmarks.readerStart < firstEntry || landmarks.confKey < firstEntry)
         return;  // the piece starts before the channel entries
@@ -460,10 +490,10 @@ void RedactLeadingPiece(std::string_view t, const Landmarks& landmarks, std::vec
         entryEnd = lastByte;
     const std::size_t limit = std::min({firstEntry, entryEnd, t.size()});
     for (std::size_t p = t.find('"'); p != npos && p < limit; p = t.find('"', p + 1)) {
-        if (Escaped(t, p))
+        if (Escaped(src, p))
             continue;
         for (const Shape& shape : Shapes()) {
-            const MatchResult r = MatchTail(t, p, shape.tail);
+            const MatchResult r = MatchTail(src, p, shape.tail);
             const bool whole = r.match == Match::Full && r.end == entryEnd + 1;
             const bool cut = r.match == Match::Prefix && entryEnd == npos && r.tokens >= shape.evidence;
             if (whole || cut) {
@@ -478,14 +508,15 @@ void RedactLeadingPiece(std::string_view t, const Landmarks& landmarks, std::vec
 // A text that holds a "conf" member but does not read: every quoted value after it, found the
 // way JSON finds strings. A quote ends a value only where a comma or a closing bracket or brace
 // follows it; one followed by a colon ends a member's name, which stays.
-void RedactQuotedValues(std::string_view t, std::size_t from, std::vector<Span>& spans)
+void RedactQuotedValues(const Source& src, std::size_t from, std::vector<Span>& spans)
 {
+    const std::string_view t = src.t;
     for (std::size_t p = from; p < t.size(); ++p) {
         if (t[p] != '"')
             continue;
         const std::size_t open = p;
         for (;;) {
-            const std::size_t q = StringEnd(t, p + 1);
+            const std::size_t q = StringEnd(src, p + 1);
             if (q == npos) {
                 spans.push_back({open + 1, t.size()});
                 return;
@@ -508,16 +539,17 @@ void RedactQuotedValues(std::string_view t, std::size_t from, std::vector<Span>&
 
 std::vector<Span> CredentialSpans(std::string_view text)
 {
-    const Landmarks landmarks = FindLandmarks(text);
+    const Source src(text);
+    const Landmarks landmarks = FindLandmarks(src);
     std::vector<Span> spans;
-    RedactEntries(text, landmarks, spans);
-    RedactLeadingPiece(text, landmarks, spans);
+    RedactEntries(src, landmarks, spans);
+    RedactLeadingPiece(src, landmarks, spans);
     if (landmarks.confKey != npos) {
         if (const auto read = ReadCredentialSpans(text)) {
             for (const TextSpan& s : *read)
                 spans.push_back({s.start, s.end});
         } else {
-            RedactQuotedValues(text, landmarks.confValue, spans);
+            RedactQuotedValues(src, landmarks.confValue, spans);
         }
     }
     if (!std::is_sorted(spans.begin(), spans.end()))

@@ -1,5 +1,6 @@
 #include "link/reply_router.h"
 
+#include "document/gbk.h"
 #include "document/redact.h"
 #include "document/text_rules.h"
 
@@ -83,14 +84,23 @@ bool ReplyRouter::EndScan::Holds(std::string_view text)
             return false;
         }
     }
-    // Inside the document object and the "warn" object: done when both have closed.
+    // Inside the document object and the "warn" object: done when both have closed. In a string, a
+    // backslash escapes the next byte, and the second byte of a GBK character (which may be a
+    // backslash) is no escape.
     for (std::size_t& i = scanned_; i < text.size(); ++i) {
-        const char c = text[i];
+        const auto c = static_cast<unsigned char>(text[i]);
         if (inString_) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString_ = false;
+            if (skip_) {
+                skip_ = false;
+            } else if (lead_ && IsGbkTrail(c)) {
+                lead_ = false;
+            } else {
+                lead_ = IsGbkLead(c);
+                if (c == '\\')
+                    skip_ = true;
+                else if (c == '"')
+                    inString_ = false;
+            }
         } else if (c == '"') {
             inString_ = true;
         } else if (c == '{' || c == '[') {

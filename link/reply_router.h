@@ -95,6 +95,8 @@ public:
         bool found_ = false;
         int depth_ = 2;  // inside the document object and the "warn" object
         bool inString_ = false;
+        bool skip_ = false;  // the byte after a backslash comes next
+        bool lead_ = false;  // the byte before was the first of a GBK character
     };
 
 private:

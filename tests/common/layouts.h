@@ -3,6 +3,8 @@
 // writes and reads only its compact form; these are what a device of another make may send.
 #pragma once
 
+#include "document/gbk.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -19,12 +21,13 @@ inline std::size_t JsonStart(std::string_view doc)
 
 inline bool IsStructural(char c) { return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':'; }
 
-// After the string that opens at doc[i] (escapes and all: one token).
+// After the string that opens at doc[i] (escapes and all: one token). The text is GBK: the second
+// byte of a character may be a backslash, and escapes nothing.
 inline std::size_t AfterString(std::string_view doc, std::size_t i)
 {
     std::size_t end = i + 1;
     while (end < doc.size() && doc[end] != '"')
-        end += doc[end] == '\\' ? 2 : 1;
+        end += doc[end] == '\\' || IsGbkPair(doc, end) ? 2 : 1;
     return std::min(end + 1, doc.size());
 }
 

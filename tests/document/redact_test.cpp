@@ -138,6 +138,21 @@ TEST(Redact, OtherLayoutsByPosition)
     }
 }
 
+// The device reads GBK: the second byte of a character may be a backslash, right before a closing
+// quote, which it does not escape. Only the credentials go, nothing after them.
+TEST(Redact, CharactersEndingInABackslashEscapeNoQuote)
+{
+    Configuration c = WithSecrets();
+    const std::string character = "\x95\x5C";
+    c.NetPar[1].Mqtt.User = "u" + character;
+    c.NetPar[1].Mqtt.Psw = std::string(kSecrets[0]) + character;
+    c.NetPar[2].Http.Basic = std::string(kSecrets[1]) + character;
+    const std::string text = ComposeWriteConfigCommand(c);
+    std::string masked = Replaced(text, "\"" + c.NetPar[1].Mqtt.Psw + "\"", "\"******\"");
+    masked = Replaced(masked, "\"" + c.NetPar[2].Http.Basic + "\"", "\"******\"");
+    EXPECT_EQ(RedactCredentials(text), Masked(masked, {kSecrets[2], kSecrets[3], kSecrets[4]}));
+}
+
 // A piece shown after the start of its document, which was shown before: found in that context,
 // a value it begins inside of included.
 TEST(Redact, PieceInTheContextOfItsDocument)

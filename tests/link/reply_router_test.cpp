@@ -161,6 +161,18 @@ TEST(ReplyRouter, TemplateTextThatMentionsTheWarnMemberDoesNotEndTheDocument)
     EXPECT_EQ(Kinds(router.OnPackage(doc.substr(cut), t0 + 100ms)), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
 }
 
+// The device reads GBK: a character whose second byte is a backslash may stand right before a
+// closing quote, which it does not escape; the document still ends where its braces close.
+TEST(ReplyRouter, ACharacterEndingInABackslashEndsAString)
+{
+    std::string doc = testdocs::kStartup;
+    doc.insert(doc.find(R"("adc0":[)") + 8, "\"\x95\x5C\"");  // a string of one Chinese character
+    EXPECT_TRUE(HoldsDocumentEnd(doc));
+    ReplyRouter router;
+    EXPECT_TRUE(router.OnPackage(doc.substr(0, 300), t0).actions.empty());
+    EXPECT_EQ(Kinds(router.OnPackage(doc.substr(300), t0 + 50ms)), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+}
+
 TEST(ReplyRouter, StartIsRecognisedByEitherOpening)
 {
     EXPECT_TRUE(HoldsDocumentStart(R"({"fota":0,"uar)"));
