@@ -38,17 +38,23 @@ bool At(std::string_view t, std::size_t pos, std::string_view pattern)
 // Found in one pass from the start; a piece that begins inside a character is in step again at
 // the first byte below 0x40.
 struct Source {
-    explicit Source(std::string_view text) : t(text), trail(text.size())
+    explicit Source(std::string_view text) : t(text)
     {
+        const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x81; };
+        if (std::none_of(t.begin(), t.end(), high))
+            return;  // no character of two bytes
+        trailBytes.assign(t.size(), 0);
         for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-            if (IsGbkPair(t, i)) {
-                trail[i + 1] = true;
+            if (IsGbkLead(static_cast<unsigned char>(t[i])) && IsGbkTrail(static_cast<unsigned char>(t[i + 1]))) {
+                trailBytes[i + 1] = 1;
                 ++i;
             }
         }
     }
+    bool Trail(std::size_t i) const { return !trailBytes.empty() && trailBytes[i]; }
+
     std::string_view t;
-    std::vector<bool> trail;
+    std::vector<unsigned char> trailBytes;  // empty when the text holds none
 };
 
 // Whether the quote at pos is escaped: an odd number of backslashes right before it, as far as
@@ -56,7 +62,7 @@ struct Source {
 bool Escaped(const Source& src, std::size_t pos)
 {
     std::size_t backslashes = 0;
-    while (backslashes < pos && src.t[pos - 1 - backslashes] == '\\' && !src.trail[pos - 1 - backslashes])
+    while (backslashes < pos && src.t[pos - 1 - backslashes] == '\\' && !src.Trail(pos - 1 - backslashes))
         ++backslashes;
     return backslashes % 2 == 1;
 }
@@ -65,7 +71,7 @@ bool Escaped(const Source& src, std::size_t pos)
 std::size_t StringEnd(const Source& src, std::size_t pos)
 {
     for (; pos < src.t.size(); ++pos) {
-        if (src.trail[pos])
+        if (src.Trail(pos))
             continue;
         if (src.t[pos] == '\\')
             ++pos;
@@ -343,7 +349,7 @@ Landmarks FindLandmarks(const Source& src)
         const char c = t[i];
         if (IsBlank(c))
             continue;
-        if (src.trail[i]) {  // the second byte of a character: no quote, bracket or key of its own
+        if (src.Trail(i)) {  // the second byte of a character: no quote, bracket or key of its own
             lastSeen = 'x';
             continue;
         }
