@@ -17,11 +17,12 @@ fuzzdir=$root/tests/fuzz
 # the reply router holds (1 MiB) without libFuzzer's length control (which keeps inputs small for
 # long), so that a cost growing faster than the length shows as a time-out; both also get large
 # documents made from their seeds (below). The reply router makes large documents of a few bytes
-# of input now and then. In these three, slow inputs get less of the time than quick ones
+# of input now and then (its documents' size comes from repetition, not from the input's length,
+# which 4 KiB covers). In these three, slow inputs get less of the time than quick ones
 # (entropic_scale_per_exec_time), so that large inputs are tried without taking all of it.
 table="reader        1100000 document.dict -len_control=0 -entropic_scale_per_exec_time=1
 import        1100000 document.dict -len_control=0 -entropic_scale_per_exec_time=1
-reply_router  65536   -             -entropic_scale_per_exec_time=1
+reply_router  4096    -             -entropic_scale_per_exec_time=1
 hex_pairs     65536   -             -
 sim_commands  262144  document.dict -
 values_file   262144  values_file.dict -"

@@ -8,6 +8,7 @@
 // line, text or hexadecimal, unless the same 4 bytes also stand in what was sent outside the
 // credentials (then they tell nothing).
 #include "document/document.h"
+#include "document/field_table.h"
 #include "document/fields.h"
 #include "link/reply_router.h"
 #include "link/traffic_log.h"
@@ -21,6 +22,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +104,22 @@ private:
     std::size_t count_ = 0;
 };
 
+// The credential texts the document of c carries, as the field table marks them.
+std::vector<Text*> CredentialTexts(Configuration& c)
+{
+    std::vector<Text*> texts;
+    for (NETPAR& ch : c.NetPar) {
+        if (!ch.Enable || !IsChannelKind(ch.Type))
+            continue;
+        ForEachRun(ch, ChannelKind(ch.Type), [&](auto& r, auto fields, std::string_view) {
+            for (const auto& f : fields)
+                if (f.credential && f.text && f.IsCarriedIn(r))
+                    texts.push_back(&(r.*f.text));
+        });
+    }
+    return texts;
+}
+
 // "4F 4B " back to "OK".
 KX9_NOT_FUZZED std::string FromHexLine(std::string_view line)
 {
@@ -147,11 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The credential values, and the document with each of them replaced.
     std::vector<std::string> secrets;
     Configuration maskedConfig = config;
-    for (const CarriedField& field : CarriedFields(maskedConfig)) {
-        if (!field.credential)
-            continue;
-        secrets.push_back(field.value);
-        const_cast<Text&>(*field.text) = "******";
+    for (Text* text : CredentialTexts(maskedConfig)) {
+        secrets.push_back(std::exchange(*text, "******"));
     }
     const std::string command = Laid(ComposeWriteConfigCommand(config), layout, seed);
     // The device's answer: the bare document and a line end, or the command as it was sent; an
