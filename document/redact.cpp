@@ -349,7 +349,8 @@ Landmarks FindLandmarks(const Source& src)
         const char c = t[i];
         if (IsBlank(c))
             continue;
-        if (src.Trail(i)) {  // the second byte of a character: no quote, bracket or key of its own
+        // The second byte of a character is no bracket or key of its own (and never a quote).
+        if ((c == '[' || c == ']' || c == 'u') && src.Trail(i)) {
             lastSeen = 'x';
             continue;
         }

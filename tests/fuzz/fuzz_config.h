@@ -3,11 +3,13 @@
 // device that speaks JSON returns it, some of them long.
 #pragma once
 
+#include "document/field_table.h"
 #include "document/fields.h"
 #include "model/model.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -133,6 +135,36 @@ inline void StartChannel(NETPAR& ch)
     ch.OneNet.Modbus.Alive = "300";
 }
 
+// Calls set(text, bare) for every text the document of c carries, in page order, as the field
+// table says (bare: the document carries it without quotes); for an enabled data flow its
+// templates, which are carried once one of them is not empty.
+template <class F>
+void ForEachCarriedText(Configuration& c, F&& set)
+{
+    const auto run = [&](auto& r, auto fields) {
+        for (const auto& f : fields)
+            if (f.text && f.IsCarriedIn(r))
+                set(r.*f.text, f.carry == Carry::Bare);
+    };
+    run(c.BasicPar, FieldsOf<BASICPAR>());
+    for (COMPAR& p : c.ComPar)
+        if (p.Enable)
+            run(p, FieldsOf<COMPAR>());
+    for (NETPAR& ch : c.NetPar)
+        if (ch.Enable && IsChannelKind(ch.Type))
+            ForEachRun(ch, ChannelKind(ch.Type), [&](auto& r, auto fields, std::string_view) { run(r, fields); });
+    for (DATAFLOW& d : c.DataFlow)
+        if (d.Enable)
+            run(d, FieldsOf<DATAFLOW>());
+    for (AUTOTASK& t : c.AutoTask) {
+        if (!t.Enable)
+            continue;
+        run(t, FieldsOf<AUTOTASK>());
+        for (int i = 0; i < std::min<int>(t.CmdCount, kMaxTaskCmds); ++i)
+            set(t.Cmds[std::size_t(i)], false);
+    }
+}
+
 // A configuration whose shape (ports, channel kinds, tasks, templates) and texts come from fdp.
 // Texts are set through the carried-field table, so every text the document carries can vary;
 // long ones add up to at most longBytes.
@@ -167,16 +199,11 @@ inline Configuration MakeConfiguration(FuzzedDataProvider& fdp, std::size_t long
     for (DATAFLOW& f : c.DataFlow)
         f.Enable = fdp.ConsumeBool();
 
-    // The table's pointers lead into c itself, which is not const.
-    for (const CarriedField& field : CarriedFields(c)) {
-        if (!field.text || !fdp.ConsumeBool())
-            continue;
-        Text& text = const_cast<Text&>(*field.text);
-        if (field.form == FieldForm::BareText)
-            text = std::to_string(fdp.ConsumeIntegralInRange(0, 100000));
-        else
-            text = QuotedText(fdp, longBytes);
-    }
+    ForEachCarriedText(c, [&](Text& text, bool bare) {
+        if (!fdp.ConsumeBool())
+            return;
+        text = bare ? std::to_string(fdp.ConsumeIntegralInRange(0, 100000)) : QuotedText(fdp, longBytes);
+    });
     return c;
 }
 
