@@ -45,6 +45,24 @@ std::string Repeated(const std::string& unit, std::size_t size, const std::strin
     return text + tail;
 }
 
+// One member or element a line, as another writer of JSON lays the document out (no string of
+// kDocument holds a quote, a brace or a bracket).
+std::string Pretty(const std::string& doc)
+{
+    std::string out;
+    bool inString = false;
+    for (const char c : doc) {
+        out += c;
+        if (c == '"')
+            inString = !inString;
+        else if (!inString && (c == '{' || c == '[' || c == ','))
+            out += "\n    ";
+        else if (!inString && c == ':')
+            out += ' ';
+    }
+    return out;
+}
+
 struct Input {
     const char* name;
     std::function<std::string(std::size_t)> make;
@@ -59,12 +77,22 @@ const Input kInputs[] = {
          return doc;
      }},
     {"plain: documents back to back", [](std::size_t n) { return Repeated(kDocument, n); }},
+    {"other layout: pretty, long template",
+     [](std::size_t n) {
+         std::string doc = Pretty(kDocument);
+         const std::string key = "\"upprot\": [\n    \"";
+         doc.insert(doc.find(key) + key.size(), std::string(n > doc.size() ? n - doc.size() : 0, 'x'));
+         return doc;
+     }},
+    {"other layout: pretty, back to back", [](std::size_t n) { return Repeated(Pretty(kDocument), n); }},
     {"hostile: OneNET MODBUS entries", [](std::size_t n) { return Repeated(R"(["onenet","MODBUS","")", n); }},
     {"hostile: MQTT entries", [](std::size_t n) { return Repeated(R"(["mqtt",",)", n); }},
     {"hostile: HTTP entries", [](std::size_t n) { return Repeated(R"(["http",1,)", n); }},
     {"hostile: Alibaba entries, one end",
      [](std::size_t n) { return Repeated(R"(["aliyun",,,,,x)", n, R"(","basic",0,0,0,"a","b"])"); }},
     {"hostile: separators only", [](std::size_t n) { return Repeated(R"(",1,")", n); }},
+    {"hostile: MQTT entries with blanks", [](std::size_t n) { return Repeated("[ \"mqtt\" ,\n\"", n); }},
+    {"hostile: quoted values after conf", [](std::size_t n) { return "\"conf\":[" + Repeated(R"("a\"" , ")", n); }},
 };
 
 }  // namespace
@@ -74,9 +102,9 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::size_t sizes[] = {64 * 1024, 256 * 1024, 1024 * 1024};
     std::printf("RedactCredentials, best of %d runs, milliseconds of processor time per call (wall)\n", runs);
-    std::printf("%-38s %16s %16s %16s\n", "input", "64 KiB", "256 KiB", "1 MiB");
+    std::printf("%-40s %16s %16s %16s\n", "input", "64 KiB", "256 KiB", "1 MiB");
     for (const Input& input : kInputs) {
-        std::printf("%-38s", input.name);
+        std::printf("%-40s", input.name);
         for (std::size_t size : sizes) {
             const std::string text = input.make(size);
             double bestCpu = 1e300, bestWall = 1e300;

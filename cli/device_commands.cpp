@@ -8,6 +8,7 @@
 #include "cli/text.h"
 #include "document/document.h"
 #include "document/file_io.h"
+#include "document/redact.h"
 #include "link/serial_component.h"
 #include "sim/demo_ports.h"
 
@@ -124,9 +125,10 @@ int RunQuery(Args args)
         return Fail(json, result, port, reply);
     if (json) {
         // JSON escapes what a terminal must not see raw.
+        const std::string shown = RedactCredentials(reply.bytes);
         result["ok"] = true;
-        result["reply"] = GbkToUtf8(reply.bytes);
-        result["value"] = GbkToUtf8(QueryAnswerValue(*query, reply.bytes).value_or(""));
+        result["reply"] = GbkToUtf8(shown);
+        result["value"] = GbkToUtf8(QueryAnswerValue(*query, shown).value_or(""));
         return PrintJson(result);
     }
     std::printf("%s\n", DeviceText(reply.bytes).c_str());

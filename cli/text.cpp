@@ -1,6 +1,7 @@
 #include "cli/text.h"
 
 #include "cli/options.h"
+#include "document/redact.h"
 
 #include <cstdio>
 
@@ -14,9 +15,12 @@
 #define KX9_FILENO(f) ::fileno(f)
 #endif
 
-std::string DeviceText(std::string_view gbk) { return EscapeControls(GbkToUtf8(gbk)); }
+std::string DeviceText(std::string_view gbk) { return EscapeControls(GbkToUtf8(RedactCredentials(gbk))); }
 
-std::string Quoted(std::string_view gbk) { return "\"" + EscapeControlsQuoted(GbkToUtf8(gbk)) + "\""; }
+std::string Quoted(std::string_view gbk)
+{
+    return "\"" + EscapeControlsQuoted(GbkToUtf8(RedactCredentials(gbk))) + "\"";
+}
 
 int PrintJson(const Json& value)
 {
@@ -31,7 +35,7 @@ int PrintJson(const Json& value)
 int PrintData(std::string_view gbk)
 {
     if (KX9_ISATTY(KX9_FILENO(stdout))) {
-        std::printf("%s\n", DeviceText(gbk).c_str());
+        std::printf("%s\n", EscapeControls(GbkToUtf8(gbk)).c_str());  // the file as it is
         return FinishOutput();
     }
     std::fwrite(gbk.data(), 1, gbk.size(), stdout);

@@ -13,12 +13,12 @@
 
 using Json = nlohmann::ordered_json;
 
-// A device or file text for a terminal line: GbkToUtf8 (link/text_codec.h), then EscapeControls
-// (document/text_rules.h).
+// A device or file text for a terminal line: credentials masked (RedactCredentials), GbkToUtf8
+// (link/text_codec.h), then EscapeControls (document/text_rules.h).
 std::string DeviceText(std::string_view gbk);
 
-// A device text on one terminal line: UTF-8 between double quotes, with quotes, backslashes and
-// control characters escaped ("a\r\nb").
+// A device text on one terminal line: credentials masked, UTF-8 between double quotes, with
+// quotes, backslashes and control characters escaped ("a\r\nb").
 std::string Quoted(std::string_view gbk);
 
 // One JSON value on standard output, then a line end. JSON escapes C0 controls itself; DEL, C1
@@ -26,6 +26,7 @@ std::string Quoted(std::string_view gbk);
 // Returns the exit status of the output (0, or kExitFile when standard output failed).
 int PrintJson(const Json& value);
 
-// A configuration file's bytes on standard output: as they are into a file or a pipe; shown as
-// DeviceText on a terminal. Returns the exit status of the output.
+// A configuration file's bytes on standard output: as they are into a file or a pipe; on a
+// terminal with control characters escaped (the file holds its credentials). Returns the exit
+// status of the output.
 int PrintData(std::string_view gbk);

@@ -5,10 +5,13 @@
 
 #include "model/model.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kWriteCommandPrefix = "config,writeconfig,";
 
@@ -46,6 +49,16 @@ std::string NotAnIntegerMessage(std::string_view text);
 // config. All or nothing: on ReadError, config is left exactly as it was.
 void ReadConfigDocument(std::string_view text, Configuration& config);
 void ReadConfigDocument(std::string_view text);  // into the process-wide model
+
+// Bytes [start, end) of a text.
+struct TextSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const TextSpan&) const = default;
+};
+// Where the reader takes the credential values of a document from (read as into a configuration
+// right after start-up), in document order; nullopt when text does not read as a document.
+std::optional<std::vector<TextSpan>> ReadCredentialSpans(std::string_view text);
 
 // The reader's integer conversion: leading spaces, an optional sign, decimal digits to the end;
 // without a sign a leading "$", "x", "X", "0x" or "0X" starts hexadecimal digits. Signed 32-bit.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -209,25 +210,50 @@ std::optional<std::vector<std::size_t>> ReadBackMismatches(const Configuration& 
     return mismatches;
 }
 
-// Which texts break the read-back on their own: each is tried in a copy whose other texts are
-// plain, distinct numbers (the socket protocol stays: it decides the entry's length).
+// Whether every carried text of config comes back from its document as it went out: at once when
+// the read gives back config itself (as nearly every trial below does), else field by field.
+bool ReadsBack(const Configuration& config, const std::vector<CarriedField>& fields)
+{
+    Configuration scratch = config;
+    try {
+        ReadConfigDocument(ComposeWriteConfigCommand(config), scratch);
+    } catch (const ReadError&) {
+        return false;
+    }
+    if (scratch == config)
+        return true;
+    const auto mismatches = ReadBackMismatches(config, fields);
+    return mismatches && mismatches->empty();
+}
+
+// Whether a text can shift what the reader takes: only through the bytes its separators are made
+// of (a quote, a comma, a colon, a bracket, a brace), or a zero byte, where the reader stops. Any
+// other text reads back as it went out wherever it stands.
+bool MayShiftTheReader(std::string_view s) { return s.find_first_of(std::string_view("\"[]{},:\0", 8)) != s.npos; }
+
+// Which texts break the read-back on their own: each is tried in a configuration whose other texts
+// are plain, distinct numbers (the socket protocol stays: it decides the entry's length). The
+// trials share that configuration, and only texts that may shift the reader are tried, so the
+// cost grows with the texts' length, not with its square.
 std::vector<std::size_t> ReadBackCulprits(const Configuration& config, const std::vector<CarriedField>& fields)
 {
+    Configuration plain = config;
+    const std::vector<CarriedField> plainFields = CarriedFields(plain);  // the same fields, in plain
+    for (std::size_t j = 0; j < plainFields.size(); ++j) {
+        if (!plainFields[j].text || plainFields[j].id.ends_with(".Socket.Prot"))
+            continue;
+        // The field list points at plain's own texts, and plain is not const.
+        *const_cast<Text*>(plainFields[j].text) = std::to_string(1000 + j);
+    }
     std::vector<std::size_t> culprits;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (!fields[i].text)
+        if (!fields[i].text || !MayShiftTheReader(*fields[i].text))
             continue;
-        Configuration trial = config;
-        const std::vector<CarriedField> trialFields = CarriedFields(trial);
-        for (std::size_t j = 0; j < trialFields.size(); ++j) {
-            if (j == i || !trialFields[j].text || trialFields[j].id.ends_with(".Socket.Prot"))
-                continue;
-            // The field lists trial's own texts, and trial is not const.
-            *const_cast<Text*>(trialFields[j].text) = std::to_string(1000 + j);
-        }
-        const auto mismatches = ReadBackMismatches(trial, trialFields);
-        if (!mismatches || !mismatches->empty())
+        Text& slot = *const_cast<Text*>(plainFields[i].text);
+        Text plainText = std::exchange(slot, *fields[i].text);
+        if (!ReadsBack(plain, plainFields))
             culprits.push_back(i);
+        slot = std::move(plainText);
     }
     return culprits;
 }

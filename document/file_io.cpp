@@ -331,20 +331,25 @@ std::string NormaliseLineBreaks(std::string_view text)
 
 ImportedFile ImportConfigFile(const fs::path& path)
 {
-    ImportedFile result;
     // Read one byte past the limit instead of trusting the size reported beforehand.
     const std::optional<std::string> read = ReadRegularFile(path, kMaxImportBytes + 1);
     if (!read) {
+        ImportedFile result;
         result.error = CannotRead(path);
         return result;
     }
-    const std::string& bytes = *read;
+    return ImportConfigBytes(*read, path);
+}
+
+ImportedFile ImportConfigBytes(std::string_view bytes, const fs::path& name)
+{
+    ImportedFile result;
     if (bytes.size() > kMaxImportBytes) {
-        result.error = "文件“" + DisplayName(path) + "”超过1MB，不是配置文件！";
+        result.error = "文件“" + DisplayName(name) + "”超过1MB，不是配置文件！";
         return result;
     }
     if (bytes.empty()) {
-        result.error = "文件“" + DisplayName(path) + "”是空文件，未读取任何参数！";
+        result.error = "文件“" + DisplayName(name) + "”是空文件，未读取任何参数！";
         return result;
     }
     result.text = NormaliseLineBreaks(bytes);
@@ -355,7 +360,19 @@ std::string ExportTargetProblem(const fs::path& path)
 {
     if (path.empty())
         return CannotWrite(path);
-    return ResolveExportTarget(path).error;
+    const ExportTarget target = ResolveExportTarget(path);
+    if (!target.error.empty())
+        return target.error;
+    // The new file is made beside the target: its folder must be there and take it.
+    std::error_code ec;
+    const fs::path folder = target.file.has_parent_path() ? target.file.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec))
+        return CannotWrite(path);
+#ifndef _WIN32
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return CannotWrite(path);
+#endif
+    return {};
 }
 
 ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes)

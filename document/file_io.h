@@ -19,6 +19,8 @@ struct ImportedFile {
 
 // Refuses a file that cannot be read, is over kMaxImportBytes, or holds no byte at all.
 ImportedFile ImportConfigFile(const std::filesystem::path& path);
+// The same for the bytes read from a file of that name (all of them, or one past the limit).
+ImportedFile ImportConfigBytes(std::string_view bytes, const std::filesystem::path& name);
 
 // The file's bytes as they are, at most limit of them (a longer file gives limit bytes); nullopt
 // when it is no regular file (a directory, device or pipe is never read) or cannot be read.
@@ -42,6 +44,7 @@ struct ExportResult {
 // directory (/tmp) is refused, as the kernel refuses to follow it.
 ExportResult ExportConfigFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Why ExportConfigFile would refuse path before writing anything (empty when it would not): for
-// checking a target before a long device exchange.
+// Why ExportConfigFile would refuse path before writing anything (empty when it would not), or
+// fail because the folder it names is missing or may not be written: for checking a target
+// before a long device exchange.
 std::string ExportTargetProblem(const std::filesystem::path& path);

@@ -138,8 +138,8 @@ void Store(const Field<R>& f, R& r, std::string_view v)
 
 class DocumentReader {
 public:
-    DocumentReader(std::string_view text, Configuration& c)
-        : cur_(text), c_(c), text_(text), channelsStart_(text.find(T12))
+    DocumentReader(std::string_view text, Configuration& c, std::vector<TextSpan>* credentials = nullptr)
+        : cur_(text), c_(c), text_(text), channelsStart_(text.find(T12)), credentials_(credentials)
     {
     }
 
@@ -307,6 +307,10 @@ private:
     template <class R>
     void StoreAt(const Field<R>& f, R& r, std::string_view v)
     {
+        if (f.credential && credentials_) {
+            const auto start = static_cast<std::size_t>(v.data() - text_.data());
+            credentials_->push_back({start, start + v.size()});
+        }
         try {
             Store(f, r, v);
         } catch (const ReadError& e) {
@@ -398,10 +402,11 @@ private:
 
     Cursor cur_;
     Configuration& c_;
-    std::string_view text_;      // the whole input
-    std::size_t channelsStart_;  // where the channel entries start (npos: nowhere)
-    std::string_view end_;       // end mark of the channel entry being read
-    int channel_ = -1;           // the channel entry being read
+    std::string_view text_;               // the whole input
+    std::size_t channelsStart_;           // where the channel entries start (npos: nowhere)
+    std::string_view end_;                // end mark of the channel entry being read
+    int channel_ = -1;                    // the channel entry being read
+    std::vector<TextSpan>* credentials_;  // where credential values were taken from, when asked
 };
 
 }  // namespace
@@ -467,3 +472,17 @@ void ReadConfigDocument(std::string_view text, Configuration& config)
 }
 
 void ReadConfigDocument(std::string_view text) { ReadConfigDocument(text, Model); }
+
+std::optional<std::vector<TextSpan>> ReadCredentialSpans(std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    Configuration scratch;
+    ResetChannels(scratch);
+    std::vector<TextSpan> spans;
+    try {
+        DocumentReader(text, scratch, &spans).Read();
+    } catch (const ReadError&) {
+        return std::nullopt;
+    }
+    return spans;
+}

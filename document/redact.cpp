@@ -1,13 +1,13 @@
-// Credential values are found by the shape of the channel entries around them, not by reading the
-// document: the text may be any piece of one. Where a value could hold a separator, the search
-// errs towards replacing more (up to the neighbouring members, or to the start or the end of the
-// piece), never less.
 #include "document/redact.h"
+
+#include "document/document.h"
+#include "document/field_table.h"
+#include "document/gbk.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <initializer_list>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -17,27 +17,88 @@ constexpr auto npos = std::string_view::npos;
 using Span = std::pair<std::size_t, std::size_t>;  // [first, second)
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+// JSON's white space.
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
-// Whether pattern starts at pos (pattern not empty).
-bool At(std::string_view t, std::size_t pos, std::string_view pattern)
+std::size_t SkipBlanks(std::string_view t, std::size_t pos)
 {
-    if (pattern.size() > t.size() - pos)
-        return false;
-    for (std::size_t i = 0; i < pattern.size(); ++i)
-        if (t[pos + i] != pattern[i])
-            return false;
-    return true;
+    while (pos < t.size() && IsBlank(t[pos]))
+        ++pos;
+    return pos;
 }
 
-// One step of an entry's shape, matched forward.
-struct Token {
-    enum Kind { Lit, Num, Text, Name } kind;
-    std::string_view lit = {};  // Lit: the exact bytes
+// Whether pattern starts at pos.
+bool At(std::string_view t, std::size_t pos, std::string_view pattern)
+{
+    return pos <= t.size() && t.substr(pos).starts_with(pattern);
+}
+
+// The text, and which of its bytes are the second byte of a GBK character: that byte may be a
+// backslash or a bracket, and is then no escape or separator of its own (the device reads GBK).
+// Found in one pass from the start; a piece that begins inside a character is in step again at
+// the first byte below 0x40.
+struct Source {
+    explicit Source(std::string_view text) : t(text)
+    {
+        const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x81; };
+        if (std::none_of(t.begin(), t.end(), high))
+            return;  // no character of two bytes
+        trailBytes.assign(t.size(), 0);
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+            if (IsGbkLead(static_cast<unsigned char>(t[i])) && IsGbkTrail(static_cast<unsigned char>(t[i + 1]))) {
+                trailBytes[i + 1] = 1;
+                ++i;
+            }
+        }
+    }
+    bool Trail(std::size_t i) const { return !trailBytes.empty() && trailBytes[i]; }
+
+    std::string_view t;
+    std::vector<unsigned char> trailBytes;  // empty when the text holds none
 };
-constexpr Token L(std::string_view s) { return {Token::Lit, s}; }
-constexpr Token D{Token::Num};
-constexpr Token S{Token::Text};  // any text without a quote
-constexpr Token V{Token::Name};  // an Alibaba edition name: basic, plus or the empty text
+
+// Whether the quote at pos is escaped: an odd number of backslashes right before it, as far as
+// the text shows.
+bool Escaped(const Source& src, std::size_t pos)
+{
+    std::size_t backslashes = 0;
+    while (backslashes < pos && src.t[pos - 1 - backslashes] == '\\' && !src.Trail(pos - 1 - backslashes))
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// The first quote at or after pos that ends a string begun before pos (escapes honoured); npos.
+std::size_t StringEnd(const Source& src, std::size_t pos)
+{
+    for (; pos < src.t.size(); ++pos) {
+        if (src.Trail(pos))
+            continue;
+        if (src.t[pos] == '\\')
+            ++pos;
+        else if (src.t[pos] == '"')
+            return pos;
+    }
+    return npos;
+}
+
+// After "name", blanks allowed before the colon: the position after the colon, or npos.
+std::size_t AfterKey(std::string_view t, std::size_t pos, std::string_view quotedName)
+{
+    if (!At(t, pos, quotedName))
+        return npos;
+    pos = SkipBlanks(t, pos + quotedName.size());
+    return pos < t.size() && t[pos] == ':' ? pos + 1 : npos;
+}
+
+// ---- The members after a credential -------------------------------------------------------------
+
+// One step of what follows a credential value in its entry, matched forward. White space may
+// stand before a comma, an opening quote, a number and the entry's end; strings are exact.
+enum class Tok : unsigned char { Close, Comma, Open, Text, Name, Number, End };
+struct TailToken {
+    Tok tok;
+    NameTable names = {};  // Name: the texts it may be (or empty)
+};
 
 enum class Match { Fail, Full, Prefix };
 
@@ -47,24 +108,45 @@ struct MatchResult {
     std::size_t tokens = 0;  // tokens matched completely
 };
 
-// Matches shape at pos. Prefix: the text ran out inside the shape.
-MatchResult MatchShape(std::string_view t, std::size_t pos, std::initializer_list<Token> shape)
+bool OneOf(std::string_view text, NameTable names)
 {
+    return text.empty() || std::any_of(names.begin(), names.end(), [&](const char* n) { return text == n; });
+}
+
+// Matches tail at pos. Prefix: the text ran out inside it.
+MatchResult MatchTail(const Source& src, std::size_t pos, const std::vector<TailToken>& tail)
+{
+    const std::string_view t = src.t;
     MatchResult r;
-    for (const Token& tok : shape) {
-        switch (tok.kind) {
-            case Token::Lit: {
-                const std::size_t n = std::min(tok.lit.size(), t.size() - pos);
-                if (!At(t, pos, tok.lit.substr(0, n)))
+    for (const TailToken& token : tail) {
+        if (token.tok == Tok::Comma || token.tok == Tok::Open || token.tok == Tok::Number || token.tok == Tok::End)
+            pos = SkipBlanks(t, pos);
+        if (pos == t.size())
+            return {Match::Prefix, 0, r.tokens};
+        switch (token.tok) {
+            case Tok::Close:
+            case Tok::Open:
+            case Tok::Comma:
+            case Tok::End: {
+                const char want = token.tok == Tok::Comma ? ',' : token.tok == Tok::End ? ']' : '"';
+                if (t[pos] != want)
                     return {};
-                if (n < tok.lit.size())
-                    return {Match::Prefix, 0, r.tokens};
-                pos += n;
+                ++pos;
                 break;
             }
-            case Token::Num: {
+            case Tok::Text:
+            case Tok::Name: {
+                const std::size_t q = StringEnd(src, pos);
+                if (q == npos)
+                    return {Match::Prefix, 0, r.tokens};
+                if (token.tok == Tok::Name && !OneOf(t.substr(pos, q - pos), token.names))
+                    return {};
+                pos = q;
+                break;
+            }
+            case Tok::Number: {
                 const std::size_t start = pos;
-                if (pos < t.size() && t[pos] == '-')
+                if (t[pos] == '-')
                     ++pos;
                 while (pos < t.size() && IsDigit(t[pos]))
                     ++pos;
@@ -72,17 +154,6 @@ MatchResult MatchShape(std::string_view t, std::size_t pos, std::initializer_lis
                     return {Match::Prefix, 0, r.tokens};
                 if (pos == start || !IsDigit(t[pos - 1]))
                     return {};
-                break;
-            }
-            case Token::Text:
-            case Token::Name: {
-                const std::size_t q = t.find('"', pos);
-                if (q == npos)
-                    return {Match::Prefix, 0, r.tokens};
-                const std::string_view name = t.substr(pos, q - pos);
-                if (tok.kind == Token::Name && !name.empty() && name != "basic" && name != "plus")
-                    return {};
-                pos = q;
                 break;
             }
         }
@@ -93,33 +164,91 @@ MatchResult MatchShape(std::string_view t, std::size_t pos, std::initializer_lis
     return r;
 }
 
-// What follows a credential value in its entry, from the value's closing quote to the entry's
-// closing bracket, and how much of it must be seen before a cut-off piece counts as that entry.
-struct Tail {
-    std::initializer_list<Token> shape;
-    std::size_t evidence;
-};
-const Tail kTails[] = {
-    // MQTT password: type, topics, QOS, retain, port, client id, IMEI flag, transport, will.
-    {{L("\","), D,        L(",\""), S,          L("\",\""), S,          L("\","), D,          L(","), D,       L(","),
-      D,        L(",\""), S,        L("\",\""), S,          L("\",\""), S,        L("\",\""), S,      L("\"]")},
-     3},
-    // HTTP Basic: head and the three filters.
-    {{L("\",\""), S, L("\","), D, L(","), D, L(","), D, L("]")}, 5},
-    // Alibaba secret: edition, session flag, QOS, port, topics.
-    {{L("\",\""), V, L("\","), D, L(","), D, L(","), D, L(",\""), S, L("\",\""), S, L("\"]")}, 5},
-    // OneNET MODBUS API key: product id and port.
-    {{L("\",\""), S, L("\","), D, L("]")}, 5},
+// ---- Channel kinds with credentials, from the field table ---------------------------------------
+
+struct Shape {
+    std::string_view kind;        // the entry's first member: "mqtt"
+    std::string_view protocol;    // its second one where it names the record ("MODBUS"), else empty
+    int commas = 0;               // commas from the end of those to the first credential
+    std::vector<TailToken> tail;  // from the last credential's closing quote to the entry's end
+    std::size_t evidence = 0;     // tail tokens a piece cut off inside them must show
+    // How many credentials stand together from the first on: by the text of the record's first
+    // member where that is a name (Alibaba's registration kind: "otok" carries no AccessKey ID),
+    // count where the name is another or the record has none.
+    std::vector<std::pair<std::string_view, int>> countByName;
+    int count = 1;
 };
 
-// First position at or after from where shape matches completely; npos if none. A value holding
-// a piece of the shape is passed over unless it holds the whole rest of the entry.
-std::size_t FindShape(std::string_view t, std::size_t from, std::initializer_list<Token> shape)
+template <class R>
+void AddShape(std::vector<Shape>& shapes, std::string_view kind, std::string_view protocol = {})
 {
-    for (std::size_t p = t.find('"', from); p != npos; p = t.find('"', p + 1))
-        if (MatchShape(t, p, shape).match == Match::Full)
-            return p;
-    return npos;
+    const std::span<const Field<R>> fields = FieldsOf<R>();
+    const auto isSecret = [](const Field<R>& f) { return f.credential; };
+    const auto firstIt = std::find_if(fields.begin(), fields.end(), isSecret);
+    if (firstIt == fields.end())
+        return;
+    const std::size_t first = std::size_t(firstIt - fields.begin());
+    const std::size_t last =
+        std::size_t(std::find_if(fields.rbegin(), fields.rend(), isSecret).base() - fields.begin()) - 1;
+    Shape s;
+    s.kind = kind;
+    s.protocol = protocol;
+    s.commas = int(first);
+    for (std::size_t j = 0; j < first; ++j)
+        if (fields[j].carried)
+            throw std::logic_error("a member before a credential is not always carried");
+    s.tail.push_back({Tok::Close});
+    for (std::size_t j = last + 1; j < fields.size(); ++j) {
+        const Field<R>& f = fields[j];
+        if (f.carried)
+            throw std::logic_error("a member after a credential is not always carried");
+        s.tail.push_back({Tok::Comma});
+        if (f.carry == Carry::Name) {
+            s.tail.insert(s.tail.end(), {{Tok::Open}, {Tok::Name, f.names}, {Tok::Close}});
+        } else if (IsQuoted(f.carry)) {
+            s.tail.insert(s.tail.end(), {{Tok::Open}, {Tok::Text}, {Tok::Close}});
+        } else {
+            s.tail.push_back({Tok::Number});
+            if (s.evidence == 0)  // up to the first number and what follows it
+                s.evidence = s.tail.size() + 1;
+        }
+    }
+    s.tail.push_back({Tok::End});
+    s.evidence = std::min(s.evidence == 0 ? s.tail.size() : s.evidence, s.tail.size());
+
+    const auto countIn = [&](const R& r) {
+        return int(std::count_if(fields.begin() + std::ptrdiff_t(first), fields.begin() + std::ptrdiff_t(last) + 1,
+                                 [&](const Field<R>& f) { return f.IsCarriedIn(r); }));
+    };
+    s.count = countIn(R{});
+    if (first > 0 && fields[0].carry == Carry::Name && fields[0].byte) {
+        for (std::size_t i = 0; i < fields[0].names.size(); ++i) {
+            R r{};
+            r.*fields[0].byte = Byte(i);
+            s.countByName.emplace_back(fields[0].names[i], countIn(r));
+        }
+    }
+    shapes.push_back(std::move(s));
+}
+
+const std::vector<Shape>& Shapes()
+{
+    static const std::vector<Shape> shapes = [] {
+        std::vector<Shape> s;
+        const auto kind = [](ChannelKind k) { return std::string_view(ChannelKindNames[ToByte(k)]); };
+        // A socket entry starts with its protocol, not with the kind: it carries no credential.
+        for (const Field<SOCKET>& f : FieldsOf<SOCKET>())
+            if (f.credential)
+                throw std::logic_error("a socket credential is not redacted");
+        AddShape<MQTT>(s, kind(ChannelKind::Mqtt));
+        AddShape<HTTP>(s, kind(ChannelKind::Http));
+        AddShape<ALI>(s, kind(ChannelKind::Ali));
+        AddShape<OneNET::DTU>(s, kind(ChannelKind::OneNet), OneNetProtNames[ToByte(OneNetProt::Dtu)]);
+        AddShape<OneNET::MQTT>(s, kind(ChannelKind::OneNet), OneNetProtNames[ToByte(OneNetProt::Mqtt)]);
+        AddShape<OneNET::MODBUS>(s, kind(ChannelKind::OneNet), OneNetProtNames[ToByte(OneNetProt::Modbus)]);
+        return s;
+    }();
+    return shapes;
 }
 
 // A forward search asked again and again with growing starting points, as the entries of a text
@@ -147,6 +276,138 @@ private:
     std::size_t found_ = 0;  // npos is larger than any from
 };
 
+// First unescaped quote at or after from where tail matches completely; npos if none. A value
+// holding a piece of the tail is passed over unless it holds the whole rest of the entry.
+std::size_t FindTail(const Source& src, std::size_t from, const std::vector<TailToken>& tail)
+{
+    for (std::size_t p = src.t.find('"', from); p != npos; p = src.t.find('"', p + 1))
+        if (!Escaped(src, p) && MatchTail(src, p, tail).match == Match::Full)
+            return p;
+    return npos;
+}
+
+// ---- Landmarks ----------------------------------------------------------------------------------
+
+// Everything the search starts from, found in one pass over the text. A text may be any piece
+// of a document, up to the 1 MiB the reply router holds, and made by a hostile device: every
+// further search runs forward from these places, so the cost stays linear in the length.
+struct Landmarks {
+    // For the entries of each shape, in text order: where their head (the kind's name, for
+    // OneNET also the protocol's, each with the comma after it) ends.
+    std::vector<std::vector<std::size_t>> entries;
+    // Every quote, comma, quote between two members, blanks allowed: its first and its last quote.
+    std::vector<Span> separators;
+    // Where the first entry that shows its kind begins: its bracket, or 0 for one at the very
+    // start of the piece.
+    std::size_t firstEntry = npos;
+    std::size_t readerStart = npos;  // the first uartReadTime":
+    std::size_t confKey = npos;      // the first "conf": (blanks allowed)
+    std::size_t confValue = npos;    // after its colon
+    std::size_t entryEnd = npos;     // the first ],[ or ]], (blanks allowed)
+};
+
+// After a quoted name and the comma that follows it (blanks allowed): the position after the
+// comma, or npos.
+std::size_t AfterMember(std::string_view t, std::size_t pos, std::string_view name)
+{
+    if (pos >= t.size() || t[pos] != '"' || !At(t, pos + 1, name) || !At(t, pos + 1 + name.size(), "\""))
+        return npos;
+    pos = SkipBlanks(t, pos + name.size() + 2);
+    return pos < t.size() && t[pos] == ',' ? pos + 1 : npos;
+}
+
+// The kinds an entry may start with, for the first entry a piece shows.
+constexpr std::string_view kOtherHeads[] = {"tcp", "udp", "onenet"};
+
+void FindHeads(std::string_view t, std::size_t quote, Landmarks& m)
+{
+    const std::vector<Shape>& shapes = Shapes();
+    bool entry = false;
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        std::size_t end = AfterMember(t, quote, shapes[k].kind);
+        if (end == npos)
+            continue;
+        entry = true;
+        if (!shapes[k].protocol.empty())
+            end = AfterMember(t, SkipBlanks(t, end), shapes[k].protocol);
+        if (end != npos)
+            m.entries[k].push_back(end);
+    }
+    for (std::string_view other : kOtherHeads)
+        entry = entry || AfterMember(t, quote, other) != npos;
+    if (entry && m.firstEntry == npos)
+        m.firstEntry = t.rfind('[', quote) == npos ? 0 : t.rfind('[', quote);
+}
+
+Landmarks FindLandmarks(const Source& src)
+{
+    const std::string_view t = src.t;
+    Landmarks m;
+    m.entries.resize(Shapes().size());
+    char lastSeen = '\0';  // the last byte before here that is no blank
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (IsBlank(c))
+            continue;
+        // The second byte of a character is no bracket or key of its own (and never a quote).
+        if ((c == '[' || c == ']' || c == 'u') && src.Trail(i)) {
+            lastSeen = 'x';
+            continue;
+        }
+        switch (c) {
+            case '"': {
+                if (Escaped(src, i))
+                    break;
+                // A separator: the quote ends a string when a comma and another quote follow.
+                std::size_t p = SkipBlanks(t, i + 1);
+                if (p < t.size() && t[p] == ',') {
+                    p = SkipBlanks(t, p + 1);
+                    if (p < t.size() && t[p] == '"') {
+                        m.separators.push_back({i, p});
+                        break;
+                    }
+                }
+                if (m.confKey == npos && (m.confValue = AfterKey(t, i, "\"conf\"")) != npos)
+                    m.confKey = i;
+                if (lastSeen == '[' || lastSeen == '\0')
+                    FindHeads(t, i, m);
+                break;
+            }
+            case 'u':
+                // Where the reader starts, as it looks for it (the opening quote may be cut off).
+                if (m.readerStart == npos && At(t, i, "uartReadTime\"")) {
+                    const std::size_t colon = SkipBlanks(t, i + 13);
+                    if (colon < t.size() && t[colon] == ':')
+                        m.readerStart = i;
+                }
+                break;
+            case ']':
+                if (m.entryEnd == npos) {
+                    std::size_t p = SkipBlanks(t, i + 1);
+                    const bool next =
+                        p < t.size() && t[p] == ',' && (p = SkipBlanks(t, p + 1)) < t.size() && t[p] == '[';
+                    std::size_t q = SkipBlanks(t, i + 1);
+                    const bool last =
+                        q < t.size() && t[q] == ']' && (q = SkipBlanks(t, q + 1)) < t.size() && t[q] == ',';
+                    if (next || last)
+                        m.entryEnd = i;
+                }
+                break;
+            default:
+                break;
+        }
+        lastSeen = c;
+    }
+    return m;
+}
+
+// The first element of sorted at or after from; npos if none.
+const Span* FirstFrom(const std::vector<Span>& sorted, std::size_t from)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), Span{from, 0});
+    return it == sorted.end() ? nullptr : &*it;
+}
+
 // Position after the k-th comma at or after from; npos when there are fewer. A value holding a
 // comma only moves the result earlier, towards replacing more.
 std::size_t AfterCommas(std::string_view t, std::size_t from, int k)
@@ -161,112 +422,58 @@ std::size_t AfterCommas(std::string_view t, std::size_t from, int k)
     return p;
 }
 
-std::size_t ValueStart(std::string_view t, std::size_t afterComma)
+// The text of the member at pos without its quotes ("otok"), blanks before it passed over.
+std::string_view MemberText(const Source& src, std::size_t pos)
 {
-    return afterComma < t.size() && t[afterComma] == '"' ? afterComma + 1 : afterComma;
+    const std::string_view t = src.t;
+    pos = SkipBlanks(t, pos);
+    if (pos >= t.size() || t[pos] != '"')
+        return {};
+    const std::size_t q = StringEnd(src, pos + 1);
+    return q == npos ? std::string_view() : t.substr(pos + 1, q - pos - 1);
 }
 
-// Everything the search starts from, found in one pass over the text. A text may be any piece
-// of a document, up to the 1 MiB the reply router holds, and made by a hostile device: every
-// further search runs forward from these places, so the cost stays linear in the length.
-struct Landmarks {
-    // For the entries of each kind of kTails, in text order: where their marker ends (the marker
-    // is the kind's name and the comma after it, for OneNET MODBUS also the protocol's).
-    std::array<std::vector<std::size_t>, 4> entries;
-    // Every "," (quote, comma, quote), in text order.
-    std::vector<std::size_t> separators;
-    // Where the first entry that shows its kind begins: its bracket, or 0 for one at the very
-    // start of the piece.
-    std::size_t firstEntry = npos;
-    std::size_t readerStart = npos;  // the first uartReadTime":
-    std::size_t confStart = npos;    // the first "conf":[[
-    std::size_t entryEnd = npos;     // the first ],[ or ]],
-};
-
-Landmarks FindLandmarks(std::string_view t)
+void RedactEntries(const Source& src, const Landmarks& landmarks, std::vector<Span>& spans)
 {
-    struct Kind {
-        std::string_view marker;
-        int tail;  // index into kTails; -1: an entry without a credential
-    };
-    static constexpr Kind kKinds[] = {{"\"mqtt\",", 0},    {"\"http\",", 1}, {"\"aliyun\",", 2},
-                                      {"\"onenet\",", -1}, {"\"tcp\",", -1}, {"\"udp\",", -1}};
-    constexpr std::string_view kModbus = "\"onenet\",\"MODBUS\",";
-    Landmarks m;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        switch (t[i]) {
-            case '"':
-                if (At(t, i, "\",\"")) {
-                    m.separators.push_back(i);
-                    break;
-                }
-                if (m.confStart == npos && At(t, i, "\"conf\":[["))
-                    m.confStart = i;
-                if (i > 0 && t[i - 1] != '[')
-                    break;
-                for (const Kind& kind : kKinds) {
-                    if (!At(t, i, kind.marker))
-                        continue;
-                    if (m.firstEntry == npos)
-                        m.firstEntry = i == 0 ? 0 : i - 1;
-                    if (kind.tail >= 0)
-                        m.entries[kind.tail].push_back(i + kind.marker.size());
-                    else if (At(t, i, kModbus))
-                        m.entries[3].push_back(i + kModbus.size());
-                    break;
-                }
-                break;
-            case 'u':
-                if (m.readerStart == npos && At(t, i, "uartReadTime\":"))
-                    m.readerStart = i;
-                break;
-            case ']':
-                if (m.entryEnd == npos && (At(t, i, "],[") || At(t, i, "]],")))
-                    m.entryEnd = i;
-                break;
-            default:
-                break;
-        }
-    }
-    return m;
-}
-
-// The first element of sorted at or after from; npos if none.
-std::size_t FirstFrom(const std::vector<std::size_t>& sorted, std::size_t from)
-{
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), from);
-    return it == sorted.end() ? npos : *it;
-}
-
-void RedactEntries(std::string_view t, const Landmarks& landmarks, std::vector<Span>& spans)
-{
-    // The commas from the end of the marker to the value, in the order of kTails.
-    constexpr int kCommasToValue[] = {5, 6, 5, 1};
-    constexpr std::string_view kSeparator = "\",\"";
-    for (int kind = 0; kind < 4; ++kind) {
-        ForwardSearch valueEnd([t, kind](std::size_t from) { return FindShape(t, from, kTails[kind].shape); });
-        for (const std::size_t afterMarker : landmarks.entries[kind]) {
-            const std::size_t comma = AfterCommas(t, afterMarker, kCommasToValue[kind]);
-            if (comma == npos || comma >= t.size())
+    const std::string_view t = src.t;
+    const std::vector<Shape>& shapes = Shapes();
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        const Shape& shape = shapes[k];
+        ForwardSearch valueEnd([&src, &shape](std::size_t from) { return FindTail(src, from, shape.tail); });
+        for (const std::size_t afterHead : landmarks.entries[k]) {
+            const std::size_t comma = AfterCommas(t, afterHead, shape.commas);
+            if (comma == npos)
                 continue;  // the piece ends before the value
-            const std::size_t start = ValueStart(t, comma);
+            std::size_t start = SkipBlanks(t, comma);
+            if (start < t.size() && t[start] == '"')
+                ++start;
             if (start >= t.size())
                 continue;
             // The value ends where the rest of its entry follows in full; a piece that ends before
             // that is replaced to its end.
             const std::size_t end = valueEnd(start);
-            if (kind == 2 && end != npos) {
-                // AccessKey ID (not there for "otok") and secret, each replaced on its own when
-                // the one separator between them is certain.
-                const std::size_t q = t.find('"', afterMarker + 1);
-                const bool otok = q != npos && t.substr(afterMarker, q + 1 - afterMarker) == "\"otok\"";
-                const std::size_t sep = FirstFrom(landmarks.separators, start);
-                const std::size_t next = sep == npos ? npos : FirstFrom(landmarks.separators, sep + 1);
-                const bool one =
-                    sep != npos && sep + kSeparator.size() <= end && (next == npos || next + kSeparator.size() > end);
-                if (!otok && one) {
-                    spans.push_back({start, sep});
-                    spans.push_back({sep + kSeparator.size(), end});
+            int count = shape.count;
+            if (!shape.countByName.empty()) {
+                const std::string_view name = MemberText(src, afterHead);
+                for (const auto& [text, n] : shape.countByName)
+                    if (name == text)
+                        count = n;
+            }
+            if (count > 1 && end != npos) {
+                // Several credentials side by side, each replaced on its own when the separators
+                // between them are certain: exactly one fewer than the values.
+                std::vector<Span> between;
+                for (const Span* s = FirstFrom(landmarks.separators, start);
+                     s && s->first < end && between.size() < std::size_t(count);
+                     s = FirstFrom(landmarks.separators, s->first + 1))
+                    between.push_back(*s);
+                if (int(between.size()) == count - 1) {
+                    std::size_t from = start;
+                    for (const Span& s : between) {
+                        spans.push_back({from, s.first});
+                        from = s.second + 1;
+                    }
+                    spans.push_back({from, end});
                     continue;
                 }
             }
@@ -275,23 +482,27 @@ void RedactEntries(std::string_view t, const Landmarks& landmarks, std::vector<S
     }
 }
 
-// A piece that begins inside a channel entry shows no marker for it. When what follows matches
-// the shape after a credential value, everything before that is taken as part of the value.
-void RedactLeadingPiece(std::string_view t, const Landmarks& landmarks, std::vector<Span>& spans)
+// A piece that begins inside a channel entry shows no head for it. When what follows matches
+// the members after a credential value, everything before that is taken as part of the value.
+void RedactLeadingPiece(const Source& src, const Landmarks& landmarks, std::vector<Span>& spans)
 {
-    const std::size_t firstMarker = std::min(landmarks.firstEntry, t.size());
-    if (landmarks.readerStart < firstMarker || landmarks.confStart < firstMarker)
+    const std::string_view t = src.t;
+    const std::size_t firstEntry = std::min(landmarks.firstEntry, t.size());
+    if (landmarks.readerStart < firstEntry || landmarks.confKey < firstEntry)
         return;  // the piece starts before the channel entries
     // The entry the piece starts in ends at the first entry end.
     std::size_t entryEnd = landmarks.entryEnd;
-    if (entryEnd == npos && t.ends_with(']'))
-        entryEnd = t.size() - 1;
-    const std::size_t limit = std::min({firstMarker, entryEnd, t.size()});
+    const std::size_t lastByte = t.find_last_not_of(" \t\r\n");
+    if (entryEnd == npos && lastByte != npos && t[lastByte] == ']')
+        entryEnd = lastByte;
+    const std::size_t limit = std::min({firstEntry, entryEnd, t.size()});
     for (std::size_t p = t.find('"'); p != npos && p < limit; p = t.find('"', p + 1)) {
-        for (const Tail& tail : kTails) {
-            const MatchResult r = MatchShape(t, p, tail.shape);
+        if (Escaped(src, p))
+            continue;
+        for (const Shape& shape : Shapes()) {
+            const MatchResult r = MatchTail(src, p, shape.tail);
             const bool whole = r.match == Match::Full && r.end == entryEnd + 1;
-            const bool cut = r.match == Match::Prefix && entryEnd == npos && r.tokens >= tail.evidence;
+            const bool cut = r.match == Match::Prefix && entryEnd == npos && r.tokens >= shape.evidence;
             if (whole || cut) {
                 if (p > 0)
                     spans.push_back({0, p});
@@ -301,35 +512,85 @@ void RedactLeadingPiece(std::string_view t, const Landmarks& landmarks, std::vec
     }
 }
 
-}  // namespace
-
-std::string RedactCredentials(std::string_view text)
+// A text that holds a "conf" member but does not read: every quoted value after it, found the
+// way JSON finds strings. A quote ends a value only where a comma or a closing bracket or brace
+// follows it; one followed by a colon ends a member's name, which stays.
+void RedactQuotedValues(const Source& src, std::size_t from, std::vector<Span>& spans)
 {
-    const Landmarks landmarks = FindLandmarks(text);
-    std::vector<Span> spans;
-    std::size_t most = 1;
-    for (const auto& entries : landmarks.entries)
-        most += 2 * entries.size();
-    spans.reserve(most);
-    RedactEntries(text, landmarks, spans);
-    RedactLeadingPiece(text, landmarks, spans);
-    if (spans.empty())
-        return std::string(text);
+    const std::string_view t = src.t;
+    for (std::size_t p = from; p < t.size(); ++p) {
+        if (t[p] != '"')
+            continue;
+        const std::size_t open = p;
+        for (;;) {
+            const std::size_t q = StringEnd(src, p + 1);
+            if (q == npos) {
+                spans.push_back({open + 1, t.size()});
+                return;
+            }
+            const std::size_t after = SkipBlanks(t, q + 1);
+            const char next = after < t.size() ? t[after] : ']';
+            if (next == ':') {
+                p = q;
+                break;
+            }
+            if (next == ',' || next == ']' || next == '}') {
+                spans.push_back({open + 1, q});
+                p = q;
+                break;
+            }
+            p = q;  // a quote inside the value
+        }
+    }
+}
 
-    // Nearly in order already: each kind's entries come in text order.
+std::vector<Span> CredentialSpans(std::string_view text)
+{
+    const Source src(text);
+    const Landmarks landmarks = FindLandmarks(src);
+    std::vector<Span> spans;
+    RedactEntries(src, landmarks, spans);
+    RedactLeadingPiece(src, landmarks, spans);
+    if (landmarks.confKey != npos) {
+        if (const auto read = ReadCredentialSpans(text)) {
+            for (const TextSpan& s : *read)
+                spans.push_back({s.start, s.end});
+        } else {
+            RedactQuotedValues(src, landmarks.confValue, spans);
+        }
+    }
     if (!std::is_sorted(spans.begin(), spans.end()))
         std::sort(spans.begin(), spans.end());
+    return spans;
+}
+
+}  // namespace
+
+std::string RedactCredentials(std::string_view text) { return RedactCredentials(text, 0); }
+
+std::string RedactCredentials(std::string_view text, std::size_t from)
+{
+    from = std::min(from, text.size());
+    const std::vector<Span> spans = CredentialSpans(text);
     std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
+    out.reserve(text.size() - from);
+    std::size_t pos = from;  // the next byte to copy
+    bool replaced = false;   // what was output last is a replacement ending at pos
+    std::size_t lastStart = 0;
     for (const Span& s : spans) {
-        if (s.first < pos) {  // overlaps the one just replaced
+        if (s.second < from || (s.second == from && s.first < from))
+            continue;  // wholly before the part shown
+        // Overlaps the one just replaced, or is the same value found another way.
+        if (replaced && (s.first < pos || s.first == lastStart)) {
             pos = std::max(pos, s.second);
             continue;
         }
-        out.append(text.substr(pos, s.first - pos));
+        lastStart = s.first;
+        const std::size_t start = std::max(s.first, from);
+        out.append(text.substr(pos, start - pos));
         out.append(kRedactedValue);  // an empty value too: the log does not tell it is empty
-        pos = s.second;
+        pos = std::max(start, s.second);
+        replaced = true;
     }
     out.append(text.substr(pos));
     return out;

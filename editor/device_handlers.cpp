@@ -14,6 +14,7 @@
 #include "editor/edit_list.h"
 #include "editor/file_dialogs.h"
 #include "editor/manual_send.h"
+#include "editor/memo.h"
 #include "editor/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
@@ -208,7 +209,7 @@ void TMainForm::ButtonExportClick()
     const std::string command = BuildWriteConfigCommand();
     if (RefuseCorruptConfiguration(kRefusedExportText))
         return;
-    redt2->setPlainText(FromModelLines(command));
+    SetMemoText(redt2, FromModelLines(command));
     // The file gets the composed bytes themselves, not the box's text read back.
     const ExportResult saved = ExportConfigFile(ToFilePath(fileName), command);
     if (!saved.ok())
@@ -227,11 +228,16 @@ void TMainForm::ButtonImportClick()
         ErrorBox(QString::fromStdString(file.error));
         return;
     }
-    redt2->setPlainText(FromModelLines(file.text));
+    // Read first; the box then shows the text in pieces, laid out only as they come into view.
+    std::optional<QString> failure;
     try {
         ReadConfigDocument(file.text);
     } catch (const ReadError& error) {
-        ShowErrorBox(ReadFailureText(error));
+        failure = ReadFailureText(error);
+    }
+    SetMemoText(redt2, FromModelLines(file.text));
+    if (failure) {
+        ShowErrorBox(*failure);
         return;
     }
     RefreshPages();
@@ -257,11 +263,11 @@ void TMainForm::LogTransmit(const QByteArray& data)
                                                 time ? std::optional<std::string_view>(*time) : std::nullopt));
 }
 
-void TMainForm::LogReceive(const QByteArray& data)
+void TMainForm::LogReceive(const QByteArray& data, std::string_view context)
 {
     const std::optional<std::string> time = TimeStamp(CheckBoxTimeStep);
     deviceSession->View().Append(FormatLogEntry(LogDirection::Receive, BytesOf(data), CheckBoxRxHex->isChecked(),
-                                                time ? std::optional<std::string_view>(*time) : std::nullopt));
+                                                time ? std::optional<std::string_view>(*time) : std::nullopt, context));
 }
 
 void TMainForm::LogNote(const QString& text) { deviceSession->View().Append({LogNoteLine(ToModelText(text))}); }
@@ -303,15 +309,21 @@ void TMainForm::ActionSaveLogClick()
         return;
     // What the log shows: lines still waiting for the next repaint included, credentials masked.
     deviceSession->View().Flush();
-    QString text = redt1->toPlainText();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
+    const QByteArray shown = redt1->toPlainText().toUtf8();
+    std::string text = SavedLogText(BytesOf(shown));
+    if (!text.empty() && !text.ends_with('\n'))
+        text += '\n';
 #ifdef Q_OS_WIN
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    std::string lines;  // the line ends Notepad shows
+    for (const char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    text = std::move(lines);
 #endif
-    const QByteArray utf8 = text.toUtf8();
     // Written as an export is: in one piece, readable by the owner only.
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), BytesOf(utf8));
+    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), text);
     if (!saved.ok())
         ErrorBox(QString::fromStdString(saved.error));
 }
@@ -342,10 +354,10 @@ void TMainForm::ButtonSendClick()
 
 void TMainForm::CheckBoxTxHexClick()
 {
-    const std::string text = ToModelLines(redt2->toPlainText());
+    const std::string text = ToModelLines(MemoText(redt2));
     if (CheckBoxTxHex->isChecked()) {
         SetTextColour(redt2, kLogHexColour);
-        redt2->setPlainText(QString::fromLatin1(BytesToHexDigits(text)));
+        SetMemoText(redt2, QString::fromLatin1(BytesToHexDigits(text)));
         return;
     }
     const HexPairResult hex = HexPairsToBytes(text);
@@ -359,7 +371,7 @@ void TMainForm::CheckBoxTxHexClick()
         return;
     }
     SetTextColour(redt2, kLogTextColour);
-    redt2->setPlainText(FromModelLines(hex.bytes));
+    SetMemoText(redt2, FromModelLines(hex.bytes));
 }
 
-void TMainForm::Button2Click() { redt2->clear(); }
+void TMainForm::Button2Click() { SetMemoText(redt2, {}); }

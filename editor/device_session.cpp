@@ -114,8 +114,7 @@ void DeviceSession::SendCommand(const QByteArray& line)
         readBackTick_.stop();
         form_->LogNote(FromUtf8(kReadBackCancelledNote));
     }
-    form_->YbCommDevice1->Write(line);
-    form_->LogTransmit(line);
+    Transmit(line);
     awaitingReply_ = TYbCommDevice::Clock::now();
     emit CommandSent();
 }
@@ -125,8 +124,7 @@ void DeviceSession::SendWrite(const QByteArray& command)
     readBackTick_.stop();
     emit CommandSent();
     if (!form_->CheckBoxVerifyWrite->isChecked()) {
-        form_->YbCommDevice1->Write(command);
-        form_->LogTransmit(command);
+        Transmit(command);
         check_.WriteSent(Model);
         awaitingReply_ = TYbCommDevice::Clock::now();
         return;
@@ -136,8 +134,7 @@ void DeviceSession::SendWrite(const QByteArray& command)
     pendingConfig_ = Model;
     check_.ImeiAsked();
     const QByteArray line = "rrpc,getimei\r\n";
-    form_->YbCommDevice1->Write(line);
-    form_->LogTransmit(line);
+    Transmit(line);
     awaitingReply_ = TYbCommDevice::Clock::now();
 }
 
@@ -145,17 +142,12 @@ void DeviceSession::WriteNow()
 {
     const QByteArray command = std::exchange(pendingWrite_, {});
     StartSendCountdown();  // the write's own time for its answer
-    form_->YbCommDevice1->Write(command);
-    form_->LogTransmit(command);
+    Transmit(command);
     check_.WriteSent(pendingConfig_);
     awaitingReply_ = TYbCommDevice::Clock::now();
 }
 
-void DeviceSession::SendPoll(const QByteArray& line)
-{
-    form_->YbCommDevice1->Write(line);
-    form_->LogTransmit(line);
-}
+void DeviceSession::SendPoll(const QByteArray& line) { Transmit(line); }
 
 void DeviceSession::PackageReceived(std::string_view package)
 {
@@ -244,8 +236,14 @@ void DeviceSession::SendReadBack() { SendLine("config,readconfig\r\n"); }
 void DeviceSession::SendLine(const QByteArray& line)
 {
     StartSendCountdown();
-    form_->YbCommDevice1->Write(line);
-    form_->LogTransmit(line);
+    Transmit(line);
+}
+
+void DeviceSession::Transmit(const QByteArray& bytes)
+{
+    form_->YbCommDevice1->Write(bytes);
+    form_->LogTransmit(bytes);
+    router_.CommandSent();
 }
 
 void DeviceSession::ReadBackTick()
@@ -317,7 +315,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
     for (const ReplyAction& action : outcome.actions) {
         switch (action.kind) {
             case ReplyAction::Kind::Log:
-                form_->LogReceive(ToByteArray(action.bytes));
+                form_->LogReceive(ToByteArray(action.bytes), action.context);
                 if (action.bytes.size() > ReplyRouter::kDocumentThreshold)
                     break;
                 // A reply, not a document: "ERROR" to the write means nothing was stored.

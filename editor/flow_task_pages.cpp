@@ -3,6 +3,7 @@
 
 #include "editor/field_labels.h"
 #include "editor/layout_kit.h"
+#include "editor/memo.h"
 #include "editor/page_kit.h"
 #include "editor/prompter.h"
 #include "editor/tab_control.h"
@@ -96,8 +97,8 @@ void TMainForm::CaptureFlowTab()
 {
     DATAFLOW& flow = DataFlow[static_cast<std::size_t>(tbcFlow->TabIndex())];
     flow.Enable = rbFlowChEnable->isChecked() ? 1 : 0;
-    flow.Up = ToModelLines(MemoFlowUp->toPlainText());
-    flow.Down = ToModelLines(MemoFlowDown->toPlainText());
+    flow.Up = ToModelLines(MemoText(MemoFlowUp));
+    flow.Down = ToModelLines(MemoText(MemoFlowDown));
 }
 
 void TMainForm::ShowFlowTab()
@@ -105,8 +106,8 @@ void TMainForm::ShowFlowTab()
     const DATAFLOW& flow = DataFlow[static_cast<std::size_t>(tbcFlow->TabIndex())];
     rbFlowChEnable->setChecked(flow.Enable != 0);
     rbFlowChDisable->setChecked(flow.Enable == 0);
-    MemoFlowUp->setPlainText(FromModelLines(flow.Up));
-    MemoFlowDown->setPlainText(FromModelLines(flow.Down));
+    SetMemoText(MemoFlowUp, FromModelLines(flow.Up));
+    SetMemoText(MemoFlowDown, FromModelLines(flow.Down));
     pnlFlowEnable->setVisible(rbFlowChEnable->isChecked());
 }
 

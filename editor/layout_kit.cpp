@@ -1,6 +1,7 @@
 #include "editor/layout_kit.h"
 
 #include "editor/edit_list.h"
+#include "editor/memo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,7 +73,7 @@ QWidget* MakePanel(QWidget* parent, const char* name)
 
 QPlainTextEdit* MakeMemo(QWidget* parent, const char* name)
 {
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new TMemo(parent);
     memo->setObjectName(QString::fromLatin1(name));
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return memo;

@@ -26,6 +26,7 @@ QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& captio
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
 QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullptr);
 QWidget* MakePanel(QWidget* parent, const char* name);
+// A TMemo (editor/memo.h): set and take its text with SetMemoText and MemoText.
 QPlainTextEdit* MakeMemo(QWidget* parent, const char* name);
 
 // Sets an edit's text as a show operation does: with the start of a long value in view (setText

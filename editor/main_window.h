@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class BenchAdditions;
 class DeviceSession;
@@ -421,7 +422,9 @@ public:
     // Device link: guarded sends, the traffic log, the frame time-out minimum
     void SendDeviceCommand(const QByteArray& command);  // command without its CR LF
     void LogTransmit(const QByteArray& data);
-    void LogReceive(const QByteArray& data);
+    // context: what came before data of the same document, shown before (credentials are found
+    // in it).
+    void LogReceive(const QByteArray& data, std::string_view context = {});
     // A grey line of the tool's own between the logged data (UTF-8).
     void LogNote(const QString& text);
     // The log's context menu: the edit's own entries and "保存日志…". The caller owns it.

@@ -2,6 +2,7 @@
 
 #include "editor/device_session.h"
 #include "editor/main_window.h"
+#include "editor/memo.h"
 #include "editor/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
@@ -15,7 +16,7 @@
 std::optional<std::string> SendBoxBytes(const TMainForm& form)
 {
     // The box's lines joined by CR LF; nothing appended.
-    std::string data = ToModelLines(form.redt2->toPlainText());
+    std::string data = ToModelLines(MemoText(form.redt2));
     if (!form.CheckBoxTxHex->isChecked())
         return data;
     HexPairResult hex = HexPairsToBytes(data);
@@ -48,6 +49,7 @@ void TransmitManual(TMainForm& form, const QByteArray& data)
 {
     if (!data.isEmpty())
         form.YbCommDevice1->Write(data);
+    form.deviceSession->DataSent();
     AddToCounter(TxByteCount, static_cast<std::size_t>(data.size()));
     form.LogTransmit(data);
 }

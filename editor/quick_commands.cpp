@@ -6,6 +6,7 @@
 #include "editor/file_dialogs.h"
 #include "editor/layout_kit.h"
 #include "editor/main_window.h"
+#include "editor/memo.h"
 #include "editor/manual_send.h"
 #include "editor/prompter.h"
 #include "link/text_codec.h"
@@ -134,7 +135,7 @@ void QuickCommandPanel::ButtonQuickAddClick()
         return;
     QuickCommand start;
     start.hex = form_.CheckBoxTxHex->isChecked();
-    start.text = form_.redt2->toPlainText();  // what the send box holds is the likely candidate
+    start.text = MemoText(form_.redt2);  // what the send box holds is the likely candidate
     if (const std::optional<QuickCommand> c = EditCommand(start, QStringLiteral("添加快捷指令"))) {
         commands_.append(*c);
         Store();

@@ -3,6 +3,7 @@
 #include "editor/device_session.h"
 #include "editor/layout_kit.h"
 #include "editor/main_window.h"
+#include "editor/memo.h"
 #include "editor/manual_send.h"
 #include "editor/prompter.h"
 #include "link/serial_component.h"
@@ -48,7 +49,7 @@ void TimedSend::CheckBoxTimedSendClick()
         Stop();
         return;
     }
-    if (form_.redt2->toPlainText().isEmpty()) {
+    if (MemoText(form_.redt2).isEmpty()) {
         Stop();
         ErrorBox(QStringLiteral("发送区为空，无法定时发送。"));
         return;

@@ -6,7 +6,12 @@
 // Logging of a held document: its pieces are counted as they arrive but logged only once, as the
 // joined text, when it completes, is given up or is dropped with the port. Redaction then sees the
 // whole text, so a credential split across packages never shows, and the log holds the document
-// in one piece.
+// in one piece. Pieces of a document that are logged on their own (the rest of one given up, the
+// packages before its start showed) come with what came before them of the same document, so that
+// redaction finds a credential by where it stands even in a piece of it. What still comes of a
+// document past kMaxHeldBytes has no such context kept: it is logged as kRedactedValue.
+//
+// A document is recognised in any layout: white space may stand wherever the JSON shape allows.
 #pragma once
 
 #include <chrono>
@@ -29,6 +34,8 @@ struct ReplyAction {
     };
     Kind kind;
     std::string bytes;  // for Log and ReadDocument
+    // Log: what came before bytes of the same document (logged already), for redaction only.
+    std::string context = {};
     bool operator==(const ReplyAction&) const = default;
 };
 
@@ -48,6 +55,8 @@ public:
     static constexpr std::chrono::milliseconds kDocumentQuiet{2000};
     // A held document that grows past this without its end is given up: a document is a few KB.
     static constexpr std::size_t kMaxHeldBytes = 1024 * 1024;
+    // What is kept of the packages before a document start, for a start that spans two of them.
+    static constexpr std::size_t kRecentBytes = 256;
 
     // One whole package from the serial component, received at now.
     ReplyOutcome OnPackage(std::string_view package, TimePoint now);
@@ -71,18 +80,51 @@ public:
     // byte the counter counted.
     ReplyOutcome Reset();
 
+    // A command went out: what arrives next answers it and is no piece of an earlier document.
+    void CommandSent();
+
+    // Where a document's end is, found as the bytes come: each byte is looked at once.
+    class EndScan {
+    public:
+        // Whether text, which begins with what was passed before, holds a document's end.
+        bool Holds(std::string_view text);
+
+    private:
+        std::size_t searched_ = 0;  // "warn" was looked for up to here
+        std::size_t scanned_ = 0;   // after the warn member's brace: the depth is known up to here
+        bool found_ = false;
+        int depth_ = 2;  // inside the document object and the "warn" object
+        bool inString_ = false;
+        bool skip_ = false;  // the byte after a backslash comes next
+        bool lead_ = false;  // the byte before was the first of a GBK character
+    };
+
 private:
     void GiveUp(ReplyOutcome& out);
     void Clear();
+    void Hold(std::string_view package, std::string_view before, TimePoint now);
+    void Remember(std::string_view bytes);
+    void Continue(std::string_view bytes);
 
     bool holding_ = false;
     std::string held_;
+    std::size_t shownFrom_ = 0;  // held_ before this was logged already (a start spanning packages)
+    EndScan end_;
     TimePoint lastData_{};
+    // The rest of a given-up document may still come: what was logged of it so far (unless it grew
+    // past kMaxHeldBytes).
+    bool continuing_ = false;
+    bool contextLost_ = false;
+    std::string context_;
+    EndScan continuationEnd_;
+    // The last bytes received outside a document (logged on their own, or too few to be a reply),
+    // for a document start that spans packages.
+    std::string recent_;
 };
 
 // Helpers of the routing rule, exposed for the command-line tool's own waiting.
-// Whether text holds the start of a configuration document: the key where the reader starts, or
-// the opening the device sends ({"fota":).
+// Whether text holds the start of a configuration document: the key where the reader starts
+// ("uartReadTime":), or the opening the device sends ({"fota":); blanks allowed.
 bool HoldsDocumentStart(std::string_view text);
 // Whether text holds a document's end: the "warn" member and the document closed after it.
 bool HoldsDocumentEnd(std::string_view text);

@@ -25,21 +25,50 @@ std::string HexDataLine(std::string_view bytes)
     return line;
 }
 
+namespace {
+
+std::string Redacted(std::string_view data, std::string_view context)
+{
+    if (context.empty())
+        return RedactCredentials(data);
+    std::string whole;
+    whole.reserve(context.size() + data.size());
+    whole.append(context).append(data);
+    return RedactCredentials(whole, context.size());
+}
+
+}  // namespace
+
 std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view data, bool hexMode,
-                                    std::optional<std::string_view> timeOfDay)
+                                    std::optional<std::string_view> timeOfDay, std::string_view context)
 {
     const LogColour colour = hexMode ? kLogHexColour : kLogTextColour;
     std::vector<LogLine> lines;
     if (timeOfDay)
         lines.push_back({LogLineKind::Header, colour, LogHeaderLine(direction, hexMode, *timeOfDay)});
     if (hexMode) {
-        lines.push_back({LogLineKind::Hex, colour, HexDataLine(RedactCredentials(data))});
+        lines.push_back({LogLineKind::Hex, colour, HexDataLine(Redacted(data, context))});
     } else {
         if (direction == LogDirection::Receive)
             data = data.substr(0, data.find('\0'));
-        lines.push_back({LogLineKind::Text, colour, RedactCredentials(data)});
+        lines.push_back({LogLineKind::Text, colour, Redacted(data, context)});
     }
     return lines;
+}
+
+std::string SavedLogText(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = utf8.find_first_of("\n\t", start);
+        out += EscapeControls(utf8.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return out;
+        out += utf8[end];
+        start = end + 1;
+    }
 }
 
 LogLine LogNoteLine(std::string gbkText) { return {LogLineKind::Note, kLogNoteColour, std::move(gbkText)}; }

@@ -39,12 +39,18 @@ std::string HexDataLine(std::string_view bytes);
 // The lines of one logged send or package (LogTransmit / LogReceive): the header when a time of
 // day is given (hh:mm:ss), then the data line, in the colour of the mode. The credential values
 // of a configuration document in data are shown as "******" in both modes; received text ends
-// at the first zero byte.
+// at the first zero byte. context: what came before data of the same document (shown before),
+// in which a credential that data continues is found.
 //
 // The log shows, it does not count: add data.size() of the real bytes to the counters, never
 // the size of what these lines hold.
 std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view data, bool hexMode,
-                                    std::optional<std::string_view> timeOfDay);
+                                    std::optional<std::string_view> timeOfDay, std::string_view context = {});
+
+// The log's text as "保存日志…" saves it, from the UTF-8 text the log shows (lines ended by LF):
+// control characters escaped as kx9ctl shows them ("\x1b", "\x07"), tabs and line ends kept, so
+// that a terminal shows a saved log rather than obeys it.
+std::string SavedLogText(std::string_view utf8);
 
 // A note of the tool itself between the logged data ("（设备无应答）"): one grey line of GBK text,
 // no bytes of the device.

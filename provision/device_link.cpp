@@ -1,7 +1,8 @@
 #include "provision/device_link.h"
 
-#include "link/text_codec.h"
+#include "document/redact.h"
 #include "document/text_rules.h"
+#include "link/text_codec.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -27,8 +28,10 @@ int TimerMs(milliseconds ms) { return int(std::clamp<milliseconds::rep>(ms.count
 std::string NotAReply(std::string_view why, std::string_view line)
 {
     constexpr std::size_t kShown = 60;
-    std::string text = "not a reply (" + std::string(why) + "): " + EscapeControls(GbkToUtf8(line.substr(0, kShown)));
-    if (line.size() > kShown)
+    const std::string shown = RedactCredentials(line);  // whole: a cut piece would hide where a value stands
+    std::string text = "not a reply (" + std::string(why) +
+                       "): " + EscapeControls(GbkToUtf8(std::string_view(shown).substr(0, kShown)));
+    if (shown.size() > kShown)
         text += "...";
     return text;
 }

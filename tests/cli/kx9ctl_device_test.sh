@@ -57,6 +57,8 @@ group_read() {
     cp "$tmp/whole.tr" "$tmp/before.tr"
     run read --port "$port" -o "$tmp/fifo"
     t "read -o refuses a pipe and leaves it" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: “$tmp/fifo”是管道，不是普通文件，配置未保存！" ] && [ -p "$tmp/fifo" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
+    run read --port "$port" -o "$tmp/missing/unit.txt"
+    t "read -o into a folder that is not there fails before the device is asked" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: 无法写入文件“unit.txt”！" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
     # What /dev/stdout leads to when the output goes into a pipe.
     "$ctl" read --port "$port" -o /proc/self/fd/1 2>"$tmp/err" </dev/null | cat >"$tmp/out"
     rc=${PIPESTATUS[0]}

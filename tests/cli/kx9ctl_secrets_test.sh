@@ -59,5 +59,34 @@ start_sim keeper --config "$tmp/psw.txt" --store-other --restart-s 0
 never_shown "device: write --verify" write "$data/device-b.txt" --port "$port" --verify --restart-wait 0 --timeout 2
 never_shown "device: write --verify --json" write "$data/device-b.txt" --port "$port" --verify --restart-wait 0 --timeout 2 --json
 
+# The same document as another writer of JSON lays it out: the reader refuses it, and nothing of it
+# shows in the message.
+python3 - "$tmp/psw.txt" "$tmp/pretty.txt" <<'PY'
+import json, sys
+text = open(sys.argv[1], 'rb').read().decode('gbk')
+prefix = 'config,writeconfig,'
+doc = json.loads(text[len(prefix):])
+open(sys.argv[2], 'wb').write(json.dumps(doc, indent=2, ensure_ascii=False).encode('gbk'))
+PY
+start_sim pretty --config "$tmp/pretty.txt"
+never_shown "device: pretty-printed read" read --port "$port" --timeout 2
+never_shown "device: pretty-printed read --json" read --port "$port" --timeout 2 --json
+
+# Answers that hold a channel entry: shown with the credential masked where it stands.
+entry='["mqtt","300","1800","h","1883","u","'"$mark"'",0,"s","p",0,0,1,"","","tcp",""]'
+start_sim entry --answer "rrpc,getimei=+IMEI: 861234567890123 $entry\\r\\n"
+for json in "" --json; do
+    "$ctl" query imei --port "$port" $json >"$tmp/out" 2>"$tmp/err" </dev/null
+    if [ $? -eq 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err" && grep -qF '******' "$tmp/out"; then
+        echo "ok   device: an answer holding an entry ${json:-(plain)}"
+    else
+        echo "FAIL device: an answer holding an entry ${json:-(plain)}"
+        sed 's/^/  out: /' "$tmp/out"
+        failures=$((failures + 1))
+    fi
+done
+start_sim entry2 --answer "rrpc,getimei=+IMEI: $entry\x01\r\n"
+never_shown "device: not a reply holding an entry" query imei --port "$port" --timeout 1
+
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"

@@ -214,6 +214,19 @@ TEST(Check, SeparatorInsideAValue)
         k.set(c);
         EXPECT_EQ(ProblemLines(c), std::vector<std::string>{std::string(k.line) + "含有分隔符，写入后无法原样读回！"});
     }
+    // Several at once, among texts that hold a separator's bytes harmlessly: each is named alone.
+    {
+        Configuration c = RichModel();
+        c.NetPar[6].OneNet.Prot = 0;
+        for (const CarriedField& f : CarriedFields(c))
+            if (f.text && f.form == FieldForm::QuotedText && !f.id.ends_with(".Socket.Prot"))
+                *const_cast<Text*>(f.text) = "x:y";
+        c.NetPar[1].Mqtt.Will = "a],[b";
+        c.AutoTask[0].Cmds[0] = "01\\\"03";
+        EXPECT_EQ(ProblemLines(c),
+                  (std::vector<std::string>{"网络通道参数 / 通道2 / MQT遗嘱：含有分隔符，写入后无法原样读回！",
+                                            "自动采集任务 / 串口1 / CMD1：含有分隔符，写入后无法原样读回！"}));
+    }
     // Where the reader does not cut them such texts are fine: a port entry re-finds its members,
     // a template runs to a separator that valid JSON text cannot hold.
     Configuration c = RichModel();

@@ -193,6 +193,26 @@ TEST_F(FileIoTest, ExportRefusesWhatIsNoRegularFile)
     ::close(pipeFds[1]);
 }
 
+// A name in a folder that is not there (or is a file, or may not be written) fails the export;
+// the check before a long exchange says so with the export's own message.
+TEST_F(FileIoTest, TargetWhoseFolderCannotTakeItIsRefusedBeforehand)
+{
+    Write("file.txt", "x");
+    fs::create_directory(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    std::vector<fs::path> targets = {dir_ / "missing" / "x.txt", dir_ / "file.txt" / "x.txt"};
+    if (::geteuid() != 0)  // root writes anywhere
+        targets.push_back(dir_ / "locked" / "x.txt");
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target.string());
+        const std::string problem = ExportTargetProblem(target);
+        EXPECT_NE(problem, "");
+        EXPECT_EQ(ExportConfigFile(target, "bytes").error, problem);
+    }
+    EXPECT_EQ(ExportTargetProblem(dir_ / "new.txt"), "");
+    fs::permissions(dir_ / "locked", fs::perms::owner_all);
+}
+
 // The kernel's rule for links in shared directories: in a world-writable sticky directory a
 // link is followed only when it belongs to the caller or to the directory's owner, so another
 // user cannot aim a link in /tmp at a file of ours.

@@ -132,6 +132,15 @@ inline Configuration RichModel()
     return c;
 }
 
+// A template of size bytes and more on one line, of hexadecimal bytes as a MODBUS poll holds.
+inline std::string LongHexTemplate(std::size_t size)
+{
+    std::string hex;
+    while (hex.size() < size)
+        hex += "AA5501030000000AC40B";
+    return hex;
+}
+
 // Replaces the first occurrence of from (which must be there) by to.
 inline std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -82,12 +83,13 @@ TEST(Redact, ValuesThatHoldSeparators)
 }
 
 // A package holding the start or the end of a document, cut anywhere: no piece of a secret shows.
+// A start that holds "conf" is a document that does not read: its quoted values after "conf" go.
 TEST(Redact, PiecesOfADocument)
 {
     const std::vector<std::string> secrets(std::begin(kSecrets), std::end(kSecrets));
     for (Byte reg : {Byte(0), Byte(1)}) {
         const std::string text = ComposeWriteConfigCommand(WithSecrets(reg));
-        const std::size_t firstSecret = text.find(kSecrets[0]);
+        const std::size_t firstSecret = text.find("\"conf\":");
         const std::size_t afterSecrets = text.find("],[\"onenet\",\"DTU\"");
         for (std::size_t k = 0; k <= text.size(); ++k) {
             const std::string head = text.substr(0, k), tail = text.substr(k);
@@ -103,6 +105,72 @@ TEST(Redact, PiecesOfADocument)
             }
         }
     }
+}
+
+// Documents of another writer: where a credential stands decides, not the bytes around it. A text
+// that holds "conf" but does not read loses every quoted value after it (names of members stay);
+// pieces without it lose what stands where a credential stands.
+TEST(Redact, OtherLayoutsByPosition)
+{
+    const struct {
+        const char* name;
+        std::string text, shown;
+    } cases[] = {
+        {"pretty document, refused by the reader",
+         "{\"uartReadTime\": 80,\n \"conf\": [\n  [\"onenet\", \"MODBUS\", \"300\", \"k\\\"1\", \"\", 1],\n  []\n ],\n \"warn\": {\"adc0\": []}}",
+         "{\"uartReadTime\": 80,\n \"conf\": [\n  [\"******\", \"******\", \"******\", \"******\", \"******\", 1],\n  []\n ],\n \"warn\": {\"adc0\": []}}"},
+        {"cut short inside a value", R"({"conf":[["mqtt","30)", R"({"conf":[["******","******)"},
+        {"entry with blanks in a piece",
+         R"([ "mqtt", "300", "1800", "h", "1883", "u", "pw1", 0, "s", "p", 0, 0, 1, "", "", "tcp", "" ], [)",
+         R"([ "mqtt", "300", "1800", "h", "1883", "u", "******", 0, "s", "p", 0, 0, 1, "", "", "tcp", "" ], [)"},
+        {"entry heads with tabs and line breaks",
+         "[\t\"http\",\r\n1,\"get\",\"u\",\"30\",0,1,\"b:asic\",\"\",0,0,0],[\"onenet\" , \"MODBUS\",\"300\",\"k3y\",\"\",1]",
+         "[\t\"http\",\r\n1,\"get\",\"u\",\"30\",0,1,\"******\",\"\",0,0,0],[\"onenet\" , \"MODBUS\",\"300\",\"******\",\"\",1]"},
+        {"Alibaba's two credentials", R"(["aliyun", "auto","1","1","cn","pk", "id" ,"sec", "plus",0,0,1,"a","b"])",
+         R"(["aliyun", "auto","1","1","cn","pk", "******" ,"******", "plus",0,0,1,"a","b"])"},
+        {"a piece that starts inside the password",
+         "d1\",\n   0,\n   \"s\",\n   \"p\",\n   0,\n   0,\n   1,\n   \"\",\n   \"\",\n   \"tcp\",\n   \"\"\n  ],\n  [",
+         "******\",\n   0,\n   \"s\",\n   \"p\",\n   0,\n   0,\n   1,\n   \"\",\n   \"\",\n   \"tcp\",\n   \"\"\n  ],\n  ["},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RedactCredentials(c.text), c.shown);
+    }
+}
+
+// The device reads GBK: the second byte of a character may be a backslash, right before a closing
+// quote, which it does not escape. Only the credentials go, nothing after them.
+TEST(Redact, CharactersEndingInABackslashEscapeNoQuote)
+{
+    Configuration c = WithSecrets();
+    const std::string character = "\x95\x5C";
+    c.NetPar[1].Mqtt.User = "u" + character;
+    c.NetPar[1].Mqtt.Psw = std::string(kSecrets[0]) + character;
+    c.NetPar[2].Http.Basic = std::string(kSecrets[1]) + character;
+    const std::string text = ComposeWriteConfigCommand(c);
+    std::string masked = Replaced(text, "\"" + c.NetPar[1].Mqtt.Psw + "\"", "\"******\"");
+    masked = Replaced(masked, "\"" + c.NetPar[2].Http.Basic + "\"", "\"******\"");
+    EXPECT_EQ(RedactCredentials(text), Masked(masked, {kSecrets[2], kSecrets[3], kSecrets[4]}));
+}
+
+// A piece shown after the start of its document, which was shown before: found in that context,
+// a value it begins inside of included.
+TEST(Redact, PieceInTheContextOfItsDocument)
+{
+    const std::string text = ComposeWriteConfigCommand(WithSecrets());
+    const std::string whole = RedactCredentials(text);
+    std::size_t afterMask = 0;
+    for (const char* secret : kSecrets) {  // in document order
+        SCOPED_TRACE(secret);
+        afterMask = whole.find(kRedactedValue, afterMask) + kRedactedValue.size();
+        const std::string rest = whole.substr(afterMask);  // from the value's closing quote on
+        const std::size_t at = text.find(secret), size = std::strlen(secret);
+        EXPECT_EQ(RedactCredentials(text, at - 1), "\"******" + rest);
+        EXPECT_EQ(RedactCredentials(text, at), "******" + rest);
+        EXPECT_EQ(RedactCredentials(text, at + 2), "******" + rest);
+        EXPECT_EQ(RedactCredentials(text, at + size), rest);
+    }
+    EXPECT_EQ(RedactCredentials(text, text.size()), "");
 }
 
 // Texts made so that a search for the end of each value runs to the end of the text: a reply
@@ -125,6 +193,10 @@ const struct HostileText {
     {"HTTP entries", R"(["http",1,)", {}},
     {"Alibaba entries with one end", R"(["aliyun",,,,,x)", R"(","basic",0,0,0,"a","b"])"},
     {"separators without entries", R"(",1,")", {}},
+    {"MQTT entries with blanks", "[ \"mqtt\" ,\n\"", {}},
+    {"Alibaba entries with blanks and one end", "[\t\"aliyun\" , , , , ,x", R"(" , "basic" , 0,0,0,"a","b" ])"},
+    {"quoted values after conf", R"("conf":[["a\"",")", {}},
+    {"escaped quotes", R"(["onenet","MODBUS","\\\"\")", {}},
 };
 
 // Microseconds of processor time; on Windows, where clock() counts wall time in whole

@@ -3,6 +3,8 @@
 #include "page_driver.h"
 
 #include "document/document.h"
+#include "tests/document/models.h"
+#include "editor/memo.h"
 #include "link/text_codec.h"
 #include "model/model.h"
 #include "tests/document/shifting_credentials.h"
@@ -133,6 +135,30 @@ TEST_F(ImportExportTest, FilesThatCannotBeReadAreRefusedAndChangeNothing)
         EXPECT_EQ(Model, before) << file.toStdString();
         EXPECT_EQ(form->BuildWriteConfigCommand(), pages) << file.toStdString();
     }
+}
+
+// A file of one long line (a template of 256 KiB): read whole, and shown in the send box and the
+// template editor in paragraphs short enough to lay out at once, from which it is taken whole.
+TEST_F(ImportExportTest, AOneLineFileOfAQuarterMegabyteIsShownInPiecesAndTakenWhole)
+{
+    form->BuildWriteConfigCommand();  // the model as the pages show it
+    Configuration config = Model;
+    config.DataFlow[0] = {1, LongHexTemplate(256 * 1024), ""};
+    const std::string command = ComposeWriteConfigCommand(config);
+    const QString file = dir_.filePath(QStringLiteral("long.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(command.data(), qint64(command.size()));
+    }
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+    Click(form->ButtonImport);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(Model, config);
+    EXPECT_EQ(MemoText(form->redt2), FromModelLines(command));
+    EXPECT_LE(LongestParagraph(form->redt2), TMemo::kLineChunk);
+    EXPECT_LE(LongestParagraph(form->MemoFlowUp), TMemo::kLineChunk);
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
 }
 
 // A file whose credential shifts the reader: the error box names where the read stopped and

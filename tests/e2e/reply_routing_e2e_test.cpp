@@ -4,6 +4,9 @@
 #include "device_fixture.h"
 
 #include "document/document.h"
+#include "tests/document/models.h"
+#include "editor/memo.h"
+#include "page_driver.h"
 #include "link/busy_countdown.h"
 #include "link/reply_router.h"
 #include "model/model.h"
@@ -64,6 +67,27 @@ TEST_F(ReplyRoutingE2E, A12KBDocumentPacedAt9600BaudIsReadWhole)
     EXPECT_EQ(RxByteCount, static_cast<std::int32_t>(document.size() + 2));
     EXPECT_GE(packages.count(), 3);  // 4096-byte packages, each over 4 s of line time
     EXPECT_EQ(BoxTexts(), QStringList{U(kWarningText)});
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+}
+
+// A document whose template is one line of 256 KiB: the template editor shows it in paragraphs
+// short enough to lay out at once, and the pages give it back whole.
+TEST_F(ReplyRoutingE2E, ALongTemplateFromTheDeviceIsShownInPieces)
+{
+    if (UsesTwin())
+        GTEST_SKIP() << "needs kx9sim, which reads --config";
+    Configuration config = Model;
+    ReadConfigDocument(kx9sim::BuiltInFactoryDocument(), config);
+    config.DataFlow[0] = {1, LongHexTemplate(256 * 1024), ""};
+    const std::string command = ComposeWriteConfigCommand(config);
+    const QString file = dir_.filePath(QStringLiteral("long.txt"));
+    std::ofstream(file.toStdString(), std::ios::binary) << command;
+
+    Connect({"--config", file});
+    Click(form->ButtonReadConfig);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Model == config; }, kPatienceMs));
+    form->pgc1->setCurrentWidget(form->ts4);
+    EXPECT_LE(LongestParagraph(form->MemoFlowUp), TMemo::kLineChunk);
     EXPECT_EQ(form->BuildWriteConfigCommand(), command);
 }
 

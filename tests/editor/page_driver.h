@@ -5,8 +5,10 @@
 #include "editor/tab_control.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -36,3 +38,12 @@ inline void ClickTab(TTabControl* tabs, int index)
 
 // Visible to a user who has `page` open: the widget and every panel between are shown.
 inline bool Shown(const QWidget* widget, const QWidget* page) { return widget->isVisibleTo(page); }
+
+// The longest paragraph a multi-line edit holds, in characters: what it lays out at once.
+inline qsizetype LongestParagraph(const QPlainTextEdit* edit)
+{
+    qsizetype longest = 0;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+        longest = std::max<qsizetype>(longest, b.length() - 1);
+    return longest;
+}

@@ -1,12 +1,15 @@
 // Configurations made from fuzz bytes: every channel kind, protocol and registration kind, and
-// any carried text, credentials included. What the tool would send passes CheckConfiguration.
+// any carried text, credentials included; every quoted text valid JSON string content, as a
+// device that speaks JSON returns it, some of them long.
 #pragma once
 
+#include "document/field_table.h"
 #include "document/fields.h"
 #include "model/model.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,27 +52,14 @@ constexpr std::string_view kTokens[] = {
     "\xB4\xAB",
 };
 
-// A text for a quoted value: as it comes, escaped into valid string content, built from the
-// document's own syntax, or plain.
-inline std::string QuotedText(FuzzedDataProvider& fdp)
+// raw as valid JSON string content: quotes and backslashes escaped, GBK pairs kept, other high
+// bytes and control characters but CR, LF and TAB (which the device takes raw) dropped.
+inline std::string Escaped(std::string_view raw)
 {
-    const int mode = fdp.ConsumeIntegralInRange(0, 3);
-    if (mode == 2) {
-        std::string out;
-        for (int n = fdp.ConsumeIntegralInRange(0, 8); n > 0; --n)
-            out += fdp.ConsumeBool() ? std::string(fdp.PickValueInArray(kTokens)) : fdp.ConsumeRandomLengthString(6);
-        return out;
-    }
-    const std::string raw = fdp.ConsumeRandomLengthString(48);
-    if (mode == 0)
-        return raw;
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const auto c = static_cast<unsigned char>(raw[i]);
-        if (mode == 3) {
-            if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == ':')
-                out += char(c);
-        } else if (c == '"' || c == '\\') {
+        if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
         } else if (c >= 0x80) {
@@ -81,6 +71,46 @@ inline std::string QuotedText(FuzzedDataProvider& fdp)
             out += char(c);
         }
     }
+    return out;
+}
+
+// A short text for a quoted value: escaped, built from the document's own syntax, or plain.
+inline std::string ShortQuotedText(FuzzedDataProvider& fdp)
+{
+    switch (fdp.ConsumeIntegralInRange(0, 2)) {
+        case 0:
+            return Escaped(fdp.ConsumeRandomLengthString(48));
+        case 1: {
+            std::string out;
+            for (int n = fdp.ConsumeIntegralInRange(0, 8); n > 0; --n)
+                out += fdp.ConsumeBool() ? std::string(fdp.PickValueInArray(kTokens))
+                                         : Escaped(fdp.ConsumeRandomLengthString(6));
+            return out;
+        }
+        default: {
+            std::string out;
+            for (const char c : fdp.ConsumeRandomLengthString(48))
+                if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == ':')
+                    out += c;
+            return out;
+        }
+    }
+}
+
+// A text for a quoted value, valid JSON string content: a short one, or one repeated (a long
+// template, a long value of a hostile device) while the budget of bytes for such lasts.
+inline std::string QuotedText(FuzzedDataProvider& fdp, std::size_t& longBudget)
+{
+    const bool repeated = fdp.ConsumeIntegralInRange(0, 7) == 0;
+    std::string piece = ShortQuotedText(fdp);
+    if (!repeated || piece.empty() || longBudget < piece.size())
+        return piece;
+    const std::size_t times = fdp.ConsumeIntegralInRange<std::size_t>(1, longBudget / piece.size());
+    longBudget -= times * piece.size();
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 
@@ -105,9 +135,40 @@ inline void StartChannel(NETPAR& ch)
     ch.OneNet.Modbus.Alive = "300";
 }
 
+// Calls set(text, bare) for every text the document of c carries, in page order, as the field
+// table says (bare: the document carries it without quotes); for an enabled data flow its
+// templates, which are carried once one of them is not empty.
+template <class F>
+void ForEachCarriedText(Configuration& c, F&& set)
+{
+    const auto run = [&](auto& r, auto fields) {
+        for (const auto& f : fields)
+            if (f.text && f.IsCarriedIn(r))
+                set(r.*f.text, f.carry == Carry::Bare);
+    };
+    run(c.BasicPar, FieldsOf<BASICPAR>());
+    for (COMPAR& p : c.ComPar)
+        if (p.Enable)
+            run(p, FieldsOf<COMPAR>());
+    for (NETPAR& ch : c.NetPar)
+        if (ch.Enable && IsChannelKind(ch.Type))
+            ForEachRun(ch, ChannelKind(ch.Type), [&](auto& r, auto fields, std::string_view) { run(r, fields); });
+    for (DATAFLOW& d : c.DataFlow)
+        if (d.Enable)
+            run(d, FieldsOf<DATAFLOW>());
+    for (AUTOTASK& t : c.AutoTask) {
+        if (!t.Enable)
+            continue;
+        run(t, FieldsOf<AUTOTASK>());
+        for (int i = 0; i < std::min<int>(t.CmdCount, kMaxTaskCmds); ++i)
+            set(t.Cmds[std::size_t(i)], false);
+    }
+}
+
 // A configuration whose shape (ports, channel kinds, tasks, templates) and texts come from fdp.
-// Texts are set through the carried-field table, so every text the document carries can vary.
-inline Configuration MakeConfiguration(FuzzedDataProvider& fdp)
+// Texts are set through the carried-field table, so every text the document carries can vary;
+// long ones add up to at most longBytes.
+inline Configuration MakeConfiguration(FuzzedDataProvider& fdp, std::size_t longBytes = 0)
 {
     Configuration c;
     ResetChannels(c);
@@ -138,16 +199,11 @@ inline Configuration MakeConfiguration(FuzzedDataProvider& fdp)
     for (DATAFLOW& f : c.DataFlow)
         f.Enable = fdp.ConsumeBool();
 
-    // The table's pointers lead into c itself, which is not const.
-    for (const CarriedField& field : CarriedFields(c)) {
-        if (!field.text || !fdp.ConsumeBool())
-            continue;
-        Text& text = const_cast<Text&>(*field.text);
-        if (field.form == FieldForm::BareText)
-            text = std::to_string(fdp.ConsumeIntegralInRange(0, 100000));
-        else
-            text = QuotedText(fdp);
-    }
+    ForEachCarriedText(c, [&](Text& text, bool bare) {
+        if (!fdp.ConsumeBool())
+            return;
+        text = bare ? std::to_string(fdp.ConsumeIntegralInRange(0, 100000)) : QuotedText(fdp, longBytes);
+    });
     return c;
 }
 

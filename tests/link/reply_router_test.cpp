@@ -1,7 +1,10 @@
 #include "link/reply_router.h"
 
+#include "document/redact.h"
+
 #include "device_documents.h"
 
+#include "tests/common/layouts.h"
 #include "tests/common/printers.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +161,18 @@ TEST(ReplyRouter, TemplateTextThatMentionsTheWarnMemberDoesNotEndTheDocument)
     EXPECT_EQ(Kinds(router.OnPackage(doc.substr(cut), t0 + 100ms)), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
 }
 
+// The device reads GBK: a character whose second byte is a backslash may stand right before a
+// closing quote, which it does not escape; the document still ends where its braces close.
+TEST(ReplyRouter, ACharacterEndingInABackslashEndsAString)
+{
+    std::string doc = testdocs::kStartup;
+    doc.insert(doc.find(R"("adc0":[)") + 8, "\"\x95\x5C\"");  // a string of one Chinese character
+    EXPECT_TRUE(HoldsDocumentEnd(doc));
+    ReplyRouter router;
+    EXPECT_TRUE(router.OnPackage(doc.substr(0, 300), t0).actions.empty());
+    EXPECT_EQ(Kinds(router.OnPackage(doc.substr(300), t0 + 50ms)), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+}
+
 TEST(ReplyRouter, StartIsRecognisedByEitherOpening)
 {
     EXPECT_TRUE(HoldsDocumentStart(R"({"fota":0,"uar)"));
@@ -165,6 +180,104 @@ TEST(ReplyRouter, StartIsRecognisedByEitherOpening)
     EXPECT_TRUE(HoldsDocumentStart(R"("uartReadTime":80,"flow")"));
     EXPECT_FALSE(HoldsDocumentStart(R"({"fo)"));
     EXPECT_FALSE(HoldsDocumentStart("OK\r\n"));
+    // Blanks where JSON allows them.
+    EXPECT_TRUE(HoldsDocumentStart("{\r\n  \"fota\" : 0"));
+    EXPECT_TRUE(HoldsDocumentStart("\"uartReadTime\"\t:80"));
+    EXPECT_FALSE(HoldsDocumentStart(R"({"fota" 0)"));
+    EXPECT_FALSE(HoldsDocumentStart(R"(\"uartReadTime\" "x")"));
+}
+
+// Another writer's layout: blanks and line breaks between the members. The document is still
+// held until its end and read once (the reader then refuses it).
+TEST(ReplyRouter, PrettyPrintedDocumentIsJoinedUntilItsEnd)
+{
+    const std::string doc = layouts::Pretty(testdocs::kStartup, "  ", "\r\n");
+    for (std::size_t cut = 2; cut < doc.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ReplyRouter router;
+        std::string logged, read;
+        for (const ReplyOutcome& out :
+             {router.OnPackage(doc.substr(0, cut), t0), router.OnPackage(doc.substr(cut), t0 + 50ms)})
+            for (const ReplyAction& a : out.actions)
+                (a.kind == Kind::Log ? logged : read) += a.bytes;
+        EXPECT_EQ(logged, doc);  // every byte once
+        EXPECT_TRUE(read.ends_with(doc.substr(doc.find("\"uartReadTime\""))));
+        EXPECT_FALSE(router.Holding());
+    }
+}
+
+// The opening split so that no package holds it whole: the document is held from the package
+// that completes it, read whole, and logged from there with the bytes before as the context.
+TEST(ReplyRouter, StartSpanningPackagesIsHeldWithWhatCameBefore)
+{
+    const std::string doc = testdocs::kStartup.substr(testdocs::kStartup.find("\"uartReadTime\""));
+    ReplyRouter router;
+    const ReplyOutcome first = router.OnPackage(doc.substr(0, 5), t0);  // "uart
+    ASSERT_EQ(Kinds(first), std::vector<Kind>{Kind::Log});
+    EXPECT_TRUE(router.OnPackage(doc.substr(5, 300), t0 + 10ms).actions.empty());
+    EXPECT_TRUE(router.Holding());
+    const ReplyOutcome last = router.OnPackage(doc.substr(305), t0 + 20ms);
+    ASSERT_EQ(Kinds(last), (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+    EXPECT_EQ(last.actions[0].bytes, doc.substr(5));
+    EXPECT_EQ(last.actions[0].context, doc.substr(0, 5));
+    EXPECT_EQ(last.actions[1].bytes, doc);
+
+    // Bytes one by one (packages too short to be a reply): they still join the start.
+    ReplyRouter slow;
+    slow.OnPackage(doc.substr(0, 2), t0);
+    for (std::size_t i = 2; i < 5; ++i)
+        EXPECT_TRUE(slow.OnPackage(doc.substr(i, 1), t0 + 1ms * i).actions.empty());
+    EXPECT_TRUE(slow.OnPackage(doc.substr(5, 300), t0 + 10ms).actions.empty());
+    EXPECT_TRUE(slow.Holding());
+
+    // A command between the two: its answer is not a document's first bytes.
+    ReplyRouter other;
+    other.OnPackage(doc.substr(0, 5), t0);
+    other.CommandSent();
+    EXPECT_EQ(Kinds(other.OnPackage(doc.substr(5, 300), t0 + 10ms)),
+              (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
+}
+
+// What comes of a document after it was given up is logged piece by piece, each with what came
+// of the document before it, until the document's end or the next command.
+TEST(ReplyRouter, PiecesAfterAGivenUpStartCarryItAsTheirContext)
+{
+    const std::string& doc = testdocs::kWithMqttPassword;
+    ReplyRouter router;
+    router.OnPackage(doc.substr(0, 250), t0);
+    ASSERT_EQ(Kinds(router.OnTimer(t0 + 2s)), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete}));
+    const ReplyOutcome second = router.OnPackage(doc.substr(250, 10), t0 + 3s);
+    ASSERT_EQ(Kinds(second), std::vector<Kind>{Kind::Log});
+    EXPECT_EQ(second.actions[0].context, doc.substr(0, 250));
+    const ReplyOutcome third = router.OnPackage(doc.substr(260), t0 + 6s);
+    EXPECT_EQ(third.actions.at(0).context, doc.substr(0, 260));
+    // The document ended: what follows stands on its own.
+    EXPECT_EQ(router.OnPackage("OK\r\n", t0 + 7s).actions.at(0).context, "");
+
+    router.OnPackage(doc.substr(0, 250), t0 + 10s);
+    router.OnTimer(t0 + 12s);
+    router.CommandSent();
+    EXPECT_EQ(router.OnPackage(doc.substr(250, 10), t0 + 13s).actions.at(0).context, "");
+}
+
+// A document that grew past what the router holds was given up inside a value as long: nothing
+// of what still comes of it is shown, since a credential may run on in it.
+TEST(ReplyRouter, PiecesPastTheHeldBoundAreShownMasked)
+{
+    const std::string start = R"({"fota":0,"uartReadTime":80,"conf":[["mqtt","1","2","h","1","u",")";
+    ReplyRouter router;
+    router.OnPackage(start, t0);
+    const std::string value(4096, 'k');
+    ReplyOutcome out;
+    for (auto now = t0; !out.actions.size(); now += 10ms)
+        out = router.OnPackage(value, now);
+    ASSERT_EQ(Kinds(out), (std::vector<Kind>{Kind::Log, Kind::DocumentIncomplete}));
+    const ReplyOutcome next = router.OnPackage("kkk\",0,\"s\"", t0 + 1h);
+    ASSERT_EQ(Kinds(next), std::vector<Kind>{Kind::Log});
+    EXPECT_EQ(next.actions[0].bytes, kRedactedValue);
+    EXPECT_EQ(next.countBytes, 10u);  // the real bytes
+    router.CommandSent();
+    EXPECT_EQ(router.OnPackage("OK\r\n", t0 + 2h).actions.at(0).bytes, "OK\r\n");
 }
 
 TEST(ReplyRouter, ResetLogsTheHeldPiecesOnceWithoutTheIncompleteReport)

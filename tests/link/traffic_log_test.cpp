@@ -107,6 +107,24 @@ TEST(TrafficLogRedaction, DocumentSplitAcrossPackagesNeverShowsTheSecret)
     }
 }
 
+// A saved log shows in a terminal what the log shows, and makes it do nothing.
+TEST(TrafficLogFormat, SavedLogEscapesControlCharacters)
+{
+    const struct {
+        std::string shown, saved;
+    } cases[] = {
+        {"OK\n+IMEI: 86\x1b]0;x\x07\n", "OK\n+IMEI: 86\\x1b]0;x\\x07\n"},
+        {"a\tb\x1b[2J\x7f", "a\tb\\x1b[2J\\x7f"},
+        {"\xE4\xB8\xAD\xE2\x80\xAE"
+         "cba\xC2\x9B",
+         "\xE4\xB8\xAD\\u202e"
+         "cba\\u009b"},  // 中, a direction override, C1
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SavedLogText(c.shown), c.saved) << c.shown;
+}
+
 // The log widget as the window drives it: trim from the top, then append.
 struct FakeWidget {
     std::deque<std::string> paragraphs;

@@ -1,0 +1,44 @@
+// The window's multi-line edits (the send box, the data-flow templates, the log): texts with lines
+// of any length. QPlainTextEdit lays a paragraph out whole when it comes into view, and a wrapped
+// paragraph of 1 MiB holds the window's thread for over a minute. So a line longer than
+// kLineChunk characters is shown as paragraphs of at most that many, each but the last marked as
+// going on in the next one, and joined again wherever the text is taken: the memo lays out only
+// the pieces in view. The marks follow every edit (a paragraph split by a line break the user
+// types ends there; two that are joined end where the second one ended); an undo would lose them,
+// so while the memo shows a line in pieces its edits cannot be undone. Backspace and Delete where
+// a line goes on in the next paragraph take the character beyond.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+class QMimeData;
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static constexpr qsizetype kLineChunk = 2048;
+
+    explicit TMemo(QWidget* parent = nullptr);
+
+    // The text as toPlainText() gives it (lines ended by "\n"), its long lines whole.
+    QString Text() const;
+    // Replaces the text as setPlainText() does, its long lines shown in pieces.
+    void SetText(const QString& text);
+
+protected:
+    // Pasted or dropped text with a long line goes in as pieces too.
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void StartMarking();
+    void Mend(int position, int added);
+
+    bool marking_ = false;  // the memo shows a line in pieces: every paragraph carries its mark
+    bool ownEdit_ = false;  // the memo itself changes its document: the marks are set as it goes
+};
+
+// TMemo::Text() and SetText() of a memo; toPlainText() and setPlainText() of another edit.
+QString MemoText(const QPlainTextEdit* memo);
+void SetMemoText(QPlainTextEdit* memo, const QString& text);
