@@ -309,7 +309,7 @@ void TMainForm::ActionSaveLogClick()
         return;
     // What the log shows: lines still waiting for the next repaint included, credentials masked.
     deviceSession->View().Flush();
-    const QByteArray shown = redt1->toPlainText().toUtf8();
+    const QByteArray shown = MemoText(redt1).toUtf8();  // long lines whole
     std::string text = SavedLogText(BytesOf(shown));
     if (!text.empty() && !text.ends_with('\n'))
         text += '\n';

@@ -81,6 +81,15 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name)
 
 void ShowText(QLineEdit* edit, const QString& text)
 {
+    // A line edit lays its text out whole, and shaping a text of many kilobytes holds the window
+    // for a moment: such a text (no value the device takes is that long) is shown unshaped.
+    constexpr qsizetype kShapedLength = 4096;
+    QFont font = edit->font();
+    const QFont::StyleStrategy strategy = text.size() > kShapedLength ? QFont::PreferNoShaping : QFont::PreferDefault;
+    if (font.styleStrategy() != strategy) {
+        font.setStyleStrategy(strategy);
+        edit->setFont(font);
+    }
     edit->setText(text);
     edit->setCursorPosition(0);
 }

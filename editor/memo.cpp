@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -135,6 +136,29 @@ void TMemo::SetText(const QString& text)
     }
 }
 
+int TMemo::InsertLine(QTextCursor& cursor, QStringView line, const QTextCharFormat& format)
+{
+    if (line.size() > kLineChunk)
+        StartMarking();
+    ownEdit_ = true;
+    int paragraphs = 0;
+    for (qsizetype from = 0;;) {
+        const qsizetype to = PieceEnd(line, from);
+        if (paragraphs++ > 0) {
+            cursor.block().setUserState(kGoesOn);
+            cursor.insertBlock(cursor.blockFormat(), format);
+        }
+        cursor.insertText(line.mid(from, to - from).toString(), format);
+        if (to >= line.size())
+            break;
+        from = to;
+    }
+    if (marking_)
+        cursor.block().setUserState(kEndsLine);
+    ownEdit_ = false;
+    return paragraphs;
+}
+
 void TMemo::StartMarking()
 {
     if (marking_)
@@ -199,6 +223,28 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     ownEdit_ = false;
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!marking_ || !cursor.hasSelection())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString text;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const int blockEnd = block.position() + block.length() - 1;  // before the paragraph's end
+        const int from = std::max(start, block.position()) - block.position();
+        text += block.text().mid(from, std::min(end, blockEnd) - block.position() - from);
+        if (end > blockEnd && block.userState() != kGoesOn)
+            text += QLatin1Char('\n');
+    }
+    AsPlainText(text);
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event)

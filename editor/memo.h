@@ -13,6 +13,8 @@
 #include <QString>
 
 class QMimeData;
+class QTextCharFormat;
+class QTextCursor;
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -25,10 +27,15 @@ public:
     QString Text() const;
     // Replaces the text as setPlainText() does, its long lines shown in pieces.
     void SetText(const QString& text);
+    // Inserts one line at cursor, which stands in an empty paragraph of its own, in pieces when it
+    // is long (the log adds its lines so). Returns the number of paragraphs the line takes.
+    int InsertLine(QTextCursor& cursor, QStringView line, const QTextCharFormat& format);
 
 protected:
     // Pasted or dropped text with a long line goes in as pieces too.
     void insertFromMimeData(const QMimeData* source) override;
+    // Copied or dragged text has its long lines whole.
+    QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "editor/traffic_view.h"
 
+#include "editor/memo.h"
 #include "link/text_codec.h"
 
 #include <QPlainTextEdit>
@@ -42,6 +43,7 @@ LogBounds TTrafficView::Bounds()
 TTrafficView::TTrafficView(QPlainTextEdit* log, QObject* parent)
     : QObject(parent),
       log_(log),
+      memo_(qobject_cast<TMemo*>(log)),
       model_(Bounds()),
       hexFormat_(ColourFormat(kLogHexColour)),
       textFormat_(ColourFormat(kLogTextColour)),
@@ -74,6 +76,7 @@ void TTrafficView::Clear()
     repaint_.stop();
     model_.Clear();
     log_->clear();
+    paragraphs_.clear();
     empty_ = true;
 }
 
@@ -88,11 +91,17 @@ void TTrafficView::Flush()
     QScrollBar* bar = log_->verticalScrollBar();
     const bool followEnd = bar->value() >= bar->maximum();
     QTextDocument* document = log_->document();
-    const int oldLast = empty_ ? -1 : document->blockCount() - 1 - static_cast<int>(batch.trimOldest);
+    // The model counts lines; a long line takes several of the widget's paragraphs.
+    int trimmed = 0;
+    for (std::size_t i = 0; i < batch.trimOldest && !paragraphs_.empty(); ++i) {
+        trimmed += paragraphs_.front();
+        paragraphs_.pop_front();
+    }
+    const int oldLast = empty_ ? -1 : document->blockCount() - 1 - trimmed;
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    if (batch.trimOldest > 0) {
-        const QTextBlock keep = document->findBlockByNumber(static_cast<int>(batch.trimOldest));
+    if (trimmed > 0) {
+        const QTextBlock keep = document->findBlockByNumber(trimmed);
         if (keep.isValid()) {
             cursor.setPosition(keep.position(), QTextCursor::KeepAnchor);
         } else {
@@ -109,7 +118,13 @@ void TTrafficView::Flush()
         if (!empty_)
             cursor.insertBlock(QTextBlockFormat(), format);
         empty_ = false;
-        cursor.insertText(Decode(block.bytes), format);
+        const QString line = Decode(block.bytes);
+        if (memo_) {
+            paragraphs_.push_back(memo_->InsertLine(cursor, line, format));
+        } else {
+            cursor.insertText(line, format);
+            paragraphs_.push_back(1);
+        }
     }
     cursor.endEditBlock();
     // A reader who scrolled up keeps the place; otherwise the newest line stays in view.

@@ -14,9 +14,11 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 class QPlainTextEdit;
+class TMemo;
 
 class TTrafficView : public QObject {
     Q_OBJECT
@@ -40,7 +42,11 @@ public:
 
 private:
     QPlainTextEdit* log_;
+    // The window's log: a long line goes in as pieces, laid out only as they come into view, and
+    // is copied and saved whole (editor/memo.h).
+    TMemo* memo_;
     LogModel model_;
+    std::deque<int> paragraphs_;  // the widget's paragraphs of each line shown, oldest first
     QTimer repaint_;
     QElapsedTimer sinceFlush_;
     bool empty_ = true;  // the widget holds no paragraph of ours yet (one empty block)

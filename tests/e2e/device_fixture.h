@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 
 #include "editor/file_dialogs.h"
+#include "editor/memo.h"
 #include "link/link_state.h"
 #include "link/serial_component.h"
 #include "sim/sim_options.h"
@@ -134,7 +135,7 @@ protected:
     // The user waited for the busy label to go.
     void WaitedOutTheCountdown() { BusyCountdown = 0; }
 
-    QString Log() const { return form->redt1->toPlainText(); }
+    QString Log() const { return MemoText(form->redt1); }
 
     // Every command the device received, one per line.
     std::string Transcript() const
