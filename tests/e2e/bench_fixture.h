@@ -19,10 +19,7 @@ protected:
     void SetUp() override
     {
         DeviceFixture::SetUp();
-        // A send's countdown takes 0.5 s, a restart 3 s; the read-back starts 3.5 s after the OK.
-        form->Timer2->setInterval(50);
-        form->SetReadBackPolicy(
-            {std::chrono::milliseconds(3500), std::chrono::milliseconds(300), std::chrono::seconds(6)});
+        QuickTimings();
     }
 
     BenchAdditions& Bench() const { return *form->bench; }

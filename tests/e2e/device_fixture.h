@@ -11,6 +11,7 @@
 #include "editor/memo.h"
 #include "link/link_state.h"
 #include "link/serial_component.h"
+#include "provision/read_back_policy.h"
 #include "sim/sim_options.h"
 #include "sim/virtual_device.h"
 
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +133,17 @@ protected:
     }
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // The countdowns in a tenth of their time: a send's countdown takes 0.5 s, a write's restart
+    // 3 s; the read-back starts 3.5 s after the OK and is given up 6 s later; a lost port is
+    // watched for every 0.1 s.
+    void QuickTimings()
+    {
+        using namespace std::chrono_literals;
+        form->Timer2->setInterval(50);
+        form->SetReadBackPolicy({3500ms, 300ms, 6s});
+        form->SetReconnectTiming(100ms, 20s);
+    }
 
     // The user waited for the busy label to go.
     void WaitedOutTheCountdown() { BusyCountdown = 0; }

@@ -19,11 +19,7 @@ protected:
     void SetUp() override
     {
         DeviceFixture::SetUp();
-        // The countdowns in a tenth of their time: a write's restart takes 3 s, not 30 s; the read-back
-        // starts 3.5 s after the OK.
-        form->Timer2->setInterval(50);
-        form->SetReadBackPolicy({3500ms, 300ms, 6s});
-        form->SetReconnectTiming(100ms, 20s);
+        QuickTimings();
     }
 
     QString Status(const QLabel* label) const { return label->isVisible() ? label->text() : QString(); }

@@ -31,10 +31,7 @@ protected:
     void SetUp() override
     {
         DeviceFixture::SetUp();
-        // The countdowns in a tenth of their time: a write's restart takes 0.6 s, not 30 s.
-        form->Timer2->setInterval(50);
-        form->SetReadBackPolicy({3500ms, 300ms, 6s});
-        form->SetReconnectTiming(100ms, 20s);
+        QuickTimings();
     }
 
     // The pages carry an MQTT broker with a password on channel 2; returns the command that a
