@@ -136,23 +136,19 @@ void TMemo::SetText(const QString& text)
     }
 }
 
-int TMemo::InsertLine(QTextCursor& cursor, QStringView line, const QTextCharFormat& format)
+int TMemo::InsertLine(QTextCursor& cursor, const QString& line, const QTextCharFormat& format)
 {
     if (line.size() > kLineChunk)
         StartMarking();
     ownEdit_ = true;
     int paragraphs = 0;
-    for (qsizetype from = 0;;) {
-        const qsizetype to = PieceEnd(line, from);
+    ForEachPiece(line, [&](QStringView piece, bool continues) {
         if (paragraphs++ > 0) {
-            cursor.block().setUserState(kGoesOn);
+            cursor.block().setUserState(continues ? kGoesOn : kEndsLine);
             cursor.insertBlock(cursor.blockFormat(), format);
         }
-        cursor.insertText(line.mid(from, to - from).toString(), format);
-        if (to >= line.size())
-            break;
-        from = to;
-    }
+        cursor.insertText(piece.toString(), format);
+    });
     if (marking_)
         cursor.block().setUserState(kEndsLine);
     ownEdit_ = false;

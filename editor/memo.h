@@ -29,7 +29,7 @@ public:
     void SetText(const QString& text);
     // Inserts one line at cursor, which stands in an empty paragraph of its own, in pieces when it
     // is long (the log adds its lines so). Returns the number of paragraphs the line takes.
-    int InsertLine(QTextCursor& cursor, QStringView line, const QTextCharFormat& format);
+    int InsertLine(QTextCursor& cursor, const QString& line, const QTextCharFormat& format);
 
 protected:
     // Pasted or dropped text with a long line goes in as pieces too.

@@ -1,6 +1,7 @@
 #include "station/station_window.h"
 
 #include "editor/edit_list.h"
+#include "editor/field_labels.h"
 #include "editor/file_dialogs.h"
 #include "editor/layout_kit.h"
 #include "editor/prompter.h"
@@ -198,25 +199,9 @@ QWidget* StationWindow::BuildSetup()
     checks->addStretch(1);
     grid->addLayout(checks, 2, 1, 1, 5);
     auto* settings = new QHBoxLayout;
-    ComboBoxBaud = MakeList(
-        GroupSetup, "ComboBoxBaud",
-        [] {
-            QStringList rates;
-            for (const char* r : kBaudRates)
-                rates << QString::fromLatin1(r);
-            return rates;
-        }(),
-        3);
+    ComboBoxBaud = MakeList(GroupSetup, "ComboBoxBaud", ItemsOf(kBaudRates), 3);
     ComboBoxData = MakeList(GroupSetup, "ComboBoxData", {"5", "6", "7", "8"}, 3);
-    ComboBoxParity = MakeList(
-        GroupSetup, "ComboBoxParity",
-        [] {
-            QStringList names;
-            for (const char* n : kPcParityNames)
-                names << QString::fromLatin1(n);
-            return names;
-        }(),
-        0);
+    ComboBoxParity = MakeList(GroupSetup, "ComboBoxParity", ItemsOf(kPcParityNames), 0);
     ComboBoxStop = MakeList(GroupSetup, "ComboBoxStop", {"1", "1.5", "2"}, 0);
     SpinTimeout = SecondsBox(GroupSetup, "SpinTimeout", 0.5, 3600, 5);
     SpinRestartWait = SecondsBox(GroupSetup, "SpinRestartWait", 0, 600,
