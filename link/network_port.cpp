@@ -68,9 +68,9 @@ struct NetworkPort::Connection : QObject {
         }
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        open = true;
         if (telnet)
             Send(codec.Greeting());
-        open = true;
         return {true, {}, ++generation};
     }
 
