@@ -425,7 +425,8 @@ public:
     void LogTransmit(const QByteArray& data);
     // context: what came before data of the same document, shown before (credentials are found
     // in it).
-    void LogReceive(const QByteArray& data, std::string_view context = {});
+    // continues: the package goes on from the one before it without a pause.
+    void LogReceive(const QByteArray& data, std::string_view context = {}, bool continues = false);
     // A grey line of the tool's own between the logged data (UTF-8).
     void LogNote(const QString& text);
     // The log's context menu: the edit's own entries and "保存日志…". The caller owns it.

@@ -152,7 +152,9 @@ void DeviceSession::SendPoll(const QByteArray& line) { Transmit(line); }
 void DeviceSession::PackageReceived(std::string_view package)
 {
     router_.OnData(form_->YbCommDevice1->LastDataTime());
+    packageContinues_ = form_->YbCommDevice1->PackageContinues();
     HandleOutcome(router_.OnPackage(package, ReplyRouter::Clock::now()));
+    packageContinues_ = false;
 }
 
 void DeviceSession::BusyCountdownEnded(const std::string& status)
@@ -315,7 +317,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
     for (const ReplyAction& action : outcome.actions) {
         switch (action.kind) {
             case ReplyAction::Kind::Log:
-                form_->LogReceive(ToByteArray(action.bytes), action.context);
+                form_->LogReceive(ToByteArray(action.bytes), action.context, std::exchange(packageContinues_, false));
                 if (action.bytes.size() > ReplyRouter::kDocumentThreshold)
                     break;
                 // A reply, not a document: "ERROR" to the write means nothing was stored.
