@@ -4,6 +4,7 @@
 #include "editor/port_memory.h"
 #include "editor/widgets/prompter.h"
 #include "kx9_version.h"
+#include "link/port_locks.h"
 #include "sim/virtual_device.h"
 #include "station/station_window.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     parser.addOption(QCommandLineOption(QStringLiteral("version"),
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
     parser.process(app);
+    RemovePortLocksOnSignals();
     if (parser.isSet(demo))
         RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list
 

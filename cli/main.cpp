@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
+#include "link/port_locks.h"
 #include "kx9_version.h"
 
 #include <QCoreApplication>
@@ -303,5 +304,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kx9ctl COMMAND [ARGS...]  (kx9ctl --help lists the commands)\n");
         return kExitUsage;
     }
-    return command->run(Args(args).subspan(1));
+    RemovePortLocksOnSignals();
+    const int status = command->run(Args(args).subspan(1));
+    // What the command's event loops left to delete (a unit's device link, its port) goes now:
+    // a port closes, and its lock file goes, before the program ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

@@ -9,6 +9,7 @@
 #include "cli/text.h"
 #include "document/document.h"
 #include "document/file_io.h"
+#include "link/port_locks.h"
 #include "provision/device_link.h"
 #include "provision/plan.h"
 #include "provision/provision_run.h"
@@ -36,8 +37,8 @@ volatile std::sig_atomic_t gStopRequested = 0;  // the signal that asks, or 0
 extern "C" void OnStopSignal(int signal)
 {
     gStopRequested = signal;
-    // A second Ctrl+C ends the program at once.
-    std::signal(signal, SIG_DFL);
+    // A second Ctrl+C ends the program at once (its ports' lock files go with it).
+    std::signal(signal, PortLockSignalHandler);
 }
 
 void PrintProgress(const std::string& port, const std::string& imei, std::string_view stage, const std::string& text)
@@ -286,8 +287,8 @@ int RunProvision(Args args)
     run.Start();
     if (!finished)
         loop.exec();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, PortLockSignalHandler);
+    std::signal(SIGTERM, PortLockSignalHandler);
 
     if (!plan.station)
         std::stable_sort(reports.begin(), reports.end(), [&](const UnitReport& a, const UnitReport& b) {

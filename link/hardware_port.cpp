@@ -1,11 +1,13 @@
 #include "link/hardware_port.h"
 
 #include "link/port_holder.h"
+#include "link/port_locks.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,7 +32,7 @@ HardwarePort::HardwarePort(qsizetype packageSize, std::chrono::milliseconds quie
         Qt::QueuedConnection);
 }
 
-HardwarePort::~HardwarePort() = default;
+HardwarePort::~HardwarePort() { Close(); }
 
 void HardwarePort::Open(const PortSettings& settings)
 {
@@ -57,12 +59,16 @@ void HardwarePort::Open(const PortSettings& settings)
     }
     generation_ = opened.generation;
     open_ = true;
+    realPath_ = real.port;
+    NotePortLock(realPath_);
 }
 
 void HardwarePort::Close()
 {
     open_ = false;
     reader_.Close();
+    if (!realPath_.isEmpty())
+        ForgetPortLock(std::exchange(realPath_, QString()));
 }
 
 void HardwarePort::Write(const QByteArray& data) { reader_.Write(data); }

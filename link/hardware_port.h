@@ -24,4 +24,5 @@ private:
     SerialReader reader_;
     quint64 generation_ = 0;
     bool open_ = false;
+    QString realPath_;  // of the open port
 };

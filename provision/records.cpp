@@ -256,9 +256,13 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, boo
             return nullptr;
         }
         db.setDatabaseName(FromUtf8(where.path));
-        // Two stations on one file take turns instead of failing.
-        db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000")
-                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"));
+        // Two stations on one file take turns instead of failing. Only reading, the file is still
+        // opened for writing where it may be: the last connection to close removes the journal
+        // files (-wal, -shm), which a read-only one would leave behind.
+        const QFileInfo file(FromUtf8(where.path));
+        const bool readOnly = !create && !(file.isWritable() && QFileInfo(file.absolutePath()).isWritable());
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     if (!store->Connect(error))
         return nullptr;
