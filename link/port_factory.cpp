@@ -28,7 +28,7 @@ std::unique_ptr<CommPort> MakePort(const QString& name, qsizetype packageSize, s
     return std::make_unique<HardwarePort>(packageSize, quiet);
 }
 
-bool CheckPortName(const QString& name, QString* error)
+bool PortNameWellFormed(const QString& name, QString* error)
 {
     if (!IsNetworkPortName(name) || FindInProgramPort(name))
         return true;

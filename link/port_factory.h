@@ -23,7 +23,7 @@ std::unique_ptr<CommPort> MakePort(const QString& name, qsizetype packageSize, s
 
 // Names that are not a serial port of this PC, well formed or not; a usage error, before anything
 // is opened or sent, for one that is malformed (error says why).
-bool CheckPortName(const QString& name, QString* error = nullptr);
+bool PortNameWellFormed(const QString& name, QString* error = nullptr);
 
 void RegisterInProgramPort(const QString& systemName, const QString& displayName, VirtualPortFactory factory);
 const InProgramPortEntry* FindInProgramPort(const QString& name);

@@ -228,7 +228,7 @@ bool TYbCommDevice::PortPresent(const QString& systemName)
     if (FindInProgramPort(systemName))
         return true;
     if (IsNetworkPortName(systemName))
-        return CheckPortName(systemName);
+        return PortNameWellFormed(systemName);
 #ifdef Q_OS_WIN
     constexpr Qt::CaseSensitivity kNames = Qt::CaseInsensitive;
 #else
