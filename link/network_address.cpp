@@ -59,7 +59,10 @@ std::optional<NetworkAddress> ParseNetworkPortName(const QString& name, QString*
     }
     if (address.host.isEmpty())
         return fail(QStringLiteral("缺少主机名"));
-    if (address.host.contains(QLatin1Char('/')) || address.host.contains(QLatin1Char(' ')))
+    const bool badHost = std::any_of(address.host.begin(), address.host.end(), [](QChar c) {
+        return c.unicode() <= 0x20 || c.unicode() == 0x7F || QStringView(u"[]/\\@?#,").contains(c);
+    });
+    if (badHost)
         return fail(QStringLiteral("主机名无效"));
     bool ok = !portText.isEmpty() && portText.size() <= 5 &&
               std::all_of(portText.begin(), portText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });

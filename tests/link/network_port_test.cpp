@@ -99,6 +99,8 @@ TEST(NetworkPortName, WellFormedOrAUsageError)
         {"tcp://:4001", std::nullopt},
         {"tcp://::1:4001", std::nullopt},
         {"tcp://[::1]4001", std::nullopt},
+        {"tcp://[[z]:40", std::nullopt},
+        {"tcp://a b:40", std::nullopt},
         {"/dev/ttyUSB0", std::nullopt},
     };
     for (const auto& c : cases) {
