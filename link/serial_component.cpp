@@ -1,6 +1,7 @@
 #include "link/serial_component.h"
 
 #include "link/network_address.h"
+#include "link/network_probe.h"
 #include "link/package_pump.h"
 #include "link/port_factory.h"
 #include "link/port_order.h"
@@ -227,8 +228,10 @@ bool TYbCommDevice::PortPresent(const QString& systemName)
         return false;
     if (FindInProgramPort(systemName))
         return true;
-    if (IsNetworkPortName(systemName))
-        return PortNameWellFormed(systemName);
+    if (IsNetworkPortName(systemName)) {
+        const std::optional<NetworkAddress> address = ParseNetworkPortName(systemName);
+        return address && NetworkServerAnswered(*address);
+    }
 #ifdef Q_OS_WIN
     constexpr Qt::CaseSensitivity kNames = Qt::CaseInsensitive;
 #else

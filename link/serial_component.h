@@ -76,7 +76,8 @@ public:
     static QList<PortInfo> EnumeratePorts();
     // Whether a port of this system name is present now: a registered virtual port, a port the
     // system lists ("COM3", "ttyUSB0" or "/dev/ttyUSB0"), a device path that exists (a
-    // pseudo-terminal, a link to one), or a well-formed network name (tried by opening it).
+    // pseudo-terminal, a link to one), or a serial server that answered (network_probe.h: the first
+    // look at a network name starts finding out, a later one is told).
     static bool PortPresent(const QString& systemName);
     static void RegisterVirtualPort(const QString& systemName, const QString& displayName, VirtualPortFactory factory);
 

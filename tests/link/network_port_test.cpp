@@ -248,6 +248,11 @@ TEST(NetworkPort, RefusedConnectionNamesTheAddressAndTheReason)
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("无法连接到 127.0.0.1:%1：连接被拒绝").arg(port));
     }
     EXPECT_FALSE(dev.Active());
+    // The watch for a lost port finds out without waiting, and nobody answers here.
+    const QString refused = QStringLiteral("tcp://127.0.0.1:%1").arg(port);
+    EXPECT_FALSE(TYbCommDevice::PortPresent(refused));
+    QTest::qWait(200);
+    EXPECT_FALSE(TYbCommDevice::PortPresent(refused));
 
     for (const char* bad : {"tcp://host", "rfc2217://host:99999"}) {
         dev.SetPortParams(QString::fromLatin1(bad) + ",9600,N,8,1");
@@ -255,6 +260,15 @@ TEST(NetworkPort, RefusedConnectionNamesTheAddressAndTheReason)
         EXPECT_FALSE(dev.Active());
         EXPECT_FALSE(TYbCommDevice::PortPresent(QString::fromLatin1(bad)));
     }
+}
+
+TEST(NetworkPort, AServerIsPresentOnceItAnswered)
+{
+    QTcpServer listening;
+    ASSERT_TRUE(listening.listen(QHostAddress::LocalHost));
+    const QString name = QStringLiteral("rfc2217://127.0.0.1:%1").arg(listening.serverPort());
+    EXPECT_FALSE(TYbCommDevice::PortPresent(name));  // the first look only starts the attempt
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TYbCommDevice::PortPresent(name); }, 5000));
 }
 
 TEST(NetworkPort, ADroppedConnectionIsALostPort)
@@ -265,7 +279,6 @@ TEST(NetworkPort, ADroppedConnectionIsALostPort)
     dev.SetPortParams(server.Name("tcp") + ",9600,N,8,1");
     dev.SetActive(true);
     ASSERT_TRUE(server.Connected());
-    EXPECT_TRUE(TYbCommDevice::PortPresent(server.Name("tcp")));
     QSignalSpy lost(&dev, &TYbCommDevice::PortLost);
     server.Send("config,{\"conf\":[");  // the start of a document, then the line goes
     server.Drop();
