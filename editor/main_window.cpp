@@ -212,14 +212,14 @@ void TMainForm::FormCreate() { ResetChannels(); }
 
 void TMainForm::BuildFrame()
 {
-    MenuAbout = new QAction(QStringLiteral("关于"), this);
+    MenuAbout = new QAction(tr("关于"), this);
     MenuAbout->setObjectName(QStringLiteral("MenuAbout"));
     MenuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     MenuAbout->setShortcutContext(Qt::WindowShortcut);
     menuBar()->addAction(MenuAbout);
-    MenuProduction = menuBar()->addMenu(QStringLiteral("生产"));
+    MenuProduction = menuBar()->addMenu(tr("生产"));
     MenuProduction->setObjectName(QStringLiteral("MenuProduction"));
-    MenuStation = MenuProduction->addAction(QStringLiteral("批量配置站…"));
+    MenuStation = MenuProduction->addAction(tr("批量配置站…"));
     MenuStation->setObjectName(QStringLiteral("MenuStation"));
 
     // The client area scrolls as a whole only on a screen too small for even the pages' and the
