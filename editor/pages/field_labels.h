@@ -1,38 +1,49 @@
 // The window's label rows take their texts from the field table, so that the check, kx9ctl diff
-// and the window name a field alike.
+// and the window name a field alike. The window shows them in its language.
 #pragma once
 
 #include "document/field_table.h"
+#include "document/translatable.h"
 #include "link/text_codec.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <span>
 #include <string_view>
 
+// A text of the field table as the window shows it, in the window's language.
+inline QString FieldText(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    return QCoreApplication::translate(kFieldTextContext, std::string(text).c_str());
+}
+
 // The label in front of the field's control: LabelOf(&MQTT::Psw) is "MQTT密码：".
 template <class R, class M>
 QString LabelOf(M R::*member)
 {
-    return FromUtf8(FieldOf(member).label);
+    return FieldText(FieldOf(member).label);
 }
 
 // A check box's or radio button's own caption: CaptionOf(&BASICPAR::RegEnable) is "允许".
 template <class R, class M>
 QString CaptionOf(M R::*member)
 {
-    return FromUtf8(FieldOf(member).caption);
+    return FieldText(FieldOf(member).caption);
 }
 
-inline QString PageCaptionOf(Page page) { return FromUtf8(PageCaption(page)); }
+inline QString PageCaptionOf(Page page) { return FieldText(PageCaption(page)); }
 
 // The tab captions of a page with `count` records: "通道1" ... "通道7".
 inline QStringList TabCaptionsOf(Page page, int count)
 {
+    const QString pattern = FieldText(TabCaptionPattern(page));
     QStringList tabs;
     for (int i = 0; i < count; ++i)
-        tabs << FromUtf8(TabCaption(page, i));
+        tabs << pattern.arg(i + 1);
     return tabs;
 }
 
