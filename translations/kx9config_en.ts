@@ -454,7 +454,7 @@ support@example.com</translation>
     </message>
     <message>
         <source>查询固件版本</source>
-        <translation>Firmware version</translation>
+        <translation>Query version</translation>
     </message>
     <message>
         <source>查询ICCID号</source>
