@@ -345,7 +345,7 @@
     </message>
     <message>
         <source>通道%1</source>
-        <translation>Channel %1</translation>
+        <translation>Ch %1</translation>
     </message>
 </context>
 <context>
