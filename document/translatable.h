@@ -10,3 +10,5 @@
 
 // The context under which the field table's labels, captions and page names are translated.
 inline constexpr const char* kFieldTextContext = "Fields";
+// The context of the messages the rules give for a box (the check's findings, time-out raises).
+inline constexpr const char* kMessageContext = "Messages";

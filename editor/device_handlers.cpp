@@ -3,6 +3,8 @@
 // result, or hands the exchange to the device session; the rules themselves know no widget.
 #include "editor/main_window.h"
 
+#include "editor/pages/field_labels.h"
+
 #include "document/document.h"
 #include "document/fields.h"
 #include "document/file_io.h"
@@ -61,7 +63,7 @@ bool RefuseCorruptConfiguration(const char* heading)
         return false;
     QString text = TMainForm::tr(heading);
     for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
-        text += QLatin1Char('\n') + QString::fromUtf8(problems[i].Text());
+        text += QLatin1Char('\n') + ShownProblem(problems[i]);
     if (problems.size() > kProblemsShown)
         text += TMainForm::tr("\n……（共%1处）").arg(problems.size());
     ErrorBox(text);
@@ -142,7 +144,7 @@ void TMainForm::CheckFrameTimeoutMinimum(int itemIndex, int timeout)
     if (!step)
         return;
     EditComTimeout->setText(QString::number(step->newValue));
-    Prompt().Show(tr(kNoticeCaption), QString::fromStdString(step->message), Prompter::Information, false);
+    Prompt().Show(tr(kNoticeCaption), MessageText(step->message), Prompter::Information, false);
 }
 
 void TMainForm::ComboBoxSetComPortChange()
@@ -165,7 +167,7 @@ void TMainForm::ButtonWriteConfigClick()
     const WriteTimeoutResult rules = ApplyWriteTimeoutRules(Model, ComboBoxSetComPort->Position(), T);
     for (const TimeoutStep& step : rules.steps) {
         EditComTimeout->setText(QString::number(step.newValue));
-        Prompt().Show(tr(kNoticeCaption), QString::fromStdString(step.message), Prompter::Information, false);
+        Prompt().Show(tr(kNoticeCaption), MessageText(step.message), Prompter::Information, false);
     }
     if (rules.error) {
         ShowErrorBox(NotAnIntegerText(rules.error->value));

@@ -349,6 +349,81 @@
     </message>
 </context>
 <context>
+    <name>Messages</name>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>含有未转义的双引号！</source>
+        <translation>contains an unescaped double quote!</translation>
+    </message>
+    <message>
+        <source>含有无效的反斜杠转义！</source>
+        <translation>contains an invalid backslash escape!</translation>
+    </message>
+    <message>
+        <source>含有不允许的控制字符！</source>
+        <translation>contains a control character that is not allowed!</translation>
+    </message>
+    <message>
+        <source>含有GBK无法表示的字符！</source>
+        <translation>contains a character GBK cannot represent!</translation>
+    </message>
+    <message>
+        <source>含有分隔符，写入后无法原样读回！</source>
+        <translation>contains a separator: it would not read back as written!</translation>
+    </message>
+    <message>
+        <source>不能为空！</source>
+        <translation>cannot be empty!</translation>
+    </message>
+    <message>
+        <source>不是有效的十进制数字！</source>
+        <translation>is not a valid decimal number!</translation>
+    </message>
+    <message>
+        <source>未选择有效的选项！</source>
+        <translation>has no valid entry selected!</translation>
+    </message>
+    <message>
+        <source>配置数据写入后无法读回！</source>
+        <translation>The configuration would not read back after the write!</translation>
+    </message>
+    <message>
+        <source>当前波特率串口分帧超时最小为200mS</source>
+        <translation>At this baud rate the serial frame timeout is at least 200 ms</translation>
+    </message>
+    <message>
+        <source>当前波特率串口分帧超时最小为150mS</source>
+        <translation>At this baud rate the serial frame timeout is at least 150 ms</translation>
+    </message>
+    <message>
+        <source>当前波特率串口分帧超时最小为80mS</source>
+        <translation>At this baud rate the serial frame timeout is at least 80 ms</translation>
+    </message>
+    <message>
+        <source>当前波特率串口分帧超时最小为50mS</source>
+        <translation>At this baud rate the serial frame timeout is at least 50 ms</translation>
+    </message>
+    <message>
+        <source>当前波特率串口分帧超时最小为20mS</source>
+        <translation>At this baud rate the serial frame timeout is at least 20 ms</translation>
+    </message>
+    <message>
+        <source>当前波特率串口分帧超时最小为10mS</source>
+        <translation>At this baud rate the serial frame timeout is at least 10 ms</translation>
+    </message>
+    <message>
+        <source>当前波特率串口分帧超时最小为3mS</source>
+        <translation>At this baud rate the serial frame timeout is at least 3 ms</translation>
+    </message>
+    <message>
+        <source>当前波特率串口分帧超时最小为25mS</source>
+        <translation>At this baud rate the serial frame timeout is at least 25 ms</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>关于</source>

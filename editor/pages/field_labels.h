@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/field_table.h"
+#include "document/fields.h"
 #include "document/translatable.h"
 #include "link/text_codec.h"
 
@@ -19,6 +20,45 @@ inline QString FieldText(std::string_view text)
     if (text.empty())
         return {};
     return QCoreApplication::translate(kFieldTextContext, std::string(text).c_str());
+}
+
+// A message of the rules (a finding of the check, a raise of the time-out) in the window's
+// language.
+inline QString MessageText(const std::string& text)
+{
+    return QCoreApplication::translate(kMessageContext, text.c_str());
+}
+
+// Where a field is, in the window's language: "Network channels / Ch 3 / Publish topic:".
+inline QString ShownLocation(const FieldLocation& location)
+{
+    QString tab = FromUtf8(location.tab);
+    for (const Page page : {Page::Basic, Page::Ports, Page::Channels, Page::Flows, Page::Tasks}) {
+        const std::string_view pattern = TabCaptionPattern(page);
+        const std::string_view prefix = pattern.substr(0, pattern.find("%1"));
+        if (location.page == PageCaption(page) && !prefix.empty() && location.tab.starts_with(prefix))
+            tab = FieldText(pattern).arg(FromUtf8(std::string_view(location.tab).substr(prefix.size())));
+    }
+    QString text = FieldText(location.page);
+    for (const QString& part : {tab, FieldText(location.label)}) {
+        if (!part.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral(" / ")) + part;
+    }
+    return text;
+}
+
+// A finding of the check on one line, as Problem::Text() says it, in the window's language.
+inline QString ShownProblem(const Problem& problem)
+{
+    const QString where = ShownLocation(problem.location);
+    const QString what = MessageText(problem.what);
+    if (where.isEmpty())
+        return what;
+    if (where.endsWith(QChar(0xFF1A)))  // a Chinese label's own colon
+        return where + what;
+    if (where.endsWith(QLatin1Char(':')))
+        return where + QLatin1Char(' ') + what;
+    return where + QCoreApplication::translate("Messages", "：") + what;
 }
 
 // The label in front of the field's control: LabelOf(&MQTT::Psw) is "MQTT密码：".

@@ -3,6 +3,8 @@
 #include "window_fixture.h"
 
 #include "app/language.h"
+#include "document/fields.h"
+#include "editor/pages/field_labels.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -56,6 +58,43 @@ TEST(LanguageTest, TheWindowAndQtsTextsFollowTheLanguage)
         EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(c.cancel));
     }
     EXPECT_FALSE(app->QtTranslations().isEmpty());  // Qt's Chinese texts are back
+}
+
+// The check's findings in a box: in Chinese word for word what the check says, in English with
+// the page, the tab, the label and the finding translated.
+TEST(LanguageTest, TheChecksFindingsAreSaidInTheWindowsLanguage)
+{
+    auto* app = qobject_cast<TApplication*>(qApp);
+    ASSERT_NE(app, nullptr);
+    Configuration config{};
+    config.BasicPar.ComTimeout = "8x";
+    config.ComPar[1].Enable = 1;  // with no baud rate
+    config.ComPar[1].Data = "8";
+    config.NetPar[2].Enable = 1;
+    config.NetPar[2].Type = ToByte(ChannelKind::Mqtt);
+    config.NetPar[2].Mqtt.SendTheme = "a\"b";
+    const std::vector<Problem> problems = CheckConfiguration(config);
+    const auto shown = [&] {
+        QStringList lines;
+        for (const Problem& p : problems)
+            lines << ShownProblem(p);
+        return lines;
+    };
+
+    app->UseLanguage(UiLanguage::Chinese);
+    QStringList chinese;
+    for (const Problem& p : problems)
+        chinese << QString::fromStdString(p.Text());
+    EXPECT_EQ(shown(), chinese);
+
+    app->UseLanguage(UiLanguage::English);
+    const QStringList english = shown();
+    app->UseLanguage(UiLanguage::Chinese);
+    for (const char* line : {"Basic / Serial frame timeout: is not a valid decimal number!",
+                             "Serial ports / Port 2 / Baud rate: cannot be empty!",
+                             "Network channels / Ch 3 / Publish topic: contains an unescaped double quote!"})
+        EXPECT_TRUE(english.contains(QString::fromUtf8(line))) << line << " not in\n"
+                                                               << english.join('\n').toStdString();
 }
 
 class LanguageMenuTest : public WindowFixture {
