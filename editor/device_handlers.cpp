@@ -121,7 +121,10 @@ void TMainForm::Timer2Timer()
             deviceSession->BusyCountdownEnded(status);
         return;
     }
-    LabelReaet->setText(QString::fromStdString(*label));
+    // The status in the window's language, the seconds after it as the countdown gives them.
+    const bool prefixed = label->starts_with(status);
+    LabelReaet->setText((prefixed ? MessageText(status) : QString()) +
+                        FromUtf8(prefixed ? label->substr(status.size()) : *label));
     LabelReaet->show();
 }
 

@@ -422,6 +422,34 @@
         <source>当前波特率串口分帧超时最小为25mS</source>
         <translation>At this baud rate the serial frame timeout is at least 25 ms</translation>
     </message>
+    <message>
+        <source>模块正在通讯</source>
+        <translation>Communicating </translation>
+    </message>
+    <message>
+        <source>模块正在重启</source>
+        <translation>Restarting </translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>模块繁忙，请稍后再操作！</source>
+        <translation>The module is busy; please try again later!</translation>
+    </message>
+    <message>
+        <source>警告！</source>
+        <translation>Warning!</translation>
+    </message>
+    <message>
+        <source>模块上电、按重启键重启、写入配置和恢复出厂设置四种操作后，30S内切勿对模块进行任何读写操作!!，按“确定”继续操作，按“取消”终止操作</source>
+        <translation>For 30 s after the module is powered on, restarted with its button, written or reset to factory settings, do not read or write it!! Press &quot;OK&quot; to go on, &quot;Cancel&quot; to stop.</translation>
+    </message>
+    <message>
+        <source>请先打开串口！</source>
+        <translation>Open the serial port first!</translation>
+    </message>
 </context>
 <context>
     <name>TMainForm</name>

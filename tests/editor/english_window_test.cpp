@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include "app/language.h"
+#include "link/busy_countdown.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -159,7 +160,7 @@ std::string Joined(const std::vector<std::string>& lines)
 }
 
 // Every panel of every page is made with the window, hidden or not, so one walk sees them all;
-// the texts that change later (the Alibaba credential captions, the open button) are walked in
+// the texts that change later (the Alibaba credential captions, the open button, the busy label) are walked in
 // each of their states, and the boxes the pages and the frame raise are raised once each.
 TEST_F(EnglishWindowTest, NoChineseIsLeftInThePagesTheFrameOrTheirBoxes)
 {
@@ -189,6 +190,10 @@ TEST_F(EnglishWindowTest, NoChineseIsLeftInThePagesTheFrameOrTheirBoxes)
     form->ButtonOpen->click();
     form->MenuAbout->trigger();
     EXPECT_GE(prompter.boxes.size(), 4u);
+    // The busy label as a send starts its countdown.
+    StartSendCountdown();
+    form->Timer2Timer();
+    EXPECT_EQ(form->LabelReaet->text(), "Communicating 5S");
     for (const std::string& line : ChineseLeft())
         found.push_back(line);
 
