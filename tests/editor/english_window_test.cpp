@@ -178,8 +178,11 @@ TEST_F(EnglishWindowTest, NoChineseIsLeftInThePagesTheFrameOrTheirBoxes)
             found.push_back(line);
     }
 
-    // The boxes: switching port 1 off, a 25th command, opening no port, About.
+    // The boxes: a slow baud rate raising the frame time-out, switching port 1 off, a 25th
+    // command, opening no port, About.
     OpenPage(form->ts2);
+    PickAt(form->ComboBoxSetComPort, 1);  // 2400
+    EXPECT_EQ(form->EditComTimeout->text(), "200");
     prompter.answers = {Prompter::Cancel};
     form->rbSetComDisable->click();
     OpenPage(form->TabSheet1);
@@ -189,7 +192,7 @@ TEST_F(EnglishWindowTest, NoChineseIsLeftInThePagesTheFrameOrTheirBoxes)
     form->ComboBoxPort->SetText(QString());
     form->ButtonOpen->click();
     form->MenuAbout->trigger();
-    EXPECT_GE(prompter.boxes.size(), 4u);
+    EXPECT_GE(prompter.boxes.size(), 5u);
     // The busy label as a send starts its countdown.
     StartSendCountdown();
     form->Timer2Timer();
