@@ -65,7 +65,7 @@ bool RefuseCorruptConfiguration(const char* heading)
     for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
         text += QLatin1Char('\n') + ShownProblem(problems[i]);
     if (problems.size() > kProblemsShown)
-        text += TMainForm::tr("\n……（共%1处）").arg(problems.size());
+        text += QCoreApplication::translate("TMainForm", "\n……（共%1处）").arg(problems.size());
     ErrorBox(text);
     return true;
 }
