@@ -198,7 +198,7 @@ void BenchAdditions::BuildStatusDock()
 void BenchAdditions::BuildQuickDock()
 {
     quick = new QuickCommandPanel(form_, nullptr);
-    quick->beforeSend = [this] { timed->Stop(); };
+    quick->beforeSend = [this] { timed->GiveWay(); };
     DockQuickCommands = MakeDock(form_, "DockQuickCommands", QStringLiteral("快捷指令"), quick, ActionQuickCommands,
                                  "ActionQuickCommands");
     MenuView->addAction(ActionQuickCommands);
@@ -213,7 +213,7 @@ void BenchAdditions::BuildSendRow()
     layout->setContentsMargins(0, 0, 0, 0);
     timed = new TimedSend(form_, row);
     file = new FileSend(form_, row);
-    file->beforeStart = [this] { timed->Stop(); };
+    file->beforeStart = [this] { timed->GiveWay(); };
     layout->addWidget(timed->CheckBoxTimedSend);
     layout->addWidget(timed->SpinBoxTimedSendInterval);
     layout->addStretch(1);

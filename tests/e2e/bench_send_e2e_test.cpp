@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QSpinBox>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -60,6 +61,54 @@ TEST_F(TimedSendE2E, RepeatsTheSendBoxUntilAnyCommandGoes)
     EXPECT_EQ(TxByteCount, repeats * 13);
     EXPECT_EQ(ShownLog().count("rrpc,getver"), repeats);
     EXPECT_TRUE(Transcript().ends_with("rrpc,getver\nrrpc,getimei\n")) << Transcript();
+}
+
+// The technician's own send during the timed send's countdown: it goes out, no box, and the
+// repeats end; a command button is still held by that countdown.
+TEST_F(TimedSendE2E, TheUsersOwnSendStopsItAndGoesOutAtOnce)
+{
+    Connect();
+    const struct {
+        const char* what;
+        std::function<void()> send;
+    } cases[] = {
+        {"the send button",
+         [&] {
+             form->redt2->setPlainText("rrpc,getimei\n");
+             Click(form->ButtonSend);
+         }},
+        {"a quick command",
+         [&] {
+             Bench().quick->SetCommands({{"IMEI", "rrpc,getimei", false, LineEnd::CrLf}});
+             Bench().quick->SendRow(0);
+         }},
+        {"a file",
+         [&] {
+             PickFile(WriteFile("imei.txt", "rrpc,getimei\r\n"));
+             Click(Bench().file->ButtonSendFile);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaitedOutTheCountdown();
+        StartRepeating("rrpc,getver\n", 100);
+        ASSERT_NE(BusyCountdown, 0);
+        Click(form->ButtonAqImei);
+        EXPECT_EQ(BoxTexts(), QStringList{U(kBusyText)});
+        EXPECT_TRUE(Timed().Running());
+        const int before = Received("rrpc,getimei");
+        c.send();
+        EXPECT_FALSE(Timed().Running());
+        EXPECT_FALSE(Timed().CheckBoxTimedSend->isChecked());
+        EXPECT_SOON(Received("rrpc,getimei") == before + 1);
+        EXPECT_SOON(!Bench().file->Running());
+        EXPECT_EQ(BoxTexts(), QStringList{U(kBusyText)});  // the command button's, nothing more
+        EXPECT_EQ(BusyStatusText, kStatusCommunicating);   // paced as every manual send
+        const int repeats = Received("rrpc,getver");
+        QTest::qWait(300);  // three intervals
+        EXPECT_EQ(Received("rrpc,getver"), repeats);
+        prompter.boxes.clear();
+    }
 }
 
 TEST_F(TimedSendE2E, StopsWhenThePortIsLostOrClosed)
