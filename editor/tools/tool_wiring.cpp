@@ -182,13 +182,14 @@ void BenchAdditions::BuildStatusDock()
     layout->setContentsMargins(0, 0, 0, 0);
     status = new DeviceStatusPanel(form_, content);
     monitor = new SignalMonitor(
-        form_, [this] { return LineBusyReason(); }, content);
+        form_, [this] { return LineBusyReason(monitor->OwnDialog()); }, content);
     auto* line = new QFrame(content);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(status);
     layout->addWidget(line);
     layout->addWidget(monitor, 1);
+    connect(monitor, &SignalMonitor::SampleTaken, status, &DeviceStatusPanel::ShowSignalSample);
     content->setMinimumWidth(360);
     DockDeviceStatus = MakeDock(form_, "DockDeviceStatus", QStringLiteral("设备状态"), content, ActionDeviceStatus,
                                 "ActionDeviceStatus");
@@ -237,7 +238,7 @@ void BenchAdditions::BuildFindBar()
     connect(ActionFind, &QAction::triggered, find, &FindBar::Open);
 }
 
-QString BenchAdditions::LineBusyReason() const
+QString BenchAdditions::LineBusyReason(const QWidget* ownDialog) const
 {
     if (!form_.YbCommDevice1->Active())
         return QStringLiteral("串口未打开");
@@ -255,7 +256,7 @@ QString BenchAdditions::LineBusyReason() const
         return QStringLiteral("正在定时发送");
     if (file->Running())
         return QStringLiteral("正在发送文件");
-    if (QApplication::activeModalWidget())
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != ownDialog)
         return QStringLiteral("对话框未关闭");
     return {};
 }
