@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -83,6 +84,41 @@ TEST_F(ShellTest, CtrlAOpensTheAboutBoxFromAnywhereInTheWindow)
         EXPECT_FALSE(box.text.contains('\n'));
     }
     EXPECT_EQ(form->EditComTimeout->text(), "80");  // nothing selected and typed over
+}
+
+// The log's menu names only keys that do what its entries say: Ctrl+A stays 关于.
+TEST_F(ShellTest, TheLogsMenuShowsOnlyTheKeysThatWork)
+{
+    QList<QKeySequence> windowKeys;
+    for (const QAction* action : form->findChildren<QAction*>())
+        windowKeys += action->shortcuts();
+    ASSERT_TRUE(windowKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_A)));
+
+    form->redt1->setPlainText(QStringLiteral("（line）"));
+    // Whichever window is active: Qt's own menu leaves out a key only while it sees the window
+    // take it.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    std::unique_ptr<QMenu> menu(form->CreateLogContextMenu(QPoint(1, 1)));
+    QAction* selectAll = menu->findChild<QAction*>("select-all");
+    ASSERT_NE(selectAll, nullptr);
+    EXPECT_FALSE(selectAll->text().contains('\t')) << selectAll->text().toStdString();
+    int keysShown = 0;
+    for (const QAction* action : menu->actions()) {
+        const qsizetype tab = action->text().indexOf('\t');
+        if (tab < 0)
+            continue;
+        ++keysShown;
+        const QKeySequence shown(action->text().mid(tab + 1), QKeySequence::NativeText);
+        EXPECT_FALSE(windowKeys.contains(shown)) << action->text().toStdString();
+    }
+    EXPECT_GE(keysShown, 1);  // Ctrl+C still
+
+    // The entry itself still works.
+    selectAll->trigger();
+    EXPECT_TRUE(form->redt1->textCursor().hasSelection());
 }
 
 // Clicks the contact box at a character of its text.
