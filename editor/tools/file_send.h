@@ -16,6 +16,7 @@
 #include <optional>
 
 class QFileDialog;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -31,6 +32,7 @@ public:
 
     QPushButton* ButtonSendFile = nullptr;        // "发送文件…"
     QProgressBar* ProgressSendFile = nullptr;     // shown while a file goes out
+    QLabel* LabelSendFileProgress = nullptr;      // "14842 / 204800 字节", likewise; always whole
     QPushButton* ButtonCancelSendFile = nullptr;  // "取消", likewise
 
     bool Running() const { return pacer_.has_value(); }
@@ -43,10 +45,15 @@ public:
     // Called before the file starts (the timed send stops).
     std::function<void()> beforeStart;
 
+signals:
+    // A file started (true) or ended (false).
+    void RunningChanged(bool running);
+
 private:
     enum class End { Done, Cancelled, PortClosed };
     void Tick();
     void Finish(End end);
+    void ShowProgress(std::size_t sent, std::size_t total);
 
     TMainForm& form_;
     QTimer timer_;

@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -218,8 +219,15 @@ void BenchAdditions::BuildSendRow()
     layout->addWidget(timed->CheckBoxTimedSend);
     layout->addWidget(timed->SpinBoxTimedSendInterval);
     layout->addStretch(1);
+    layout->addWidget(file->LabelSendFileProgress);
     layout->addWidget(file->ProgressSendFile, 2);
     layout->addWidget(file->ButtonCancelSendFile);
+    // While a file goes the timed send cannot start (the line is busy): its place goes to the
+    // file's progress.
+    connect(file, &FileSend::RunningChanged, this, [this](bool running) {
+        timed->CheckBoxTimedSend->setVisible(!running);
+        timed->SpinBoxTimedSendInterval->setVisible(!running);
+    });
     layout->addWidget(file->ButtonSendFile);
     if (auto* box = qobject_cast<QBoxLayout*>(form_.grp2->layout()))
         box->addWidget(row);

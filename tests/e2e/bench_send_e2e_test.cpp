@@ -16,9 +16,11 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <functional>
@@ -259,6 +261,34 @@ TEST_F(FileSendE2E, ACancelStopsItAndNoCommandCutsIn)
     EXPECT_EQ(TxByteCount, sent.size());
     EXPECT_TRUE(
         ShownLog().contains(QStringLiteral("（已取消发送文件 long.bin：已发送 %1 / 20000 字节）").arg(sent.size())));
+}
+
+// The figures are read whole, at the window's own width and at its narrowest, up to the last
+// byte's.
+TEST_F(FileSendE2E, TheProgressReadsWholeAtEveryWidth)
+{
+    OpenRecorder("9600");
+    PickFile(WriteFile("long.bin", Pattern(204800)));
+    Click(File().ButtonSendFile);
+    auto* label = form->findChild<QLabel*>("LabelSendFileProgress");
+    ASSERT_NE(label, nullptr);
+    const QRegularExpression figures(QStringLiteral(R"(^\d+ / 204800 字节$)"));
+    const int widths[] = {form->width(), form->minimumSizeHint().width()};
+    for (const int width : widths) {
+        SCOPED_TRACE(width);
+        form->resize(width, form->height());
+        const qsizetype before = received_->size();
+        ASSERT_SOON(received_->size() > before && label->text() != QStringLiteral("0 / 204800 字节"));
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_TRUE(figures.match(label->text()).hasMatch()) << label->text().toStdString();
+        const int room = label->contentsRect().width();
+        EXPECT_EQ(label->fontMetrics().elidedText(label->text(), Qt::ElideRight, room), label->text());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(QStringLiteral("204800 / 204800 字节")), room);
+        const QRect inGroup(label->mapTo(form->grp2, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(form->grp2->contentsRect().contains(inGroup));
+    }
+    Click(File().ButtonCancelSendFile);
+    EXPECT_TRUE(label->isHidden());
 }
 
 TEST_F(FileSendE2E, AnEmptyOrMissingFileIsRefused)
