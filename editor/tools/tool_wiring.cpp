@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -67,8 +68,13 @@ bool InsertAfter(QLayout* layout, QWidget* anchor, QWidget* widget)
     return false;
 }
 
+// While a dock is docked the configuration pages give it their width down to this (each page
+// scrolls), so that the port bar, the command group and the terminal keep theirs.
+constexpr int kPagesYieldWidth = 120;
+constexpr int kDockSeparator = 8;  // the splitter between a dock and the client area, and some
+
 // A dock opens beside the window, which grows by the dock's width, when the screen has room for
-// both; else it floats at the right of the screen, so that the window never grows past the screen.
+// both; else inside the window, beside the terminal, where it covers nothing: the pages narrow.
 void ShowBeside(QMainWindow& window, QDockWidget* dock)
 {
     const int width = dock->widget()->sizeHint().width() + 8;
@@ -78,23 +84,33 @@ void ShowBeside(QMainWindow& window, QDockWidget* dock)
             return other != dock && !other->isHidden() && !other->isFloating();
         });
         const QRect screen = window.screen()->availableGeometry();
-        if (besideAlready) {
-            // It joins the open one as a tab.
-        } else if (window.frameGeometry().width() + width > screen.width()) {
-            dock->setFloating(true);
-            dock->resize(width, std::min(window.height(), screen.height()));
-            dock->move(screen.right() - width, std::max(screen.top(), window.geometry().top()));
-        } else {
+        if (!besideAlready && window.frameGeometry().width() + width <= screen.width())
             window.resize(window.width() + width, window.height());
-        }
+        // Else it joins the open one as a tab, or takes the pages' width.
     }
     dock->show();
     dock->raise();
-    if (!dock->isFloating())
-        window.resizeDocks({dock}, {width}, Qt::Horizontal);
+    if (dock->isFloating())
+        return;
+    // No wider than the client area leaves room for: it never scrolls for a dock.
+    int room = width;
+    if (const auto* client = qobject_cast<const QScrollArea*>(window.centralWidget()); client && client->widget())
+        room = window.width() - client->widget()->minimumSizeHint().width() - kDockSeparator;
+    window.resizeDocks({dock}, {std::clamp(room, 0, width)}, Qt::Horizontal);
 }
 
-QDockWidget* MakeDock(QMainWindow& window, const char* name, const QString& title, QWidget* content, QAction*& action,
+// The pages' smallest width: their own while no dock is docked, less while one is (or, showing,
+// is about to be).
+void YieldPages(QMainWindow& window, QWidget* pages, int ownMinimum, const QDockWidget* showing = nullptr)
+{
+    const QList<QDockWidget*> docks = window.findChildren<QDockWidget*>();
+    const bool docked = std::any_of(docks.begin(), docks.end(), [&](const QDockWidget* d) {
+        return (d == showing || !d->isHidden()) && !d->isFloating();
+    });
+    pages->setMinimumWidth(docked ? std::min(ownMinimum, kPagesYieldWidth) : ownMinimum);
+}
+
+QDockWidget* MakeDock(TMainForm& window, const char* name, const QString& title, QWidget* content, QAction*& action,
                       const char* actionName)
 {
     auto* dock = new QDockWidget(title, &window);
@@ -111,12 +127,18 @@ QDockWidget* MakeDock(QMainWindow& window, const char* name, const QString& titl
     action = new QAction(title, &window);
     action->setObjectName(QString::fromLatin1(actionName));
     action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, dock, [&window, dock](bool on) {
-        if (on)
+    const int pagesMinimum = window.pgc1->minimumWidth();
+    const auto yield = [&window, pagesMinimum] { YieldPages(window, window.pgc1, pagesMinimum); };
+    QObject::connect(action, &QAction::triggered, dock, [&window, dock, pagesMinimum](bool on) {
+        if (on) {
+            YieldPages(window, window.pgc1, pagesMinimum, dock);  // first: the layout has the room
             ShowBeside(window, dock);
-        else
+        } else {
             dock->hide();
+        }
     });
+    QObject::connect(dock, &QDockWidget::visibilityChanged, dock, yield);
+    QObject::connect(dock, &QDockWidget::topLevelChanged, dock, yield);
     QObject::connect(dock, &QDockWidget::visibilityChanged, action,
                      [action, dock] { action->setChecked(!dock->isHidden()); });
     return dock;
