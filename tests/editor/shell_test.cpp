@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -119,6 +120,46 @@ TEST_F(ShellTest, TheLogsMenuShowsOnlyTheKeysThatWork)
     // The entry itself still works.
     selectAll->trigger();
     EXPECT_TRUE(form->redt1->textCursor().hasSelection());
+}
+
+// The menus from the keyboard, their captions as they are.
+TEST_F(ShellTest, F10OrAltAloneFocusesTheMenuBar)
+{
+    QMenuBar* bar = form->menuBar();
+    QStringList captions;
+    for (const QAction* action : bar->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, (QStringList{"关于", "生产", "视图"}));
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"F10", Qt::Key_F10, Qt::NoModifier}, {"Alt", Qt::Key_Alt, Qt::AltModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        form->activateWindow();
+        form->ButtonSend->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->ButtonSend->hasFocus(); }));
+        QTest::keyClick(form->ButtonSend, k.key, k.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->hasFocus(); }));
+        EXPECT_EQ(bar->activeAction(), bar->actions().first());
+        QTest::keyClick(bar, Qt::Key_Right);
+        EXPECT_EQ(bar->activeAction(), bar->actions().at(1));
+        QTest::keyClick(bar, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->ButtonSend->hasFocus(); }));
+    }
+    // Enter on 关于 opens it; Down on 生产 opens its menu.
+    QTest::keyClick(form->ButtonSend, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->hasFocus(); }));
+    prompter.boxes.clear();
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->ButtonSend->hasFocus(); }));
+    QTest::keyClick(form->ButtonSend, Qt::Key_F10);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->MenuProduction->isVisible(); }));
+    form->MenuProduction->close();
 }
 
 // Clicks the contact box at a character of its text.
