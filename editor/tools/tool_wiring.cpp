@@ -71,7 +71,7 @@ bool InsertAfter(QLayout* layout, QWidget* anchor, QWidget* widget)
 // While a dock is docked the configuration pages give it their width down to this (each page
 // scrolls), so that the port bar, the command group and the terminal keep theirs.
 constexpr int kPagesYieldWidth = 120;
-constexpr int kDockSeparator = 8;  // the splitter between a dock and the client area, and some
+constexpr int kDockSeparator = 8;  // the splitter between a dock and the client area, with a margin
 
 // A dock opens beside the window, which grows by the dock's width, when the screen has room for
 // both; else inside the window, beside the terminal, where it covers nothing: the pages narrow.
