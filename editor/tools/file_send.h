@@ -1,9 +1,9 @@
 // "发送文件…": a file's bytes go out unchanged, paced to what the line carries at the port's
 // settings, with a progress bar, the bytes sent so far and a cancel button. It starts behind the
 // guard of a manual send (a timed send gives way to it) and keeps the send countdown running
-// while it lasts, so no command cuts into it; the bytes count in TX as they go. The log gets a note at the start, then
-// what went out as one entry (so that the credentials of a configuration file are masked as in any document), then a
-// note of the end.
+// while it lasts, so no command cuts into it; the bytes count in TX as they go. The log gets a
+// note at the start, then what went out as one entry (so that the credentials of a configuration
+// file are masked as in any document), then a note of the end.
 #pragma once
 
 #include "link/send_pacing.h"
