@@ -200,27 +200,14 @@ void Floods(int seconds)
     ::close(master);
 }
 
-int Usage(const char* self)
-{
-    std::fprintf(stderr, "usage: %s [flood-seconds (default 20)] [bursts (default 200)]\n", self);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int seconds = 20, bursts = 200;
-    if (argc > 3)
-        return Usage(argv[0]);
-    for (int i = 1; i < argc; ++i) {
-        char* end = nullptr;
-        const long v = std::strtol(argv[i], &end, 10);
-        if (*argv[i] == '\0' || *end != '\0' || v < 1 || v > 86400)
-            return Usage(argv[0]);
-        (i == 1 ? seconds : bursts) = int(v);
-    }
+    if (!ReadCounts(argc, argv, seconds, bursts))
+        return 2;
     std::printf("network ports on the loopback, package interval %d ms\n", TYbCommDevice::PackageInterval);
     try {
         Latencies("tcp", bursts, {});

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -135,6 +136,23 @@ inline void PrintLatency(const char* label, int bursts, Latency r)
         "%s (%d bursts of 1..3000 bytes): min %.1f ms, median %.1f ms, p95 %.1f ms, "
         "max %.1f ms; bursts not delivered as exactly one whole package: %d\n",
         label, bursts, r.delays.front(), at(0.5), at(0.95), r.delays.back(), r.wrongPackages);
+}
+
+// "[flood-seconds] [bursts]", each from 1 to 86400; false (and the usage printed) otherwise.
+inline bool ReadCounts(int argc, char** argv, int& seconds, int& bursts)
+{
+    const int defaultSeconds = seconds, defaultBursts = bursts;
+    bool ok = argc <= 3;
+    for (int i = 1; ok && i < argc; ++i) {
+        char* end = nullptr;
+        const long v = std::strtol(argv[i], &end, 10);
+        ok = *argv[i] != '\0' && *end == '\0' && v >= 1 && v <= 86400;
+        (i == 1 ? seconds : bursts) = int(v);
+    }
+    if (!ok)
+        std::fprintf(stderr, "usage: %s [flood-seconds (default %d)] [bursts (default %d)]\n", argv[0], seconds,
+                     bursts);
+    return ok;
 }
 
 }  // namespace bench
