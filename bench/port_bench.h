@@ -150,8 +150,8 @@ inline bool ReadCounts(int argc, char** argv, int& seconds, int& bursts)
         (i == 1 ? seconds : bursts) = int(v);
     }
     if (!ok)
-        std::fprintf(stderr, "usage: %s [flood-seconds (default %d)] [bursts (default %d)]\n", argv[0], seconds,
-                     bursts);
+        std::fprintf(stderr, "usage: %s [flood-seconds (default %d)] [bursts (default %d)]\n", argv[0], defaultSeconds,
+                     defaultBursts);
     return ok;
 }
 
