@@ -159,6 +159,16 @@ private:
     bool listening_ = false;
 };
 
+// The component opened on the server with these line settings ("9600,N,8,1"), connected.
+bool OpenOn(TYbCommDevice& dev, Server& server, const char* scheme, const char* line)
+{
+    if (!server.listening())
+        return false;
+    dev.SetPortParams(server.Name(scheme) + QLatin1Char(',') + QLatin1String(line));
+    dev.SetActive(true);
+    return server.Connected();
+}
+
 QByteArray NextPackage(TYbCommDevice& dev, QSignalSpy& spy)
 {
     if (spy.isEmpty() && !spy.wait(5000))
@@ -208,11 +218,8 @@ TEST(NetworkPort, RawTcpCarriesBytesBothWaysAndFramesAsASerialPort)
 TEST(NetworkPort, Rfc2217SetsTheLineAndKeepsTelnetOutOfTheData)
 {
     Server server;
-    ASSERT_TRUE(server.listening());
     TYbCommDevice dev;
-    dev.SetPortParams(server.Name("rfc2217") + ",19200,E,7,2");
-    dev.SetActive(true);
-    ASSERT_TRUE(server.Connected());
+    ASSERT_TRUE(OpenOn(dev, server, "rfc2217", "19200,E,7,2"));
     ASSERT_TRUE(server.Received(B({IAC, WILL, 44})));
     server.Send(B({IAC, DO, 44, IAC, WILL, 0, IAC, DO, 0}));
     // 19200 = 0x4B00, 7 data bits, even parity, 2 stop bits.
@@ -274,11 +281,8 @@ TEST(NetworkPort, AServerIsPresentOnceItAnswered)
 TEST(NetworkPort, ADroppedConnectionIsALostPort)
 {
     Server server;
-    ASSERT_TRUE(server.listening());
     TYbCommDevice dev;
-    dev.SetPortParams(server.Name("tcp") + ",9600,N,8,1");
-    dev.SetActive(true);
-    ASSERT_TRUE(server.Connected());
+    ASSERT_TRUE(OpenOn(dev, server, "tcp", "9600,N,8,1"));
     QSignalSpy lost(&dev, &TYbCommDevice::PortLost);
     server.Send("config,{\"conf\":[");  // the start of a document, then the line goes
     server.Drop();
