@@ -9,7 +9,9 @@
 #include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>  // major, minor
+#endif
 #include <unistd.h>
 #endif
 

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
+// Pseudo-terminals and ser2net exist only on Unix systems.
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -139,3 +141,4 @@ TEST_F(NetworkPortE2E, AServerThatGoesAndComesBackIsReconnected)
 }
 
 }  // namespace
+#endif
