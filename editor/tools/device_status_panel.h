@@ -15,12 +15,13 @@
 class QLabel;
 class QPushButton;
 class SignalBarsView;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class DeviceStatusPanel : public QWidget {
     Q_OBJECT
 public:
-    DeviceStatusPanel(TMainForm& form, QWidget* parent);
+    DeviceStatusPanel(WindowHost& host, DeviceSession& session, QWidget* parent);
 
     QPushButton* ButtonQueryAll = nullptr;      // "查询全部"
     QLabel* LabelQueryState = nullptr;          // what the run is doing
@@ -42,7 +43,8 @@ private:
     void ShowFacts();
     void ShowFact(const FactRun::Fact& fact);
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     FactRun run_;
     // One value label per fact, in the order of kDeviceQueries; the signal has two more.
     std::array<QLabel*, FactRun::kCount> values_{};

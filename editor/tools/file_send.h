@@ -19,7 +19,8 @@ class QFileDialog;
 class QProgressBar;
 class QPushButton;
 class QWidget;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class FileSend : public QObject {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
     static constexpr int kTickMs = 10;
 
-    FileSend(TMainForm& form, QWidget* controlsParent);
+    FileSend(WindowHost& host, DeviceSession& session, QWidget* controlsParent);
 
     QPushButton* ButtonSendFile = nullptr;        // "发送文件…"
     QProgressBar* ProgressSendFile = nullptr;     // shown while a file goes out
@@ -48,7 +49,8 @@ private:
     void Tick();
     void Finish(End end);
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     QTimer timer_;
     QByteArray data_;
     QString name_;

@@ -22,7 +22,7 @@ protected:
         QuickTimings();
     }
 
-    BenchAdditions& Bench() const { return *form->bench; }
+    TechnicianTools& Bench() const { return *form->tools; }
 
     // The log with the lines that wait for its next repaint.
     QString ShownLog() const
