@@ -14,6 +14,7 @@
 #include "link/busy_countdown.h"
 #include "link/link_state.h"
 #include "link/serial_component.h"
+#include "link/text_codec.h"
 #include "model/model.h"
 #include "scripted_prompter.h"
 #include "tests/link/device_documents.h"
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -206,7 +208,7 @@ TEST_F(ToolHostTest, TheCompareBoxCapturesThePagesLeavesThemAndAsksTheSessionFor
     EXPECT_EQ(host->shown, 0);
 }
 
-TEST_F(ToolHostTest, TimedSendRepeatsTheHostsSendBoxUntilThePortCloses)
+TEST_F(ToolHostTest, TimedSendRepeatsTheHostsSendBoxUntilSomethingElseGoesOut)
 {
     TimedSend timed(*host, *session, &host->window);
     timed.SpinBoxTimedSendInterval->setValue(TimedSend::kMinIntervalMs);
