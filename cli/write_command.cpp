@@ -119,7 +119,7 @@ private:
                                        (d.differences.size() == 1 ? " field differs" : " fields differ") +
                                        " from the file after the write");
                 }
-                if (result.stage != kStageWrite)
+                if (result.stage != UnitStage::Write)
                     result.reason = "reading back: " + result.reason;
                 Fail(d, result.reason, result.portTrouble);
             });
