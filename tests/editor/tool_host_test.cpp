@@ -124,13 +124,7 @@ protected:
         ASSERT_TRUE(host->port.Active());
     }
     QByteArray Written() const { return ScriptedUnit::current ? ScriptedUnit::current->heard : QByteArray(); }
-    QStringList BoxTexts() const
-    {
-        QStringList texts;
-        for (const auto& box : prompter.boxes)
-            texts << box.text;
-        return texts;
-    }
+    QStringList BoxTexts() const { return prompter.Texts(); }
 
     ScriptedPrompter prompter;
     std::unique_ptr<FakeHost> host;
