@@ -97,18 +97,15 @@ void VerifiedWrite::Run(QByteArray command, Configuration written, std::string i
 
 void VerifiedWrite::Verify(const std::string& document)
 {
-    Configuration back;
-    ResetChannels(back);
-    try {
-        ReadConfigDocument(document, back);
-    } catch (const ReadError& e) {
+    ReadBackComparison compared = CompareReadBack(written_, document);
+    if (compared.readError) {
         // Never the value: a shifted separator may have put a password where a number was.
         return Fail(UnitStage::Verify,
-                    e.kind() == ReadError::Kind::BadInteger
+                    compared.readError->kind() == ReadError::Kind::BadInteger
                         ? "the configuration read back does not read: a number member holds no number"
                         : "the configuration read back does not read: it is incomplete");
     }
-    auto differences = std::make_shared<std::vector<FieldDifference>>(DiffConfigurations(written_, back));
+    auto differences = std::make_shared<std::vector<FieldDifference>>(std::move(compared.differences));
     const auto verdict = [this, differences] {
         VerifiedWriteResult result;
         result.ok = differences->empty();
