@@ -1,5 +1,5 @@
 // The window against the simulated device with its countdowns in a tenth of their time, and the
-// additions at the bench at hand.
+// technician's tools at hand.
 #pragma once
 
 #include "device_fixture.h"
