@@ -17,6 +17,7 @@
 #include "sim/demo_ports.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QSysInfo>
 #include <QTimer>
@@ -72,7 +73,9 @@ Json ReportJson(const UnitReport& report)
               {"work_order", orNull(r.workOrder)},
               {"operator", orNull(r.operatorName)},
               {"record_stored", report.recordStored},
-              {"record_spooled", report.recordOutcome == RecordOutcome::Spooled}};
+              {"record_spooled",
+               report.recordOutcome == RecordOutcome::Spooled || report.recordOutcome == RecordOutcome::Refused},
+              {"record_refused", report.recordOutcome == RecordOutcome::Refused}};
     if (!report.differences.empty()) {
         Json diffs = Json::array();
         for (const FieldDifference& d : report.differences)
@@ -144,6 +147,7 @@ int RunProvision(Args args)
                                {"--skip-done"},
                                {"--work-order", true},
                                {"--operator", true},
+                               {"--spool-if-unreachable"},
                                {"--json"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
@@ -231,13 +235,25 @@ int RunProvision(Args args)
         std::fprintf(stderr,
                      "kx9ctl provision: notice: a password on the command line can be seen by other users "
                      "of this computer; PGPASSWORD or ~/.pgpass keep it out of sight\n");
-    std::unique_ptr<RecordWriter> records = RecordWriter::Open(*where, error);
+    const bool spoolIfUnreachable = parsed.Has("--spool-if-unreachable");
+    bool unreachable = false;
+    std::unique_ptr<RecordWriter> records = RecordWriter::Open(*where, error, spoolIfUnreachable, &unreachable);
     if (!records) {
         std::fprintf(stderr, "kx9ctl provision: records: %s\n", EscapeControls(error).c_str());
+        if (unreachable)
+            std::fprintf(stderr,
+                         "kx9ctl provision: the database does not answer; --spool-if-unreachable starts all the same "
+                         "and keeps the records in the spool %s until it is back\n",
+                         SpoolPathFor(*where).c_str());
         return kExitFile;
     }
     plan.stationName = QSysInfo::machineHostName().toStdString();
     std::fprintf(stderr, "kx9ctl provision: records go to %s\n", where->Display().c_str());
+    if (records->Unreached())
+        std::fprintf(stderr,
+                     "kx9ctl provision: the database does not answer: the records wait in the spool %s and go to it "
+                     "once it answers\n",
+                     records->SpoolPath().c_str());
     if (const std::size_t waiting = records->Waiting())
         std::fprintf(stderr, "kx9ctl provision: %zu record%s wait%s in the spool %s for the database\n", waiting,
                      waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
@@ -310,16 +326,53 @@ int RunProvision(Args args)
                             r.record.stage.empty() ? "-" : r.record.stage, r.record.reason});
         PrintTable(rows);
     }
-    if (const std::size_t waiting = records->Waiting())
-        std::fprintf(stderr,
-                     "kx9ctl provision: %zu record%s wait%s in the spool %s: the database did not answer; they go "
-                     "to it at the next start\n",
-                     waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
+    if (const std::size_t waiting = records->Waiting()) {
+        const std::string refusal = records->Refusal();
+        if (refusal.empty())
+            std::fprintf(stderr,
+                         "kx9ctl provision: %zu record%s wait%s in the spool %s: the database did not answer; "
+                         "the next program that opens the records delivers them\n",
+                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
+        else
+            std::fprintf(stderr,
+                         "kx9ctl provision: %zu record%s wait%s in the spool %s: %s; they are not delivered until "
+                         "that is mended\n",
+                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str(),
+                         EscapeControls(refusal).c_str());
+    }
     const int output = FinishOutput();
     if (plan.station && interrupted)
         return output;
     return failed == 0 && output == 0 ? 0 : 1;
 }
+
+namespace {
+
+// Records that a station could not store yet go to the store first; what it still does not take
+// is said.
+void DeliverSpool(const RecordsLocation& where)
+{
+    std::string error;
+    const std::string path = SpoolPathFor(where);
+    // Opened to be emptied, so not read-only.
+    auto spool = QFileInfo::exists(QString::fromStdString(path)) ? RecordSpool::Open(path, where.Display(), true, error)
+                                                                 : nullptr;
+    const std::size_t waiting = spool ? spool->Pending(error).value_or(0) : 0;
+    if (waiting == 0)
+        return;
+    std::size_t went = 0;
+    if (auto store = RecordStore::Open(where, true, error))
+        went = spool->Deliver(*store, error);
+    if (went > 0)
+        std::fprintf(stderr, "kx9ctl records: %zu record%s delivered from the spool %s\n", went, went == 1 ? "" : "s",
+                     spool->Path().c_str());
+    if (went < waiting)
+        std::fprintf(stderr, "kx9ctl records: %zu more record%s wait%s in the spool %s, not in this list: %s\n",
+                     waiting - went, waiting - went == 1 ? "" : "s", waiting - went == 1 ? "s" : "",
+                     spool->Path().c_str(), EscapeControls(error).c_str());
+}
+
+}  // namespace
 
 int RunRecords(Args args)
 {
@@ -352,15 +405,7 @@ int RunRecords(Args args)
         }
     }
 
-    // Records that a station could not store yet are not in the list: say so.
-    std::string spoolError;
-    if (auto spool = RecordSpool::Open(SpoolPathFor(*where), where->Display(), false, spoolError)) {
-        if (const std::size_t waiting = spool->Pending(spoolError).value_or(0))
-            std::fprintf(stderr,
-                         "kx9ctl records: %zu more record%s wait%s in the spool %s (the database did not answer; a "
-                         "provision run here delivers them)\n",
-                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", spool->Path().c_str());
-    }
+    DeliverSpool(*where);
     std::unique_ptr<RecordStore> store = RecordStore::Open(*where, false, error);
     if (!store) {
         std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());

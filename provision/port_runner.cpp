@@ -244,7 +244,35 @@ void PortRunner::Identified(const std::string& imei)
     // Two units that report one IMEI would get one row: one MQTT client ID twice on a broker.
     if (const PortRunner* other = run_.HolderOf(imei, this))
         return Fail(kStageQuery, "duplicate: a unit with IMEI " + imei + " is on " + other->Port() + " as well");
-    QueryIccid();
+    Claim();
+}
+
+void PortRunner::Claim()
+{
+    UnitClaim claim{record_.imei, plan_.stationName, port_, record_.attempt, UtcNow()};
+    run_.records_.Claim(
+        std::move(claim), this,
+        [this, generation = generation_](ClaimOutcome outcome, const UnitClaim& holder, const std::string& error) {
+            if (generation != generation_)
+                return;
+            switch (outcome) {
+                case ClaimOutcome::Taken:
+                    claimed_ = true;
+                    break;
+                case ClaimOutcome::Unchecked:
+                    Progress(kStageQuery,
+                             "the database does not answer (" + error + "): the unit is not claimed for this station");
+                    break;
+                case ClaimOutcome::Held:
+                    // Not ours: neither the unit nor its row is touched.
+                    unrecorded_ = true;
+                    return Fail(kStageQuery,
+                                "the unit is at work on another station (" + holder.station + ", " + holder.port + ")");
+                case ClaimOutcome::Refused:
+                    return Fail(kStageRecord, "record not stored (" + error + "); nothing was written to the unit");
+            }
+            QueryIccid();
+        });
 }
 
 void PortRunner::QueryIccid()
@@ -520,8 +548,9 @@ void PortRunner::EndUnit(const std::string& result, const std::string& stage, co
     auto report = std::make_shared<UnitReport>();
     report->record = record_;
     report->differences = std::move(differences_);
-    // A unit that failed for its record is not written again: its failure says so already.
-    if (stage == kStageRecord)
+    // A unit that failed for its record is not written again: its failure says so already. Nor is
+    // the unit of another station.
+    if (stage == kStageRecord || std::exchange(unrecorded_, false))
         return Finished(*report);
     state_.stage = kStageRecord;
     state_.progress = ProgressAt(kStageRecord);
@@ -545,6 +574,9 @@ void PortRunner::EndUnit(const std::string& result, const std::string& stage, co
             if (outcome == RecordOutcome::Spooled)
                 Progress(kStageRecord, "the database does not answer (" + error + "): the record waits in the spool " +
                                            run_.records_.SpoolPath());
+            else if (outcome == RecordOutcome::Refused)
+                Progress(kStageRecord, "the database refuses the record (" + error + "): it waits in the spool " +
+                                           run_.records_.SpoolPath() + " and is not delivered until that is mended");
             if (report->record.result == "done")
                 Progress({}, "done in " + Seconds(milliseconds(report->record.durationMs)));
         }
@@ -556,6 +588,8 @@ void PortRunner::Finished(const UnitReport& report)
 {
     ++generation_;
     timer_.stop();
+    if (std::exchange(claimed_, false))
+        run_.records_.Release(report.record.imei, report.record.attempt);
     lastImei_ = report.record.imei;
     lastDone_ = report.record.result == "done" || report.record.result == "skipped";
     absent_ = std::exchange(gone_, false);

@@ -66,6 +66,9 @@ private:
 
     void Identified(const std::string& imei);
 
+    // The unit's IMEI claimed in the shared store, so that no other station writes it meanwhile.
+    void Claim();
+
     void QueryIccid();
 
     void QueryVersion();
@@ -110,6 +113,8 @@ private:
     unsigned generation_ = 0;
     Phase phase_ = Phase::Idle;
     bool interrupted_ = false;
+    bool claimed_ = false;     // the unit at hand is claimed for this port
+    bool unrecorded_ = false;  // the unit at hand is another station's: its end leaves no record
     PortState state_;
 
     // The unit at hand.
