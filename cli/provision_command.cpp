@@ -255,8 +255,8 @@ int RunProvision(Args args)
                      "once it answers\n",
                      records->SpoolPath().c_str());
     if (const std::size_t waiting = records->Waiting())
-        std::fprintf(stderr, "kx9ctl provision: %zu record%s wait%s in the spool %s for the database\n", waiting,
-                     waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
+        std::fprintf(stderr, "kx9ctl provision: the records of %zu unit%s wait in the spool %s for the database\n",
+                     waiting, waiting == 1 ? "" : "s", records->SpoolPath().c_str());
 
     std::vector<UnitReport> reports;
     ProvisionCallbacks callbacks;
@@ -330,14 +330,14 @@ int RunProvision(Args args)
         const std::string refusal = records->Refusal();
         if (refusal.empty())
             std::fprintf(stderr,
-                         "kx9ctl provision: %zu record%s wait%s in the spool %s: the database did not answer; "
-                         "the next program that opens the records delivers them\n",
-                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
+                         "kx9ctl provision: the records of %zu unit%s wait in the spool %s: the database did not "
+                         "answer; the next program that opens the records delivers them\n",
+                         waiting, waiting == 1 ? "" : "s", records->SpoolPath().c_str());
         else
             std::fprintf(stderr,
-                         "kx9ctl provision: %zu record%s wait%s in the spool %s: %s; they are not delivered until "
-                         "that is mended\n",
-                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str(),
+                         "kx9ctl provision: the records of %zu unit%s wait in the spool %s: %s; they are not "
+                         "delivered until that is mended\n",
+                         waiting, waiting == 1 ? "" : "s", records->SpoolPath().c_str(),
                          EscapeControls(refusal).c_str());
     }
     const int output = FinishOutput();
@@ -360,16 +360,19 @@ void DeliverSpool(const RecordsLocation& where)
     const std::size_t waiting = spool ? spool->Pending(error).value_or(0) : 0;
     if (waiting == 0)
         return;
-    std::size_t went = 0;
-    if (auto store = RecordStore::Open(where, true, error))
-        went = spool->Deliver(*store, error);
-    if (went > 0)
-        std::fprintf(stderr, "kx9ctl records: %zu record%s delivered from the spool %s\n", went, went == 1 ? "" : "s",
-                     spool->Path().c_str());
-    if (went < waiting)
-        std::fprintf(stderr, "kx9ctl records: %zu more record%s wait%s in the spool %s, not in this list: %s\n",
-                     waiting - went, waiting - went == 1 ? "" : "s", waiting - went == 1 ? "s" : "",
-                     spool->Path().c_str(), EscapeControls(error).c_str());
+    std::size_t left = waiting;
+    if (auto store = RecordStore::Open(where, true, error)) {
+        spool->Deliver(*store, error);
+        std::string countError;
+        left = spool->Pending(countError).value_or(waiting);
+    }
+    if (left < waiting)
+        std::fprintf(stderr, "kx9ctl records: the records of %zu unit%s delivered from the spool %s\n", waiting - left,
+                     waiting - left == 1 ? "" : "s", spool->Path().c_str());
+    if (left > 0)
+        std::fprintf(stderr,
+                     "kx9ctl records: the records of %zu more unit%s wait in the spool %s, not in this list: %s\n",
+                     left, left == 1 ? "" : "s", spool->Path().c_str(), EscapeControls(error).c_str());
 }
 
 }  // namespace

@@ -115,9 +115,10 @@ struct RecordWriter::Worker {
         lastTry = std::chrono::steady_clock::now();
         std::string error;
         if (EnsureStore(error, true)) {
-            const std::size_t before = spool->Pending(error).value_or(0);
-            const std::size_t went = spool->Deliver(*store, error);
-            SetRefusal(went < before && store->LastTrouble() == StoreTrouble::Refused ? error : std::string());
+            spool->Deliver(*store, error);
+            std::string countError;
+            const bool left = spool->Pending(countError).value_or(1) > 0;
+            SetRefusal(left && store->LastTrouble() == StoreTrouble::Refused ? error : std::string());
         }
         Count();
     }

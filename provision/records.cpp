@@ -513,7 +513,9 @@ std::optional<std::size_t> RecordSpool::Pending(std::string& error)
     if (!db.tables().contains(QLatin1String(kSpoolTable)))
         return 0;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE destination = ?").arg(QLatin1String(kSpoolTable)));
+    // A unit's record may wait in several versions (interrupted at a stage, then its end): units count.
+    q.prepare(
+        QStringLiteral("SELECT COUNT(DISTINCT attempt) FROM %1 WHERE destination = ?").arg(QLatin1String(kSpoolTable)));
     q.addBindValue(FromUtf8(destination_));
     if (!q.exec() || !q.next()) {
         error = path_ + ": " + FailureText(q.lastError(), false);

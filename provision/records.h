@@ -141,7 +141,7 @@ public:
                                              std::string& error);
 
     bool Append(const UnitRecord& r, std::string& error);
-    // How many records wait for this destination.
+    // How many units' records wait for this destination (a unit's versions count once).
     std::optional<std::size_t> Pending(std::string& error);
     // Delivers the waiting records in the order they came, until the store fails; how many went.
     std::size_t Deliver(RecordStore& store, std::string& error);

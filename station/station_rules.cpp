@@ -91,6 +91,8 @@ TileView TileFor(const PortState& s)
     }
     if (s.recorded && s.record == RecordOutcome::Spooled)
         v.recordNote = Tr("记录暂存在本机，数据库恢复后自动补传");
+    else if (s.recorded && s.record == RecordOutcome::Refused)
+        v.recordNote = Tr("数据库拒绝写入记录，暂存在本机，修好之前不会自动补传");
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include "link/port_params.h"
 #include "link/text_codec.h"
 #include "model/model.h"
+#include "station/station_texts.h"
 #include "station/station_tile.h"
 
 #include <QCheckBox>
@@ -109,6 +110,7 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(split, 1);
 
     connect(&session_, &StationSession::prepared, this, &StationWindow::SessionPrepared);
+    connect(&session_, &StationSession::unreachable, this, &StationWindow::SessionUnreachable);
     connect(&session_, &StationSession::started, this, &StationWindow::SessionStarted);
     connect(&session_, &StationSession::stopped, this, &StationWindow::SessionStopped);
     connect(&session_, &StationSession::portChanged, this, &StationWindow::PortChanged);
@@ -399,6 +401,16 @@ void StationWindow::SessionPrepared(const QStringList& refusals)
     ErrorBox(Tr("配置站无法开始，请先改正：\n") + refusals.join(QLatin1Char('\n')));
 }
 
+void StationWindow::SessionUnreachable(const QString& why)
+{
+    const QString text =
+        Tr("数据库连不上：") + why +
+        Tr("\n\n按“确定”照常开始：记录暂存在本机，数据库恢复后自动补传，不必重做设备。\n按“取消”不开始。");
+    if (Prompt().Show(Tr("警告！"), text, Prompter::Warning, true) == Prompter::Ok)
+        return session_.Start(Setup(), true);
+    SessionPrepared({Tr("数据库连不上：") + why});
+}
+
 void StationWindow::SessionStarted()
 {
     counters_.Started(SessionCounters::Clock::now());
@@ -511,9 +523,21 @@ void StationWindow::SpoolChanged(std::size_t waiting)
     if (waiting == 0) {
         LabelSpool->hide();
     } else {
-        LabelSpool->setText(QStringLiteral("%1 条记录暂存在本机（%2），数据库连不上；恢复后自动补传，不必重做设备")
-                                .arg(waiting)
-                                .arg(QDir::toNativeSeparators(FromUtf8(session_.SpoolPath()))));
+        const std::string refusal = session_.SpoolRefusal();
+        const QString where = QDir::toNativeSeparators(FromUtf8(session_.SpoolPath()));
+        if (refusal.empty())
+            LabelSpool->setText(
+                QStringLiteral("%1 台设备的记录暂存在本机（%2），数据库连不上；恢复后自动补传，不必重做设备")
+                    .arg(waiting)
+                    .arg(where));
+        else
+            LabelSpool->setText(QStringLiteral("%1 台设备的记录暂存在本机（%2）。%3，修好之前不会自动补传")
+                                    .arg(waiting)
+                                    .arg(where, ChineseText(refusal)));
+        LabelSpool->setProperty("refused", !refusal.empty());
+        LabelSpool->setStyleSheet(
+            refusal.empty() ? QStringLiteral("background: #fff3cd; color: #7a4f01; padding: 4px; border-radius: 4px;")
+                            : QStringLiteral("background: #fdecea; color: #b71c1c; padding: 4px; border-radius: 4px;"));
         LabelSpool->show();
     }
     recordsDue_.start();

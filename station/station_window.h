@@ -116,6 +116,7 @@ private:
     void ButtonStartClick();
     void ButtonStopClick();
     void SessionPrepared(const QStringList& refusals);
+    void SessionUnreachable(const QString& why);
     void SessionStarted();
     void SessionStopped();
     void PortChanged(const PortState& state);

@@ -296,7 +296,7 @@ group_postgres() {
     wait_until "the second unit" grep -q "861234567890002 done" st.out
     t "with the database gone the unit is provisioned, its record spooled" 'grep -q "^$tmp/station-port: 861234567890002: record: the database does not answer (.*): the record waits in the spool $tmp/kx9-records-spool.sqlite$" st.err && grep -q "^config,writeconfig" s2.tr'
     run records --records "$url"
-    t "records cannot list while the database is away, and says that records wait in the spool" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: [0-9]* more records wait in the spool $tmp/kx9-records-spool.sqlite" err'
+    t "records cannot list while the database is away, and says that records wait in the spool" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: the records of 1 more unit wait in the spool $tmp/kx9-records-spool.sqlite, not in this list: " err'
     pg_start
     kill "$sim_pid"
     start_sim s3 --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
@@ -323,7 +323,7 @@ group_postgres() {
     t "--spool-if-unreachable: the unit is provisioned, its record spooled" '[ $rc -eq 0 ] && grep -q "the database does not answer: the records wait in the spool $tmp/kx9-records-spool.sqlite" err && [ $(written o1) -eq 1 ]'
     pg_start
     run records --records "$url" --imei 861234567890002
-    t "records delivers the spool before it lists" '[ $rc -eq 0 ] && grep -q "^kx9ctl records: [0-9]* records* delivered from the spool" err && [ $(rows_of 861234567890002 done) -eq $((done2 + 1)) ]'
+    t "records delivers the spool before it lists" '[ $rc -eq 0 ] && grep -q "^kx9ctl records: the records of 1 unit delivered from the spool" err && [ $(rows_of 861234567890002 done) -eq $((done2 + 1)) ]'
 
     # The database goes while a unit restarts: its row says interrupted until the spool comes,
     # and then says done, once.

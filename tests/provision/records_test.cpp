@@ -218,7 +218,7 @@ TEST(RecordSpool, DeliversInOrderToItsOwnDestination)
     first.reason = "verified";
     ASSERT_TRUE(spool->Append(first, error));
     ASSERT_TRUE(other->Append(Record("x1", "861234567890009", "2025-01-01T08:00:00.000Z", "done"), error));
-    EXPECT_EQ(spool->Pending(error), 2u);
+    EXPECT_EQ(spool->Pending(error), 1u) << "a unit counts once, however many versions of its record wait";
     EXPECT_EQ(other->Pending(error), 1u);
 
     auto store = RecordStore::Open(where, true, error);

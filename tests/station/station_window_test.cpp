@@ -72,6 +72,13 @@ TEST_F(StationFixture, RefusesASetUpNamingEachFaultBeforeAnyPortOpens)
              w.EditRecords->setText(QStringLiteral("postgresql://kx9:Top%2FSecret9@127.0.0.1/line1?nosuch=1"));
          },
          {"记录：未知的连接参数“nosuch”（格式：postgresql://用户@主机:端口/数据库）"}},
+        {"records in a folder that does not exist, with the template missing",
+         [&](StationWindow& w) {
+             w.EditTemplate->clear();
+             w.EditRecords->setText(Path("no-such-folder/records.sqlite"));
+         },
+         {"模板文件：请选择模板文件",
+          "records.sqlite”无法使用：数据库拒绝写入记录：记录文件打不开：所在文件夹不存在或不能写入"}},
         {"several at once",
          [](StationWindow& w) {
              w.EditRecords->setText(QStringLiteral("postgresql://kx9:pa/ss@127.0.0.1/line1"));
@@ -87,6 +94,7 @@ TEST_F(StationFixture, RefusesASetUpNamingEachFaultBeforeAnyPortOpens)
         SCOPED_TRACE(c.name);
         window->EditTemplate->setText(Template());
         window->EditValues->setText(values);
+        window->EditRecords->setText(Path("records.sqlite"));
         c.change(*window);
         prompter.boxes.clear();
         EXPECT_FALSE(Start());
