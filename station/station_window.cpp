@@ -63,7 +63,7 @@ QDoubleSpinBox* SecondsBox(QWidget* parent, const char* name, double min, double
     return box;
 }
 
-constexpr int kTileWidth = 300;
+constexpr int kTileWidth = 320;
 
 }  // namespace
 
@@ -83,6 +83,8 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(BuildSetup());
     layout->addWidget(BuildPorts());
     layout->addWidget(BuildRunRow());
+    // A line of its own under the counters, wrapped: however long it is, the window keeps its width.
+    layout->addWidget(LabelSpool);
 
     auto* split = new QSplitter(Qt::Vertical, central);
     split->setObjectName(QStringLiteral("SplitTilesRecords"));
@@ -139,7 +141,8 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     LayOutTiles();
     // 1024 x 768 with a task bar is the smallest screen of a line.
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 728);
-    resize(std::min(1000, room.width() - 16), std::min(720, room.height() - 40));
+    // The tiles use the screen: four side by side on 1366 x 768.
+    resize(std::min(1600, room.width() - 16), std::min(1000, room.height() - 40));
 }
 
 StationWindow::~StationWindow() = default;
@@ -241,6 +244,9 @@ QWidget* StationWindow::BuildSetup()
     LabelRefusals->setStyleSheet(QStringLiteral("color: #b71c1c; padding: 2px;"));
     LabelRefusals->hide();
     outer->addWidget(LabelRefusals);
+    // Long texts wrap instead of widening the window past the screen.
+    for (QLabel* l : {LabelSetup, LabelRefusals})
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return box;
 }
 
@@ -311,10 +317,10 @@ QWidget* StationWindow::BuildRunRow()
     }
     LabelSpool = MakeLabel(row, {}, "LabelSpool");
     LabelSpool->setWordWrap(true);
+    LabelSpool->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelSpool->setStyleSheet(QStringLiteral("background: #fff3cd; color: #7a4f01; padding: 4px; border-radius: 4px;"));
     LabelSpool->hide();
-    layout->addWidget(LabelSpool, 1);
-    layout->addStretch(0);
+    layout->addStretch(1);
     return row;
 }
 
@@ -513,6 +519,10 @@ bool StationWindow::eventFilter(QObject* watched, QEvent* event)
 
 void StationWindow::UnitFinished(const UnitReport& report)
 {
+    // The unit swapped out stays in sight until the worker clicks it away.
+    if (const QString strip = SwappedOutStrip(report); !strip.isEmpty())
+        if (StationTile* tile = Tile(FromUtf8(report.record.port)))
+            tile->ShowStrip(strip);
     counters_.Count(report.record.result);
     ShowCounters();
     recordsDue_.start();

@@ -63,8 +63,7 @@ TEST(TileFor, ShowsWhatThePortDoesAndWhatToDoNext)
         {"the unit restarts", restarting, TileLook::Working, "等待重启", "23 秒", 55, "设备正在重启", "请勿取下设备"},
         {"read back after the restart", reading, TileLook::Working, "等待重启", "", 55, "正在读回配置", "请勿取下设备"},
         {"done, still in place", done, TileLook::Done, "完成", "", -1, "完成于 ", "请更换设备"},
-        {"failed, still in place", failed, TileLook::Failed, "失败", "", -1,
-         "设备拒绝了配置（ERROR）\n失败阶段：写入配置", "请更换设备"},
+        {"failed, still in place", failed, TileLook::Failed, "失败", "", -1, "设备拒绝了配置（ERROR）", "请更换设备"},
         {"done before", skipped, TileLook::Done, "跳过", "", -1, "这台设备已用同样的配置完成过", "请更换设备"},
         {"the station stopped", interrupted, TileLook::Interrupted, "中断", "", -1,
          "在“等待重启”阶段中断（配置站已停止）", "请取下设备，稍后重新配置"},
@@ -90,6 +89,8 @@ TEST(TileFor, ShowsWhatThePortDoesAndWhatToDoNext)
     EXPECT_EQ(LocalClockTime(done.ended).size(), 8);
     EXPECT_FALSE(d.recordNote.isEmpty());
     EXPECT_TRUE(TileFor(failed).recordNote.isEmpty());
+    EXPECT_EQ(TileFor(failed).stage, "失败阶段：写入配置");
+    EXPECT_TRUE(TileFor(interrupted).stage.isEmpty());
 }
 
 TEST(ChineseText, SaysTheEnginesWordsInPlainChinese)

@@ -167,11 +167,12 @@ TEST_F(StationFixture, TilesFollowEachUnitThroughItsStagesAndKeepItsResult)
     EXPECT_EQ(done.next, "请更换设备");
 
     // The failures in plain Chinese, each with its stage.
-    EXPECT_EQ(TileView_(refuses)->detail, "设备拒绝了配置（ERROR）\n失败阶段：写入配置");
+    EXPECT_EQ(TileView_(refuses)->detail, "设备拒绝了配置（ERROR）");
+    EXPECT_EQ(TileView_(refuses)->stage, "失败阶段：写入配置");
     EXPECT_TRUE(
-        TileView_(storesOther)->detail.contains(QRegularExpression("^回读校验不一致，[0-9]+项与写入的不同：.+ / ")))
-        << TileView_(storesOther)->detail.toStdString();
-    EXPECT_TRUE(TileView_(storesOther)->detail.endsWith("失败阶段：回读校验"));
+        TileView_(storesOther)->reason.contains(QRegularExpression("^回读校验不一致，[0-9]+项与写入的不同：.+ / ")))
+        << TileView_(storesOther)->reason.toStdString();
+    EXPECT_EQ(TileView_(storesOther)->stage, "失败阶段：回读校验");
     // A unit that never answers is no unit yet.
     EXPECT_EQ(TileView_(silent)->state, "等待设备");
     EXPECT_EQ(TileView_(silent)->next, "请放入设备");
@@ -180,8 +181,14 @@ TEST_F(StationFixture, TilesFollowEachUnitThroughItsStagesAndKeepItsResult)
     EXPECT_NE(std::find(swaps.begin(), swaps.end(), QString("失败")), swaps.end());
     bool toldOther = false;
     for (const TileView& v : seen[swapped])
-        toldOther = toldOther || v.detail.startsWith("回读后应答的是另一台设备（IMEI " + Q(swapIn) + "）");
+        toldOther = toldOther || v.reason.startsWith("回读后应答的是另一台设备（IMEI " + Q(swapIn) + "）");
     EXPECT_TRUE(toldOther);
+    // Its tile goes on with the newcomer under a red strip for the first unit, until clicked away.
+    QLabel* strip = window->Tile(Q(swapped))->LabelStrip;
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->text(), "上一台 IMEI 861234567897005 失败：回读后应答的是另一台设备，请找出并重做");
+    QTest::mouseClick(strip, Qt::LeftButton);
+    EXPECT_FALSE(strip->isVisible());
     for (const UnitReport& r : reports)
         EXPECT_TRUE(KnowsText(r.record.reason)) << r.record.reason;
 
