@@ -18,8 +18,9 @@
 
 struct StationSetup {
     QString templateFile;
-    QString valuesFile;  // empty: none
-    QString records;     // an SQLite file or a postgresql:// URL
+    QString valuesFile;           // empty: none
+    QString records;              // an SQLite file or a postgresql:// URL
+    std::string recordsPassword;  // for a URL without one (typed into the box, kept out of sight)
     QString workOrder, operatorName;
     bool verify = true;
     bool skipDone = false;
@@ -46,5 +47,9 @@ struct PreparedStation {
 PreparedStation PrepareStation(const StationSetup& setup);
 
 // Where records go when the set-up names no place: the records file of kx9ctl in the current
-// folder, or in the documents folder when the current one cannot be written (a program folder).
+// folder, or in the user's documents folder when the current one cannot be written (a program
+// folder) or is shared by all users (the public documents of Windows, where an all-users
+// shortcut starts; /tmp).
 QString DefaultRecordsFile();
+// Whether every user of the computer writes to folder.
+bool SharedByAllUsers(const QString& folder);

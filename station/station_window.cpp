@@ -135,6 +135,7 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     ScanPorts();
     portScan_.start();
 
+    RecallSetup();
     ShowRunning(false);
     ShowCounters();
     ShowRecords({});
@@ -202,6 +203,11 @@ QWidget* StationWindow::BuildSetup()
     checks->addSpacing(16);
     checks->addWidget(CheckBoxSkipDone);
     checks->addStretch(1);
+    ButtonOpenStation = MakeButton(GroupSetup, "ButtonOpenStation", Tr("打开工位配置…"));
+    ButtonSaveStation = MakeButton(GroupSetup, "ButtonSaveStation", Tr("保存工位配置…"));
+    ButtonOpenStation->setToolTip(Tr("读入线体工程师给的工位配置文件：模板、数值、记录位置、工单、操作员、串口和参数"));
+    checks->addWidget(ButtonOpenStation);
+    checks->addWidget(ButtonSaveStation);
     grid->addLayout(checks, 2, 1, 1, 5);
     auto* settings = new QHBoxLayout;
     ComboBoxBaud = MakeList(GroupSetup, "ComboBoxBaud", ItemsOf(kBaudRates), 3);
@@ -226,6 +232,9 @@ QWidget* StationWindow::BuildSetup()
     grid->setColumnStretch(4, 2);
     outer->addWidget(GroupSetup);
 
+    connect(ButtonOpenStation, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOpenStationClick(); }); });
+    connect(ButtonSaveStation, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSaveStationClick(); }); });
+    connect(EditRecords, &QLineEdit::editingFinished, this, [this] { TakeRecordsPassword(); });
     connect(ButtonTemplate, &QPushButton::clicked, this,
             [this] { ChooseFile(EditTemplate, Tr("选择模板文件"), Tr("配置文件 (*.txt);;所有文件 (*)"), false); });
     connect(ButtonValues, &QPushButton::clicked, this,
@@ -348,6 +357,11 @@ StationSetup StationWindow::Setup() const
     s.templateFile = EditTemplate->text().trimmed();
     s.valuesFile = EditValues->text().trimmed();
     s.records = EditRecords->text().trimmed();
+    // The password taken out of the box goes to the very database it was typed for.
+    std::string error;
+    if (const auto where = ParseRecordsLocation(ToUtf8(s.records), error);
+        where && where->postgres && where->Display() == recordsPasswordFor_)
+        s.recordsPassword = recordsPassword_;
     s.workOrder = EditWorkOrder->text();
     s.operatorName = EditOperator->text();
     s.verify = CheckBoxVerify->isChecked();
@@ -419,6 +433,7 @@ void StationWindow::SessionUnreachable(const QString& why)
 
 void StationWindow::SessionStarted()
 {
+    RememberSetup();
     counters_.Started(SessionCounters::Clock::now());
     for (auto& [port, tile] : tiles_)
         tile->deleteLater();
@@ -578,16 +593,19 @@ void StationWindow::closeEvent(QCloseEvent* event)
         }
     }
     closing_ = false;
+    RememberSetup();
     event->accept();
 }
 
-StationWindow* ShowStationWindow()
+StationWindow* ShowStationWindow(const QString& stationFile)
 {
     static QPointer<StationWindow> window;
     if (!window) {
         window = new StationWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    if (!stationFile.isEmpty())
+        window->OpenStationFile(stationFile);
     window->show();
     window->raise();
     window->activateWindow();

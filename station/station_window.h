@@ -5,6 +5,7 @@
 //   station_window.cpp   layout, set-up, start and stop, tiles, counters, closing
 //   station_ports.cpp    the port list: every port present, new adapters joining, demo: units
 //   station_records.cpp  the records table: filters, newest first, CSV export
+//   station_memory.cpp   the set-up kept per user, station files, the records password
 #pragma once
 
 #include "provision/read_back_policy.h"
@@ -53,8 +54,10 @@ public:
     QLineEdit* EditOperator = nullptr;
     QCheckBox* CheckBoxVerify = nullptr;
     QCheckBox* CheckBoxSkipDone = nullptr;
-    QLabel* LabelSetup = nullptr;     // the set-up in one line while the station runs
-    QLabel* LabelRefusals = nullptr;  // why the last start was refused
+    QPushButton* ButtonOpenStation = nullptr;  // "打开工位配置…"
+    QPushButton* ButtonSaveStation = nullptr;  // "保存工位配置…"
+    QLabel* LabelSetup = nullptr;              // the set-up in one line while the station runs
+    QLabel* LabelRefusals = nullptr;           // why the last start was refused
 
     // ---- Ports ---------------------------------------------------------------------------------
     QGroupBox* GroupPorts = nullptr;
@@ -103,6 +106,11 @@ public:
     void SetReadBackPolicy(std::optional<ReadBackPolicy> policy) { policy_ = policy; }
     void SetPortScanInterval(std::chrono::milliseconds interval);
 
+    // station_memory.cpp. The set-up of a station file; false (and said) when it is none.
+    bool OpenStationFile(const QString& path);
+    // The set-up as the boxes hold it now (the password of a database URL kept aside).
+    StationSetup Setup() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,14 +134,26 @@ private:
     void LayOutTiles();
     void ShowRunning(bool running);
     void ChooseFile(QLineEdit* edit, const QString& caption, const QString& filter, bool save);
-    StationSetup Setup() const;
     // Asks before units at work are interrupted; false: the user keeps them at work.
     bool MayInterrupt(const QString& doing);
 
     // station_ports.cpp
     void ButtonAddPortClick();
     void PortItemChanged(QListWidgetItem* item);
-    QListWidgetItem* AddPortItem(const QString& port, const QString& description, bool ticked);
+    // byHand: named by the user; the scan does not mark it missing (it may be no device the
+    // system lists, a pseudo-terminal or a network port).
+    QListWidgetItem* AddPortItem(const QString& port, const QString& description, bool ticked, bool byHand = false);
+
+    // station_memory.cpp
+    void ApplySetup(const StationSetup& setup);
+    StationSetup KeptSetup() const;
+    void RememberSetup() const;
+    void RecallSetup();
+    void ButtonOpenStationClick();
+    void ButtonSaveStationClick();
+    void ChooseStationFile(bool save);
+    // A password typed into the records box leaves it: kept here for that database alone.
+    void TakeRecordsPassword();
 
     // station_records.cpp
     RecordFilter Filter(std::size_t limit) const;
@@ -158,10 +178,13 @@ private:
     bool closing_ = false;
     bool scanning_ = false;  // the list changes by itself, not by the user
     bool scannedOnce_ = false;
-    QFileDialog* FileDialog = nullptr;    // the set-up's files; made on first use
-    QFileDialog* ExportDialog = nullptr;  // the CSV export; made on first use
+    QFileDialog* FileDialog = nullptr;     // the set-up's files; made on first use
+    QFileDialog* ExportDialog = nullptr;   // the CSV export; made on first use
+    QFileDialog* StationDialog = nullptr;  // the station files; made on first use
+    std::string recordsPassword_;          // for the database of recordsPasswordFor_ only
+    std::string recordsPasswordFor_;
 };
 
 // The station window of the program, made on first use and raised afterwards; it goes when it
-// is closed.
-StationWindow* ShowStationWindow();
+// is closed. stationFile: a station file to start with (kx9config --station FILE).
+StationWindow* ShowStationWindow(const QString& stationFile = {});
