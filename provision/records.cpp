@@ -418,7 +418,15 @@ std::optional<std::vector<UnitRecord>> RecordStore::List(const RecordFilter& fil
     condition("result", filter.result);
     if (filter.workOrder && std::find(present.begin(), present.end(), "work_order") == present.end())
         return std::vector<UnitRecord>{};  // no record of an older table has a work order
-    condition("work_order", filter.workOrder);
+    if (filter.workOrder && filter.workOrderPart) {
+        // A part of the text: LIKE with its own wildcards escaped.
+        QString part = FromUtf8(*filter.workOrder);
+        part.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        where << QStringLiteral("work_order LIKE ? ESCAPE '\\'");
+        bound.push_back(QStringLiteral("%") + part + QStringLiteral("%"));
+    } else {
+        condition("work_order", filter.workOrder);
+    }
     if (!where.isEmpty())
         select += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     select += filter.newestFirst ? QStringLiteral(" ORDER BY started_at DESC, attempt DESC")

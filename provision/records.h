@@ -55,6 +55,7 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // Which records a listing takes; every filter given must hold.
 struct RecordFilter {
     std::optional<std::string> imei, workOrder, result;
+    bool workOrderPart = false;  // workOrder found anywhere in the record's work order
     bool newestFirst = false;
     std::size_t limit = 0;  // 0: all
 };
