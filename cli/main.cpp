@@ -108,7 +108,7 @@ const std::array kSubcommands = {
     Subcommand{"provision",
                "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
                "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--work-order TEXT] [--operator TEXT] "
-               "[--spool-if-unreachable] [--json]",
+               "[--spool-if-unreachable] [--label-imei-from FILE|-] [--json]",
                "provision units with per-unit values, verify and record each",
                "Writes the configuration file TEMPLATE to the unit on each --port, with values of its\n"
                "own, reads it back after the restart, compares every field, and records the attempt.\n\n"
@@ -149,6 +149,11 @@ const std::array kSubcommands = {
                "                    configuration, passwords and keys included\n"
                "  --work-order TEXT the work order, stored with every record\n"
                "  --operator TEXT   who runs the station, stored with every record\n"
+               "  --label-imei-from FILE|-\n"
+               "                    the IMEIs on the units' labels, one a line, in the order the\n"
+               "                    units come (- : standard input, read as the run goes): a unit\n"
+               "                    waits for its label and fails at query, untouched, when the\n"
+               "                    label's IMEI is not its own or no label is left\n"
                "  --spool-if-unreachable\n"
                "                    start even when the database does not answer: the records wait\n"
                "                    in the spool until it does (without it, such a start is refused)\n"

@@ -27,12 +27,68 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;  // the signal that asks, or 0
+// The run that takes the labels read from standard input; used on the main thread only.
+ProvisionRun* gLabelRun = nullptr;
+
+// The label IMEIs of a file, one a line (blank lines skipped); nullopt with error when a line is
+// no IMEI.
+std::optional<std::vector<std::string>> LabelLines(const std::string& text, std::string& error)
+{
+    std::vector<std::string> labels;
+    std::size_t at = 0, line = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        ++line;
+        std::string label = text.substr(at, end - at);
+        while (!label.empty() && std::isspace(static_cast<unsigned char>(label.back())))
+            label.pop_back();
+        label.erase(0, label.find_first_not_of(" \t"));
+        at = end + 1;
+        if (label.empty())
+            continue;
+        if (!IsImei(label)) {
+            error = "line " + std::to_string(line) + ": '" + label + "' is not an IMEI (15 digits)";
+            return std::nullopt;
+        }
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+// Labels as a script gives them, a line at a time, while the run goes on: read on a thread of
+// their own (blocked in the read), handed to the run on the main thread. The end of the input
+// ends the labels.
+void ReadLabelsFromStandardInput()
+{
+    std::thread([] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                line.pop_back();
+            if (line.empty())
+                continue;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [line] {
+                if (!IsImei(line))
+                    std::fprintf(stderr, "kx9ctl provision: label '%s' is not an IMEI (15 digits); ignored\n",
+                                 EscapeControls(line).c_str());
+                else if (gLabelRun)
+                    gLabelRun->AddLabel(line);
+            });
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+            if (gLabelRun)
+                gLabelRun->EndLabels();
+        });
+    }).detach();
+}
 
 extern "C" void OnStopSignal(int signal)
 {
@@ -148,6 +204,7 @@ int RunProvision(Args args)
                                {"--work-order", true},
                                {"--operator", true},
                                {"--spool-if-unreachable"},
+                               {"--label-imei-from", true},
                                {"--json"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
@@ -221,6 +278,26 @@ int RunProvision(Args args)
         }
         plan.values = std::move(parse.table);
     }
+    std::optional<std::vector<std::string>> labels;
+    const auto labelsFrom = parsed.Value("--label-imei-from");
+    if (labelsFrom) {
+        plan.labelGate = true;
+        if (*labelsFrom == "-" && templateName == "-")
+            return UsageError(command, "--label-imei-from - and the template cannot both come from standard input");
+        if (*labelsFrom != "-") {
+            const InputText in = ReadInput(*labelsFrom);
+            if (!in.ok()) {
+                std::fprintf(stderr, "kx9ctl provision: %s\n", EscapeControls(in.error).c_str());
+                return kExitFile;
+            }
+            labels = LabelLines(in.bytes, error);
+            if (!labels) {
+                std::fprintf(stderr, "kx9ctl provision: %s: %s\n", EscapeControls(std::string(*labelsFrom)).c_str(),
+                             EscapeControls(error).c_str());
+                return kExitFailed;
+            }
+        }
+    }
     // Everything that does not depend on a unit: placeholders, and fields refused for all of them.
     const std::vector<std::string> refusals = CheckPlan(plan);
     if (!refusals.empty()) {
@@ -278,6 +355,14 @@ int RunProvision(Args args)
     };
 
     ProvisionRun run(plan, ports, *records, callbacks);
+    if (labels) {
+        for (const std::string& label : *labels)
+            run.AddLabel(label);
+        run.EndLabels();
+    } else if (labelsFrom) {
+        gLabelRun = &run;
+        ReadLabelsFromStandardInput();
+    }
     QEventLoop loop;
     bool finished = false;
     QObject::connect(&run, &ProvisionRun::finished, &loop, [&] {
@@ -302,6 +387,7 @@ int RunProvision(Args args)
     run.Start();
     if (!finished)
         loop.exec();
+    gLabelRun = nullptr;
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 

@@ -271,8 +271,30 @@ void PortRunner::Claim()
                 case ClaimOutcome::Refused:
                     return Fail(kStageRecord, "record not stored (" + error + "); nothing was written to the unit");
             }
-            QueryIccid();
+            AwaitLabel();
         });
+}
+
+void PortRunner::AwaitLabel()
+{
+    if (!plan_.labelGate)
+        return QueryIccid();
+    state_.awaitingLabel = true;
+    Changed();
+    Progress(kStageQuery, "waiting for the unit's label to be scanned");
+    run_.WantLabel(this);
+}
+
+void PortRunner::Labelled(const std::optional<std::string>& label)
+{
+    state_.awaitingLabel = false;
+    Changed();
+    if (!label)
+        return Fail(kStageQuery, "no label IMEI left for this unit");
+    if (*label != record_.imei)
+        return Fail(kStageQuery, "the label's IMEI " + *label + " is not the unit's");
+    Progress(kStageQuery, "the label's IMEI is the unit's");
+    QueryIccid();
 }
 
 void PortRunner::QueryIccid()
@@ -534,6 +556,8 @@ void PortRunner::Skip(const std::string& reason)
 
 void PortRunner::EndUnit(const std::string& result, const std::string& stage, const std::string& reason)
 {
+    if (std::exchange(state_.awaitingLabel, false))
+        run_.DropLabelWish(this);
     // Whatever was still on its way for this unit is of no use now.
     ++generation_;
     timer_.stop();

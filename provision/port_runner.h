@@ -30,6 +30,9 @@ public:
     // The unit at hand is recorded as interrupted; the port then finishes.
     void Interrupt(const std::string& why);
 
+    // The label the unit waits for; none: no label is left.
+    void Labelled(const std::optional<std::string>& label);
+
     // Whether this port holds a unit of the IMEI now: at work, or finished and still in place.
     bool Holds(const std::string& imei) const;
 
@@ -68,6 +71,9 @@ private:
 
     // The unit's IMEI claimed in the shared store, so that no other station writes it meanwhile.
     void Claim();
+
+    // The unit waits for its label to be scanned before anything is asked or written.
+    void AwaitLabel();
 
     void QueryIccid();
 

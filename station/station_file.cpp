@@ -48,6 +48,7 @@ QByteArray StationFileText(const StationSetup& s)
         {QStringLiteral("operator"), s.operatorName},
         {QStringLiteral("verify"), s.verify},
         {QStringLiteral("skip_done"), s.skipDone},
+        {QStringLiteral("scan_labels"), s.labelGate},
         {QStringLiteral("baud"), s.baud},
         {QStringLiteral("data"), s.data},
         {QStringLiteral("parity"), s.parity},
@@ -102,6 +103,7 @@ std::optional<StationSetup> ReadStationFile(const QByteArray& bytes, const QStri
     text("operator", s.operatorName);
     flag("verify", s.verify);
     flag("skip_done", s.skipDone);
+    flag("scan_labels", s.labelGate);
     text("baud", s.baud);
     text("data", s.data);
     text("parity", s.parity);

@@ -42,6 +42,7 @@ void StationWindow::ApplySetup(const StationSetup& s)
     EditOperator->setText(s.operatorName);
     CheckBoxVerify->setChecked(s.verify);
     CheckBoxSkipDone->setChecked(s.skipDone);
+    CheckBoxScanGate->setChecked(s.labelGate);
     ComboBoxBaud->SetText(s.baud);
     ComboBoxData->SetText(s.data);
     ComboBoxParity->SetText(s.parity);

@@ -87,6 +87,10 @@ TileView TileFor(const PortState& s)
             v.detail = Tr("正在读回配置");
         }
         v.next = Tr("请勿取下设备");
+        if (s.awaitingLabel) {
+            v.state = Tr("请扫码");
+            v.detail = Tr("请扫描这台设备标签上的 IMEI 条码");
+        }
         return v;
     }
     if (s.result.empty()) {

@@ -137,6 +137,12 @@ bool StationSession::RemovePort(const std::string& port)
     return phase_ == Phase::Running && run_->RemovePort(port, "the port was taken off the station");
 }
 
+void StationSession::AddLabel(const std::string& imei)
+{
+    if (phase_ == Phase::Running)
+        run_->AddLabel(imei);
+}
+
 std::vector<std::string> StationSession::Ports() const { return run_ ? run_->Ports() : std::vector<std::string>{}; }
 
 PortState StationSession::PortStateOf(const std::string& port) const { return run_ ? run_->State(port) : PortState{}; }

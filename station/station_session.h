@@ -40,6 +40,8 @@ public:
     // While running: a port joins, or leaves (its unit at hand recorded as interrupted).
     bool AddPort(const std::string& port);
     bool RemovePort(const std::string& port);
+    // A unit's label scanned (with the scan gate): the unit waiting longest takes it.
+    void AddLabel(const std::string& imei);
     // The ports of the run and their states.
     std::vector<std::string> Ports() const;
     PortState PortStateOf(const std::string& port) const;

@@ -170,6 +170,7 @@ PreparedStation PrepareStation(const StationSetup& s)
 
     plan->verify = s.verify;
     plan->skipDone = s.skipDone;
+    plan->labelGate = s.labelGate;
     plan->station = true;
     plan->policy = s.policy;
     plan->stationName = ToUtf8(QSysInfo::machineHostName());

@@ -24,6 +24,7 @@ struct StationSetup {
     QString workOrder, operatorName;
     bool verify = true;
     bool skipDone = false;
+    bool labelGate = false;  // each unit waits for its label to be scanned
     QString baud = QStringLiteral("9600"), data = QStringLiteral("8"), parity = QStringLiteral("NONE"),
             stop = QStringLiteral("1");
     std::chrono::milliseconds timeout{5000};  // for the unit's replies

@@ -33,6 +33,8 @@ constexpr Rule kRules[] = {
     {R"(the station stopped while the unit restarted after its OK)", "设备应答OK后重启时配置站停止了"},
 
     // The queries and the line.
+    {R"(the label's IMEI (\d+) is not the unit's)", "标签IMEI与设备不符（标签 %1）"},
+    {R"(no label IMEI left for this unit)", "没有可用的标签IMEI"},
     {R"(IMEI: (.+))", "查询IMEI：{1}"},
     {R"(ICCID: (.+))", "查询ICCID：{1}"},
     {R"(firmware version: (.+))", "查询固件版本：{1}"},

@@ -40,17 +40,6 @@ namespace {
 
 QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QLabel* CounterLabel(QWidget* parent, const char* name, const char* colour)
-{
-    auto* label = MakeLabel(parent, {}, name);
-    QFont f = label->font();
-    f.setPointSizeF(16);
-    f.setBold(true);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
-    return label;
-}
-
 QDoubleSpinBox* SecondsBox(QWidget* parent, const char* name, double min, double max, double value)
 {
     auto* box = new QDoubleSpinBox(parent);
@@ -178,10 +167,16 @@ QWidget* StationWindow::BuildSetup()
     ButtonRecords = MakeButton(GroupSetup, "ButtonRecords", Tr("选择…"));
     EditWorkOrder = MakeEdit(GroupSetup, "EditWorkOrder");
     EditOperator = MakeEdit(GroupSetup, "EditOperator");
-    for (QLineEdit* e : {EditWorkOrder, EditOperator})
+    for (QLineEdit* e : {EditWorkOrder, EditOperator}) {
         e->setMaxLength(int(kMaxStationTextBytes));
+        // A scanned work order or badge ends with Enter: on to the next field.
+        connect(e, &QLineEdit::returnPressed, this,
+                [this, e] { (e == EditWorkOrder ? static_cast<QWidget*>(EditOperator) : ButtonStart)->setFocus(); });
+    }
     CheckBoxVerify = MakeCheck(GroupSetup, "CheckBoxVerify", Tr("写入后回读校验"), true);
     CheckBoxSkipDone = MakeCheck(GroupSetup, "CheckBoxSkipDone", Tr("跳过已用同样配置完成的设备"), false);
+    CheckBoxScanGate = MakeCheck(GroupSetup, "CheckBoxScanGate", Tr("扫码核对标签"), false);
+    CheckBoxScanGate->setToolTip(Tr("每台设备先扫它标签上的 IMEI 条码，与设备应答的 IMEI 不符就不写入"));
 
     grid->addWidget(MakeLabel(GroupSetup, Tr("模板文件")), 0, 0);
     grid->addWidget(EditTemplate, 0, 1);
@@ -202,6 +197,8 @@ QWidget* StationWindow::BuildSetup()
     checks->addWidget(CheckBoxVerify);
     checks->addSpacing(16);
     checks->addWidget(CheckBoxSkipDone);
+    checks->addSpacing(16);
+    checks->addWidget(CheckBoxScanGate);
     checks->addStretch(1);
     ButtonOpenStation = MakeButton(GroupSetup, "ButtonOpenStation", Tr("打开工位配置…"));
     ButtonSaveStation = MakeButton(GroupSetup, "ButtonSaveStation", Tr("保存工位配置…"));
@@ -299,40 +296,6 @@ QWidget* StationWindow::BuildPorts()
     return GroupPorts;
 }
 
-QWidget* StationWindow::BuildRunRow()
-{
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ButtonStart = MakeButton(row, "ButtonStart", Tr("开始"));
-    ButtonStop = MakeButton(row, "ButtonStop", Tr("停止"));
-    for (QPushButton* b : {ButtonStart, ButtonStop}) {
-        QFont f = b->font();
-        f.setPointSizeF(14);
-        f.setBold(true);
-        b->setFont(f);
-        b->setMinimumSize(110, 40);
-    }
-    layout->addWidget(ButtonStart);
-    layout->addWidget(ButtonStop);
-    layout->addSpacing(18);
-    LabelDone = CounterLabel(row, "LabelDone", "#2e7d32");
-    LabelFailed = CounterLabel(row, "LabelFailed", "#c62828");
-    LabelSkipped = CounterLabel(row, "LabelSkipped", "#546e7a");
-    LabelRate = CounterLabel(row, "LabelRate", "#263238");
-    for (QLabel* l : {LabelDone, LabelFailed, LabelSkipped, LabelRate}) {
-        layout->addWidget(l);
-        layout->addSpacing(14);
-    }
-    LabelSpool = MakeLabel(row, {}, "LabelSpool");
-    LabelSpool->setWordWrap(true);
-    LabelSpool->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    LabelSpool->setStyleSheet(QStringLiteral("background: #fff3cd; color: #7a4f01; padding: 4px; border-radius: 4px;"));
-    LabelSpool->hide();
-    layout->addStretch(1);
-    return row;
-}
-
 void StationWindow::ChooseFile(QLineEdit* edit, const QString& caption, const QString& filter, bool save)
 {
     if (!FileDialog) {
@@ -366,6 +329,7 @@ StationSetup StationWindow::Setup() const
     s.operatorName = EditOperator->text();
     s.verify = CheckBoxVerify->isChecked();
     s.skipDone = CheckBoxSkipDone->isChecked();
+    s.labelGate = CheckBoxScanGate->isChecked();
     s.baud = ComboBoxBaud->Text();
     s.data = ComboBoxData->Text();
     s.parity = ComboBoxParity->Text().toUpper();
@@ -461,6 +425,12 @@ void StationWindow::ShowRunning(bool running)
     ButtonStop->setEnabled(phase == StationSession::Phase::Running || phase == StationSession::Phase::Preparing);
     GroupSetup->setVisible(!running);
     LabelSetup->setVisible(running);
+    EditScan->setVisible(running && CheckBoxScanGate->isChecked());
+    LabelScan->setVisible(EditScan->isVisible());
+    if (EditScan->isVisible()) {
+        LabelScan->clear();
+        EditScan->setFocus();
+    }
     if (running) {
         // The records by where they are: a database without its password.
         const auto name = [](const QString& path) { return path.isEmpty() ? Tr("无") : QFileInfo(path).fileName(); };
@@ -541,40 +511,6 @@ void StationWindow::UnitFinished(const UnitReport& report)
     counters_.Count(report.record.result);
     ShowCounters();
     recordsDue_.start();
-}
-
-void StationWindow::SpoolChanged(std::size_t waiting)
-{
-    if (waiting == 0) {
-        LabelSpool->hide();
-    } else {
-        const std::string refusal = session_.SpoolRefusal();
-        const QString where = QDir::toNativeSeparators(FromUtf8(session_.SpoolPath()));
-        if (refusal.empty())
-            LabelSpool->setText(
-                QStringLiteral("%1 台设备的记录暂存在本机（%2），数据库连不上；恢复后自动补传，不必重做设备")
-                    .arg(waiting)
-                    .arg(where));
-        else
-            LabelSpool->setText(QStringLiteral("%1 台设备的记录暂存在本机（%2）。%3，修好之前不会自动补传")
-                                    .arg(waiting)
-                                    .arg(where, ChineseText(refusal)));
-        LabelSpool->setProperty("refused", !refusal.empty());
-        LabelSpool->setStyleSheet(
-            refusal.empty() ? QStringLiteral("background: #fff3cd; color: #7a4f01; padding: 4px; border-radius: 4px;")
-                            : QStringLiteral("background: #fdecea; color: #b71c1c; padding: 4px; border-radius: 4px;"));
-        LabelSpool->show();
-    }
-    recordsDue_.start();
-}
-
-void StationWindow::ShowCounters()
-{
-    LabelDone->setText(QStringLiteral("完成 %1").arg(counters_.Done()));
-    LabelFailed->setText(QStringLiteral("失败 %1").arg(counters_.Failed()));
-    LabelSkipped->setText(QStringLiteral("跳过 %1").arg(counters_.Skipped()));
-    const auto rate = counters_.UnitsPerHour(SessionCounters::Clock::now());
-    LabelRate->setText(Tr("每小时 ") + (rate ? QString::number(*rate) : Tr("—")) + Tr(" 台"));
 }
 
 void StationWindow::closeEvent(QCloseEvent* event)

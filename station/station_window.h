@@ -6,6 +6,7 @@
 //   station_ports.cpp    the port list: every port present, new adapters joining, demo: units
 //   station_records.cpp  the records table: filters, newest first, CSV export
 //   station_memory.cpp   the set-up kept per user, station files, the records password
+//   station_run_row.cpp  start and stop, counters, the spool banner, the scan box
 #pragma once
 
 #include "provision/read_back_policy.h"
@@ -54,6 +55,7 @@ public:
     QLineEdit* EditOperator = nullptr;
     QCheckBox* CheckBoxVerify = nullptr;
     QCheckBox* CheckBoxSkipDone = nullptr;
+    QCheckBox* CheckBoxScanGate = nullptr;     // "扫码核对标签": each unit waits for its label's IMEI
     QPushButton* ButtonOpenStation = nullptr;  // "打开工位配置…"
     QPushButton* ButtonSaveStation = nullptr;  // "保存工位配置…"
     QLabel* LabelSetup = nullptr;              // the set-up in one line while the station runs
@@ -79,7 +81,9 @@ public:
     QLabel* LabelFailed = nullptr;
     QLabel* LabelSkipped = nullptr;
     QLabel* LabelRate = nullptr;
-    QLabel* LabelSpool = nullptr;  // records waiting on this computer for the database
+    QLabel* LabelSpool = nullptr;   // records waiting on this computer for the database
+    QLineEdit* EditScan = nullptr;  // with the scan gate: the scanner types the labels here
+    QLabel* LabelScan = nullptr;    // the label scanned last, or why it was no IMEI
     QScrollArea* AreaTiles = nullptr;
 
     // ---- Records ---------------------------------------------------------------------------------
@@ -119,7 +123,7 @@ private:
     // station_window.cpp
     QWidget* BuildSetup();
     QWidget* BuildPorts();
-    QWidget* BuildRunRow();
+    QWidget* BuildRunRow();  // station_run_row.cpp
     QWidget* BuildRecords();
     void ButtonStartClick();
     void ButtonStopClick();
@@ -129,8 +133,10 @@ private:
     void SessionStopped();
     void PortChanged(const PortState& state);
     void UnitFinished(const UnitReport& report);
+    // station_run_row.cpp
     void SpoolChanged(std::size_t waiting);
     void ShowCounters();
+    void EditScanReturn();
     void LayOutTiles();
     void ShowRunning(bool running);
     void ChooseFile(QLineEdit* edit, const QString& caption, const QString& filter, bool save);

@@ -85,6 +85,24 @@ $(printf "%-*s" $w "$p4")  861234567890004  failed  lookup  no row for imei 8612
     : >u1.tr
     run provision "$template" --values "$values" --port "$p1" --restart-wait 1.1 --json --records other.sqlite
     t "--json: one object per unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 1 ] && grep -q "^{\"port\":\"$p1\",\"imei\":\"861234567890001\",\"iccid\":\"89860123456789012345\",\"firmware\":\"KX9-LA V1.2.7\",\"result\":\"done\",\"stage\":null,\"reason\":\"verified\"," out && grep -q "\"record_stored\":true,\"record_spooled\":false,\"record_refused\":false}$" out && [ -s other.sqlite ]'
+
+    # The units' labels, for a line with a barcode scanner: each unit must be the one its label names.
+    printf '861234567890002\n' >labels.txt
+    : >u1.tr
+    run provision "$template" --values "$values" --port "$p1" --restart-wait 1.1 --label-imei-from labels.txt
+    t "a unit whose label names another IMEI fails at query, untouched" '[ $rc -eq 1 ] && grep -q "  failed  query  the label'"'"'s IMEI 861234567890002 is not the unit'"'"'s$" out && ! grep -q "^config,writeconfig" u1.tr'
+    : >u1.tr
+    printf '861234567890001\r\n' | timeout 120 "$ctl" provision "$template" --values "$values" --port "$p1" \
+        --restart-wait 1.1 --label-imei-from - >out 2>err
+    rc=$?
+    t "labels from standard input, a line at a time: the unit of its label is written" '[ $rc -eq 0 ] && grep -q "861234567890001  done  " out && grep -qxF "$p1: 861234567890001: query: the label'"'"'s IMEI is the unit'"'"'s" err && grep -q "^config,writeconfig" u1.tr'
+    : >u1.tr
+    : >no-labels.txt
+    run provision "$template" --values "$values" --port "$p1" --label-imei-from no-labels.txt
+    t "no label left: the unit fails untouched" '[ $rc -eq 1 ] && grep -q "  failed  query  no label IMEI left for this unit$" out && ! grep -q "^config,writeconfig" u1.tr'
+    printf '861234567890001\n86123\n' >labels.txt
+    run provision "$template" --values "$values" --port "$p1" --label-imei-from labels.txt
+    t "a labels file with a line that is no IMEI is refused before any port opens" '[ $rc -eq 1 ] && grep -qxF "kx9ctl provision: labels.txt: line 2: '"'"'86123'"'"' is not an IMEI (15 digits)" err'
 }
 
 group_failures() {

@@ -126,6 +126,7 @@ TEST(ChineseText, SaysTheEnginesWordsInPlainChinese)
          "网络通道参数 / 通道2 / MQTT密码：${pw} 对这台设备没有值；串口参数 / 串口1 / 数据位：不是有效的十进制数字！；另有2项"},
         {"ports COM3 and /dev/ttyS2 are the same device", "串口 COM3 和 /dev/ttyS2 是同一个设备"},
         {"the unit is at work on another station (line2-pc, COM7)", "该设备正在另一工位配置（line2-pc，COM7）"},
+        {"the label's IMEI 861234567890009 is not the unit's", "标签IMEI与设备不符（标签 861234567890009）"},
         {"postgresql://clerk@db/line1: the database refuses [42501]: permission denied for table kx9_unit_records",
          "postgresql://clerk@db/line1：数据库拒绝写入记录：这个数据库账号没有记录表的权限，请数据库管理员授权"
          "（permission denied for table kx9_unit_records [42501]）"},
