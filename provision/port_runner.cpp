@@ -247,56 +247,6 @@ void PortRunner::Identified(const std::string& imei)
     Claim();
 }
 
-void PortRunner::Claim()
-{
-    UnitClaim claim{record_.imei, plan_.stationName, port_, record_.attempt, UtcNow()};
-    run_.records_.Claim(
-        std::move(claim), this,
-        [this, generation = generation_](ClaimOutcome outcome, const UnitClaim& holder, const std::string& error) {
-            if (generation != generation_)
-                return;
-            switch (outcome) {
-                case ClaimOutcome::Taken:
-                    claimed_ = true;
-                    break;
-                case ClaimOutcome::Unchecked:
-                    Progress(kStageQuery,
-                             "the database does not answer (" + error + "): the unit is not claimed for this station");
-                    break;
-                case ClaimOutcome::Held:
-                    // Not ours: neither the unit nor its row is touched.
-                    unrecorded_ = true;
-                    return Fail(kStageQuery,
-                                "the unit is at work on another station (" + holder.station + ", " + holder.port + ")");
-                case ClaimOutcome::Refused:
-                    return Fail(kStageRecord, "record not stored (" + error + "); nothing was written to the unit");
-            }
-            AwaitLabel();
-        });
-}
-
-void PortRunner::AwaitLabel()
-{
-    if (!plan_.labelGate)
-        return QueryIccid();
-    state_.awaitingLabel = true;
-    Changed();
-    Progress(kStageQuery, "waiting for the unit's label to be scanned");
-    run_.WantLabel(this);
-}
-
-void PortRunner::Labelled(const std::optional<std::string>& label)
-{
-    state_.awaitingLabel = false;
-    Changed();
-    if (!label)
-        return Fail(kStageQuery, "no label IMEI left for this unit");
-    if (*label != record_.imei)
-        return Fail(kStageQuery, "the label's IMEI " + *label + " is not the unit's");
-    Progress(kStageQuery, "the label's IMEI is the unit's");
-    QueryIccid();
-}
-
 void PortRunner::QueryIccid()
 {
     link_->Ask(

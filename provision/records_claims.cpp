@@ -58,6 +58,17 @@ ClaimOutcome RecordStore::Claim(const UnitClaim& c, UnitClaim& holder, std::stri
             db.close();
         return trouble_ == StoreTrouble::Refused ? ClaimOutcome::Refused : ClaimOutcome::Unchecked;
     };
+    // The holder's row; false when there is none (given back meanwhile).
+    const auto readHolder = [&] {
+        if (!Exec(q, QStringLiteral("SELECT station, port, token, claimed_at FROM %1 WHERE imei = ?").arg(table),
+                  {FromUtf8(c.imei)}) ||
+            !q.next())
+            return false;
+        holder = {c.imei, ToUtf8(q.value(0).toString()), ToUtf8(q.value(1).toString()), ToUtf8(q.value(2).toString()),
+                  ToUtf8(q.value(3).toString())};
+        q.finish();
+        return true;
+    };
     // Twice: a claim given back between the insert and the read is free again.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!Exec(q,
@@ -68,14 +79,11 @@ ClaimOutcome RecordStore::Claim(const UnitClaim& c, UnitClaim& holder, std::stri
             return failed();
         if (q.numRowsAffected() == 1)
             return ClaimOutcome::Taken;
-        if (!Exec(q, QStringLiteral("SELECT station, port, token, claimed_at FROM %1 WHERE imei = ?").arg(table),
-                  {FromUtf8(c.imei)}))
-            return failed();
-        if (!q.next())
+        if (!readHolder()) {
+            if (q.lastError().isValid())
+                return failed();
             continue;
-        holder = {c.imei, ToUtf8(q.value(0).toString()), ToUtf8(q.value(1).toString()), ToUtf8(q.value(2).toString()),
-                  ToUtf8(q.value(3).toString())};
-        q.finish();
+        }
         // Its station died with the unit on it, or this very port left it when it died.
         const bool ours = holder.token == c.token || (holder.station == c.station && holder.port == c.port);
         if (!ours && !Stale(holder.since))
@@ -91,14 +99,7 @@ ClaimOutcome RecordStore::Claim(const UnitClaim& c, UnitClaim& holder, std::stri
             return ClaimOutcome::Taken;
         // Another station took it over first: it holds it now.
     }
-    if (Exec(q, QStringLiteral("SELECT station, port, token, claimed_at FROM %1 WHERE imei = ?").arg(table),
-             {FromUtf8(c.imei)}) &&
-        q.next()) {
-        holder = {c.imei, ToUtf8(q.value(0).toString()), ToUtf8(q.value(1).toString()), ToUtf8(q.value(2).toString()),
-                  ToUtf8(q.value(3).toString())};
-        return ClaimOutcome::Held;
-    }
-    return failed();
+    return readHolder() ? ClaimOutcome::Held : failed();
 }
 
 bool RecordStore::Release(const std::string& imei, const std::string& token, std::string& error)

@@ -387,12 +387,12 @@ void StationWindow::SessionPrepared(const QStringList& refusals)
 
 void StationWindow::SessionUnreachable(const QString& why)
 {
+    const QString said = Tr("记录数据库连不上：") + why;
     const QString text =
-        Tr("数据库连不上：") + why +
-        Tr("\n\n按“确定”照常开始：记录暂存在本机，数据库恢复后自动补传，不必重做设备。\n按“取消”不开始。");
+        said + Tr("\n\n按“确定”照常开始：记录暂存在本机，数据库恢复后自动补传，不必重做设备。\n按“取消”不开始。");
     if (Prompt().Show(Tr("警告！"), text, Prompter::Warning, true) == Prompter::Ok)
         return session_.Start(Setup(), true);
-    SessionPrepared({Tr("数据库连不上：") + why});
+    SessionPrepared({said});
 }
 
 void StationWindow::SessionStarted()

@@ -120,8 +120,9 @@ TEST_F(StationDatabase, AnOutageAtStartIsAskedAboutAndTheStationMayStartWithTheR
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ButtonStart->isEnabled(); }, kPatienceMs));
     ASSERT_GE(prompter.boxes.size(), 1u);
     EXPECT_TRUE(prompter.boxes[0].okCancel);
-    EXPECT_TRUE(prompter.boxes[0].text.startsWith("数据库连不上")) << prompter.boxes[0].text.toStdString();
-    EXPECT_TRUE(window->LabelRefusals->text().contains("数据库连不上"));
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(Q("记录数据库连不上：" + server.Url() + "：数据库连不上（")))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_TRUE(window->LabelRefusals->text().contains("记录数据库连不上"));
     EXPECT_EQ(window->Session().State(), StationSession::Phase::Idle);
 
     // OK: it starts, the unit is provisioned, its record waits here until the database is back.
