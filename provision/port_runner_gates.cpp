@@ -7,9 +7,14 @@ void PortRunner::Claim()
     UnitClaim claim{record_.imei, plan_.stationName, port_, record_.attempt, UtcNow()};
     run_.records_.Claim(
         std::move(claim), this,
-        [this, generation = generation_](ClaimOutcome outcome, const UnitClaim& holder, const std::string& error) {
-            if (generation != generation_)
+        [this, generation = generation_, imei = record_.imei, token = record_.attempt](
+            ClaimOutcome outcome, const UnitClaim& holder, const std::string& error) {
+            if (generation != generation_) {
+                // The unit ended (interrupted) while its claim was on its way: given back at once.
+                if (outcome == ClaimOutcome::Taken)
+                    run_.records_.Release(imei, token);
                 return;
+            }
             switch (outcome) {
                 case ClaimOutcome::Taken:
                     claimed_ = true;
