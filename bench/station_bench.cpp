@@ -142,9 +142,10 @@ int main(int argc, char** argv)
     const double longest = gaps.empty() ? 0 : gaps.back();
     const double p99 = gaps.empty() ? 0 : gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
     const auto over = std::count_if(gaps.begin(), gaps.end(), [&](double g) { return g - kTickMs > 50; });
-    std::printf("station window: %d simulated units on %d ports at once, read back after %d s of restart, records "
-                "and claims in %s\n",
-                units, units, restartS, postgres ? "PostgreSQL" : "SQLite");
+    std::printf(
+        "station window: %d simulated units on %d ports at once, read back after %d s of restart, records "
+        "and claims in %s\n",
+        units, units, restartS, postgres ? "PostgreSQL" : "SQLite");
     std::printf("  units done                       %d of %zu\n", done, reports.size());
     std::printf("  wall time, start to last unit    %.2f s\n", wallS);
     std::printf("  slowest unit's own time          %.2f s (fastest %.2f s, mean %.2f s)\n", slowest,

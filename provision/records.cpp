@@ -421,7 +421,9 @@ std::optional<std::vector<UnitRecord>> RecordStore::List(const RecordFilter& fil
     if (filter.workOrder && filter.workOrderPart) {
         // A part of the text: LIKE with its own wildcards escaped.
         QString part = FromUtf8(*filter.workOrder);
-        part.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        part.replace(u'\\', QStringLiteral("\\\\"))
+            .replace(u'%', QStringLiteral("\\%"))
+            .replace(u'_', QStringLiteral("\\_"));
         where << QStringLiteral("work_order LIKE ? ESCAPE '\\'");
         bound.push_back(QStringLiteral("%") + part + QStringLiteral("%"));
     } else {
