@@ -76,6 +76,7 @@ int main(int argc, char** argv)
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
     parser.process(app);
     RemovePortLocksOnSignals();
+    QuitOnStopSignals();  // the window closes, and its ports and records with it
     if (parser.isSet(demo))
         RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list
 

@@ -2,7 +2,9 @@
 
 #include "link/port_holder.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 
 #include <array>
 #include <atomic>
@@ -11,6 +13,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -21,6 +24,7 @@ constexpr std::size_t kSlots = 256;
 constexpr std::size_t kPathBytes = 256;
 std::array<std::array<char, kPathBytes>, kSlots> gPaths{};
 std::array<std::atomic<bool>, kSlots> gUsed{};
+int gQuitPipe[2] = {-1, -1};  // the handler writes, the event loop reads
 
 // Where Qt and other serial programs put "LCK..NAME" for a port.
 QStringList LockFilesOf(const QString& realPath)
@@ -89,6 +93,15 @@ void ForgetPortLock(const QString& realPath)
     }
 }
 
+extern "C" void QuitSignalHandler(int signal)
+{
+#ifdef Q_OS_UNIX
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gQuitPipe[0], &byte, 1);
+#endif
+    std::signal(signal, PortLockSignalHandler);
+}
+
 extern "C" void PortLockSignalHandler(int signal)
 {
 #ifdef Q_OS_UNIX
@@ -106,5 +119,21 @@ void RemovePortLocksOnSignals()
 #ifdef Q_OS_UNIX
     for (const int s : {SIGINT, SIGTERM, SIGHUP})
         std::signal(s, PortLockSignalHandler);
+#endif
+}
+
+void QuitOnStopSignals()
+{
+#ifdef Q_OS_UNIX
+    if (gQuitPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gQuitPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gQuitPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(gQuitPipe[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    for (const int s : {SIGINT, SIGTERM})
+        std::signal(s, QuitSignalHandler);
 #endif
 }

@@ -13,6 +13,11 @@ void ForgetPortLock(const QString& realPath);
 // Installs the handler for SIGINT, SIGTERM and SIGHUP (where the system has them).
 void RemovePortLocksOnSignals();
 
+// For a program whose event loop ends it cleanly (the window: its ports close, its records with
+// them): the first SIGINT or SIGTERM asks the application to quit, a second one ends it at once,
+// its lock files removed. Call after RemovePortLocksOnSignals, with the application made.
+void QuitOnStopSignals();
+
 // The handler itself, for a program that sets a handler of its own for a while and then gives
 // the signal back. Async-signal-safe.
 extern "C" void PortLockSignalHandler(int signal);
