@@ -11,15 +11,21 @@ cd "$tmp" || exit 1
 server_pid=""
 cleanup_more() { [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null; }
 
-# Loopback ports nobody listens on.
+# Whether something listens on the TCP port (the system's socket table: no tool needed).
+listening() {
+    awk -v p="$(printf '%04X' "$1")" '$4 == "0A" && toupper(substr($2, index($2, ":") + 1)) == p { f = 1 }
+        END { exit !f }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+# Loopback ports nobody listens on, none taken twice (in $picked).
+picked=" "
 free_port() {
     local p
     while :; do
         p=$((20000 + RANDOM % 40000))
-        ss -ltnH "sport = :$p" | grep -q . || { echo $p; return; }
+        case "$picked" in *" $p "*) continue ;; esac
+        listening $p || { echo $p; return; }
     done
 }
-listening() { ss -ltnH "sport = :$1" | grep -q .; }
 
 ptys=()
 for i in 1 2 3 4; do
@@ -33,14 +39,14 @@ quiet=$port
 raw=() tel=()
 {
     for i in 0 1 2 3; do
-        raw[i]=$(free_port)
+        raw[i]=$(free_port); picked+="${raw[i]} "
         printf 'connection: &raw%s\n  accepter: tcp,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n' \
             $i "${raw[i]}" "${ptys[i]}"
     done
-    tel[0]=$(free_port)
+    tel[0]=$(free_port); picked+="${tel[0]} "
     printf 'connection: &tel0\n  accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n' \
         "${tel[0]}" "$telnet_pty"
-    silent=$(free_port)
+    silent=$(free_port); picked+="$silent "
     printf 'connection: &silent\n  accepter: tcp,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n' \
         "$silent" "$quiet"
 } >ser2net.yaml

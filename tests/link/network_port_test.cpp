@@ -160,11 +160,12 @@ private:
 };
 
 // The component opened on the server with these line settings ("9600,N,8,1"), connected.
-bool OpenOn(TYbCommDevice& dev, Server& server, const char* scheme, const char* line)
+bool OpenOn(TYbCommDevice& dev, Server& server, const char* scheme, const char* line,
+            const QString& host = QStringLiteral("127.0.0.1"))
 {
     if (!server.listening())
         return false;
-    dev.SetPortParams(server.Name(scheme) + QLatin1Char(',') + QLatin1String(line));
+    dev.SetPortParams(server.Name(scheme, host) + QLatin1Char(',') + QLatin1String(line));
     dev.SetActive(true);
     return server.Connected();
 }
@@ -219,7 +220,7 @@ TEST(NetworkPort, Rfc2217SetsTheLineAndKeepsTelnetOutOfTheData)
 {
     Server server;
     TYbCommDevice dev;
-    ASSERT_TRUE(OpenOn(dev, server, "rfc2217", "19200,E,7,2"));
+    ASSERT_TRUE(OpenOn(dev, server, "rfc2217", "19200,E,7,2", QStringLiteral("localhost")));  // by its name
     ASSERT_TRUE(server.Received(B({IAC, WILL, 44})));
     server.Send(B({IAC, DO, 44, IAC, WILL, 0, IAC, DO, 0}));
     // 19200 = 0x4B00, 7 data bits, even parity, 2 stop bits.
@@ -234,7 +235,7 @@ TEST(NetworkPort, Rfc2217SetsTheLineAndKeepsTelnetOutOfTheData)
     EXPECT_TRUE(server.Received(B({'x', IAC, IAC, 'y'})));
 
     // A change of the settings while open reaches the server.
-    dev.SetPortParams(server.Name("rfc2217") + ",115200,E,7,2");
+    dev.SetPortParams(server.Name("rfc2217", QStringLiteral("localhost")) + ",115200,E,7,2");
     EXPECT_TRUE(server.Received(B({IAC, SB, 44, 1, 0, 1, 0xC2, 0, IAC, SE})));
 }
 
