@@ -31,7 +31,10 @@ namespace {
     "P is the port's system name as `kx9ctl ports` shows it (COM3, /dev/ttyUSB0) or any\n"      \
     "path that is a serial port (a pseudo-terminal of the simulated device). demo:IMEI is a\n"  \
     "simulated unit inside kx9ctl with that IMEI (15 digits); :silent, :error, :store-other,\n" \
-    ":restart=S or :swap=IMEI after it give it a fault (demo:861234567890001:restart=2).\n"
+    ":restart=S or :swap=IMEI after it give it a fault (demo:861234567890001:restart=2).\n"     \
+    "tcp://HOST:PORT is a serial device server on the network (raw TCP; the line settings\n"    \
+    "are the server's), rfc2217://HOST:PORT one that takes the line settings (RFC 2217);\n"     \
+    "an IPv6 address goes in brackets (tcp://[::1]:4001).\n"
 
 #define KX9_LINK_HELP                                                                                 \
     "  --baud N          baud rate, a whole number from 50 to 4000000 (default 9600)\n"               \
