@@ -86,8 +86,13 @@ std::optional<PortHolder> FromLockFiles(const HolderSources& sources, const QStr
             if (!ok || !Alive(sources, pid))
                 continue;
             QString program = ProgramOf(sources, pid);
+            // A lock of a program that ended, its number taken by another since, holds nothing (as
+            // Qt judges its own lock files). The system's name of a process is cut at 15 characters.
+            const QString named = lines.value(1).trimmed();
+            if (!named.isEmpty() && !program.isEmpty() && !named.startsWith(program) && program != named.left(15))
+                continue;
             if (program.isEmpty())
-                program = lines.value(1).trimmed();
+                program = named;
             return PortHolder{pid, program};
         }
     }

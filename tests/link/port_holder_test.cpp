@@ -62,6 +62,7 @@ TEST_F(PortHolderTree, LockFilesAndOpenFilesNameTheProgram)
     Lock("LCK..pts_9", "1300\nkx9ctl\nhost\n");     // Qt's form: the live process counts
     Lock("LCK..ttyACM0", "99999\nkx9ctl\nhost\n");  // its process is gone: a stale lock
     Lock("LCK..ttyS3", "not a number\n");           // unreadable: the open files decide
+    Lock("LCK..ttyS4", "1200\nkx9config\nhost\n");  // its number now another program's: stale
     const struct {
         const char* port;
         std::optional<PortHolder> holder;
@@ -72,6 +73,7 @@ TEST_F(PortHolderTree, LockFilesAndOpenFilesNameTheProgram)
         {"/dev/pts/7", PortHolder{1300, "kx9ctl"}},
         {"ttyS3", PortHolder{1400, "cat"}},
         {"ttyACM0", std::nullopt},
+        {"ttyS4", std::nullopt},
         {"ttyS0", std::nullopt},
     };
     QStringList ports;
