@@ -159,7 +159,10 @@ const std::array kSubcommands = {
                "or a unit failed, 2 usage error, 3 the template, the values file or the records\n"
                "could not be read or opened.\n",
                RunProvision},
-    Subcommand{"records", "records [--records DB] [--imei X] [--csv [-o FILE]]", "list the provisioning records",
+    Subcommand{"records",
+               "records [--records DB] [--imei X] [--csv [-o FILE]]\n"
+               "       kx9ctl records --summary [--since TIME] [--until TIME] [--work-order T] [--station S] [--json]",
+               "list the provisioning records, or the line's figures",
                "Lists the records of provisioning runs, oldest first: start time (UTC), station,\n"
                "port, IMEI, ICCID, firmware, result, failed stage, time taken, work order, operator\n"
                "and reason. Records still waiting in the spool for the database are counted.\n\n"
@@ -170,6 +173,18 @@ const std::array kSubcommands = {
                "  --csv             every column as CSV (UTF-8, a header row) for spreadsheets\n"
                "  -o, --output FILE with --csv: save to FILE (UTF-8 with its byte order mark, as\n"
                "                    spreadsheets on Chinese Windows want it), replaced in one step\n\n"
+               "With --summary, the line's figures instead (the overview window shows the same):\n"
+               "attempts done, failed and interrupted, units done in the last hour and in each of\n"
+               "the last 24 hours, the first-pass yield (units done at their first attempt among the\n"
+               "units first attempted in the span), each station's state (working, idle for over 5\n"
+               "minutes, failing when its last three units failed) and the failures by stage and\n"
+               "by reason.\n"
+               "  --since TIME      from TIME (local: 2025-01-31, 2025-01-31 08:00, or ISO 8601\n"
+               "                    with an offset); default the start of today\n"
+               "  --until TIME      up to TIME (not included); default now\n"
+               "  --work-order T    only the attempts of work order T\n"
+               "  --station S       only the attempts of station S\n"
+               "  --json            the figures as one JSON object\n\n"
                "Exit status: 0 listed, 2 usage error, 3 the records could not be read.\n",
                RunRecords},
     Subcommand{"reset", "reset --port P --yes [line options]", "restore the device's factory settings",

@@ -323,6 +323,8 @@ int RunProvision(Args args)
 
 int RunRecords(Args args)
 {
+    if (std::find(args.begin(), args.end(), std::string_view("--summary")) != args.end())
+        return RunRecordsSummary(args);
     const Subcommand& command = *FindSubcommand("records");
     const std::array<KnownOption, 4> known = {KnownOption{"--records", true}, KnownOption{"--imei", true},
                                               KnownOption{"--csv"}, KnownOption{"--output", true, false, "-o"}};

@@ -1,6 +1,7 @@
 #include "provision/records.h"
 
 #include "link/text_codec.h"
+#include "provision/records_indexes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTable = "kx9_unit_records";
+constexpr const char* kTable = kRecordsTable;
 constexpr const char* kSpoolTable = "kx9_spooled_records";
 
 // Every column of the table, in order; the listing shows all but the last.
@@ -321,9 +322,12 @@ bool RecordStore::CreateTable(std::string& error)
                             .arg(QLatin1String(kTable), where_.postgres ? QStringLiteral("IF NOT EXISTS ") : QString(),
                                  FromUtf8(column)));
         }
-        if (ok)
+        // The indexes the queries need, also on a table made before they were.
+        std::string indexError;
+        if (ok && AddRecordIndexes(db, indexError))
             return true;
-        error = where_.Display() + ": cannot create the records table: " + ErrorText(q.lastError());
+        error = where_.Display() +
+                ": cannot create the records table: " + (indexError.empty() ? ErrorText(q.lastError()) : indexError);
         QThread::msleep(200);
     }
     return false;
@@ -344,6 +348,29 @@ bool RecordStore::Store(const UnitRecord& r, std::string& error)
         error = where_.Display() + ": " + ErrorText(failure);
     }
     return false;
+}
+
+bool RecordStore::Query(const std::function<bool(QSqlDatabase& db, std::string& error)>& work, std::string& error)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            QSqlDatabase::database(FromUtf8(connection_), false).close();
+        error.clear();
+        if (!Connect(error))
+            continue;
+        QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+        if (work(db, error))
+            return true;
+        error = where_.Display() + ": " + error;
+    }
+    return false;
+}
+
+bool RecordStore::HasTable()
+{
+    return QSqlDatabase::database(FromUtf8(connection_), false)
+        .tables()
+        .contains(QLatin1String(kTable), Qt::CaseInsensitive);
 }
 
 std::optional<UnitRecord> RecordStore::Last(std::string_view imei, std::string& error)

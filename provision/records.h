@@ -21,6 +21,10 @@
 #include <vector>
 
 class QObject;
+class QSqlDatabase;
+
+// The table of the records, in SQLite and in PostgreSQL.
+inline constexpr const char* kRecordsTable = "kx9_unit_records";
 
 // One unit attempt. Empty texts are stored as NULL.
 struct UnitRecord {
@@ -76,6 +80,12 @@ public:
     // The records the filter takes, oldest first unless it asks for the newest first.
     std::optional<std::vector<UnitRecord>> List(const RecordFilter& filter, std::string& error);
     std::optional<std::vector<UnitRecord>> List(std::optional<std::string_view> imei, std::string& error);
+
+    // Runs work on the store's open connection (for queries of their own, such as the line's
+    // figures); once more on a fresh connection when it fails, as after a database restart.
+    bool Query(const std::function<bool(QSqlDatabase& db, std::string& error)>& work, std::string& error);
+    // Whether the records table exists yet.
+    bool HasTable();
 
     const RecordsLocation& Where() const { return where_; }
 
