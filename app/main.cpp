@@ -5,6 +5,7 @@
 #include "editor/widgets/prompter.h"
 #include "kx9_version.h"
 #include "sim/virtual_device.h"
+#include "station/line_overview.h"
 #include "station/station_window.h"
 
 #include <QCommandLineParser>
@@ -59,10 +60,27 @@ int main(int argc, char** argv)
                                      QStringLiteral("Open the provisioning station: units on several ports provisioned "
                                                     "one after another, verified and recorded."));
     parser.addOption(station);
+    const QCommandLineOption line(QStringLiteral("line"),
+                                  QStringLiteral("Open the line overview (生产看板) of the records RECORDS: an SQLite "
+                                                 "file or a postgresql:// URL; without one, the station's."));
+    parser.addOption(line);
+    parser.addPositionalArgument(QStringLiteral("RECORDS"), QStringLiteral("With --line: the records to read."),
+                                 QStringLiteral("[RECORDS]"));
     // Answered before the parser runs (PrintedVersion); listed here for --help.
     parser.addOption(QCommandLineOption(QStringLiteral("version"),
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
     parser.process(app);
+    std::optional<RecordsLocation> lineRecords;
+    if (!parser.isSet(line) && !parser.positionalArguments().isEmpty())
+        parser.showHelp(2);
+    if (parser.isSet(line) && !parser.positionalArguments().isEmpty()) {
+        std::string error;
+        lineRecords = ParseRecordsLocation(parser.positionalArguments().front().toStdString(), error);
+        if (!lineRecords || parser.positionalArguments().size() > 1) {
+            std::fprintf(stderr, "kx9config: --line: %s\n", lineRecords ? "one RECORDS at most" : error.c_str());
+            return 2;
+        }
+    }
     if (parser.isSet(demo))
         RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list
 
@@ -75,7 +93,10 @@ int main(int argc, char** argv)
     // A failure while the window is made, or one that escapes the event loop, is shown; the
     // program then ends normally.
     Guarded([&] {
-        if (parser.isSet(station)) {
+        if (parser.isSet(line)) {
+            ShowLineOverview(lineRecords);
+            TApplication::exec();
+        } else if (parser.isSet(station)) {
             ShowStationWindow();
             TApplication::exec();
         } else {

@@ -172,8 +172,6 @@ std::vector<std::string> RecordValues(const UnitRecord& r)
             r.workOrder, r.operatorName};
 }
 
-namespace {
-
 std::string CsvCell(const std::string& value)
 {
     std::string v = value;
@@ -189,8 +187,6 @@ std::string CsvCell(const std::string& value)
     }
     return out + "\"";
 }
-
-}  // namespace
 
 std::string RecordsCsv(const std::vector<UnitRecord>& records)
 {

@@ -49,6 +49,8 @@ std::vector<std::string> RecordValues(const UnitRecord& r);
 // record. A cell that a spreadsheet would take for a formula gets a leading apostrophe: device
 // answers are outside input.
 std::string RecordsCsv(const std::vector<UnitRecord>& records);
+// One CSV cell as RecordsCsv writes it: quoted where needed, a formula's first sign defused.
+std::string CsvCell(const std::string& value);
 // Put before the CSV in a file: a spreadsheet on a Chinese Windows reads UTF-8 only after it.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
