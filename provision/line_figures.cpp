@@ -86,7 +86,8 @@ public:
     {
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        if (!q.prepare(statement.arg(QLatin1String(kRecordsTable))))
+        if (!q.prepare(statement.contains(QLatin1String("%1")) ? statement.arg(QLatin1String(kRecordsTable))
+                                                               : statement))
             return Failed(q);
         for (const QVariant& v : values)
             q.addBindValue(v);
@@ -261,10 +262,13 @@ std::optional<LineFigures> ComputeLineFigures(RecordStore& store, const FiguresQ
         [&](QSqlDatabase& db, std::string& why) {
             figures = LineFigures{};
             figures.hourly.assign(kHourlyBars, 0);
+            Runner run(db, why);
+            // A lost connection lists no table either: it must fail, not show zeros.
+            if (!run.Rows(QStringLiteral("SELECT 1"), {}, [](const QSqlQuery&) {}))
+                return false;
             // A store that no station has written to yet holds no figure.
             if (!db.tables().contains(QLatin1String(kRecordsTable), Qt::CaseInsensitive))
                 return true;
-            Runner run(db, why);
             return Counts(run, query, figures) && Stations(run, query, figures) && Hourly(run, query, figures) &&
                    FirstPass(run, query, figures) && Failures(run, query, "stage", 0, figures.byStage) &&
                    Failures(run, query, "reason", kTopReasons, figures.byReason);

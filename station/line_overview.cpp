@@ -30,6 +30,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -91,6 +93,9 @@ LineOverview::LineOverview(const RecordsLocation& where, QWidget* parent) : QWid
 LineOverview::~LineOverview()
 {
     timer_.stop();
+    // A field that loses its focus while the window goes asks nothing more.
+    for (QWidget* w : std::initializer_list<QWidget*>{EditRecords, EditWorkOrder, EditShifts, EditFrom, EditUntil})
+        w->disconnect(this);
     source_.reset();  // waits for a refresh at hand
 }
 
@@ -208,7 +213,7 @@ void LineOverview::Build()
         RefreshNow();
     });
     connect(EditRecords, &QLineEdit::editingFinished, this, [this] {
-        if (source_ && EditRecords->text().trimmed() == FromUtf8(source_->Where().Display()))
+        if (EditRecords->text().trimmed() == shownRecords_)
             return;
         std::string error;
         const auto where = ParseRecordsLocation(ToUtf8(EditRecords->text().trimmed()), error);
@@ -234,7 +239,10 @@ void LineOverview::SetRecords(const RecordsLocation& where)
     source_.reset();
     source_ = std::make_unique<LineFiguresSource>(where);
     // Never the password: a URL is shown and remembered without it.
-    EditRecords->setText(where.postgres ? FromUtf8(where.Display()) : QDir::toNativeSeparators(FromUtf8(where.path)));
+    shownRecords_ = where.postgres ? FromUtf8(where.Display()) : QDir::toNativeSeparators(FromUtf8(where.path));
+    EditRecords->setText(shownRecords_);
+    for (const auto& [name, tile] : tiles_)
+        scaled_.erase(std::remove(scaled_.begin(), scaled_.end(), tile), scaled_.end());
     tiles_.clear();
     while (QLayoutItem* item = tileGrid_->takeAt(0)) {
         delete item->widget();

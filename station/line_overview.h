@@ -81,6 +81,7 @@ private:
     QWidget* tileArea_ = nullptr;
     QGridLayout* tileGrid_ = nullptr;
     std::map<std::string, QLabel*> tiles_;
+    QString shownRecords_;
     std::vector<QWidget*> scaled_;  // the figures, larger in full screen
     LineFigures shown_;
     FiguresQuery asked_;
