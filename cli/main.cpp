@@ -108,7 +108,7 @@ const std::array kSubcommands = {
     Subcommand{"provision",
                "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
                "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--work-order TEXT] [--operator TEXT] "
-               "[--json]",
+               "[--hand-over TO] [--json]",
                "provision units with per-unit values, verify and record each",
                "Writes the configuration file TEMPLATE to the unit on each --port, with values of its\n"
                "own, reads it back after the restart, compares every field, and records the attempt.\n\n"
@@ -149,7 +149,11 @@ const std::array kSubcommands = {
                "                    configuration, passwords and keys included\n"
                "  --work-order TEXT the work order, stored with every record\n"
                "  --operator TEXT   who runs the station, stored with every record\n"
-               "  --json            one JSON object per unit, one per line, instead of the table\n" KX9_LINK_HELP
+               "  --json            one JSON object per unit, one per line, instead of the table\n"
+               "  --hand-over TO    every finished attempt also as JSON (docs/hand-over-schema.json) to\n"
+               "                    TO: a folder (one file per attempt, named by its start time) or an\n"
+               "                    http:// or https:// URL (POST, 2xx counts as delivered); what is not\n"
+               "                    delivered waits in the spool and goes in order, later or next time\n" KX9_LINK_HELP
                "\n" KX9_PORT_NOTE "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
                "document with those values masked, the credentials as a salted PBKDF2 fingerprint.\n"
                "A record the database does not take waits in kx9-records-spool.sqlite (in the current\n"

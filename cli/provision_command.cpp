@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/config_file.h"
 #include "cli/field_diff.h"
+#include "cli/hand_over_option.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
@@ -144,6 +145,7 @@ int RunProvision(Args args)
                                {"--skip-done"},
                                {"--work-order", true},
                                {"--operator", true},
+                               {"--hand-over", true},
                                {"--json"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
@@ -236,6 +238,9 @@ int RunProvision(Args args)
         std::fprintf(stderr, "kx9ctl provision: records: %s\n", EscapeControls(error).c_str());
         return kExitFile;
     }
+    std::unique_ptr<HandOver> handOver;
+    if (const auto status = OpenHandOver(command, parsed, *where, handOver))
+        return *status;
     plan.stationName = QSysInfo::machineHostName().toStdString();
     std::fprintf(stderr, "kx9ctl provision: records go to %s\n", where->Display().c_str());
     if (const std::size_t waiting = records->Waiting())
@@ -252,6 +257,8 @@ int RunProvision(Args args)
     };
     callbacks.unitDone = [&](const UnitReport& report) {
         reports.push_back(report);
+        if (handOver && report.record.result != "skipped")
+            handOver->Give(report.record);
         if (json) {
             const std::string line = ReportJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             std::printf("%s\n", line.c_str());
@@ -315,6 +322,7 @@ int RunProvision(Args args)
                      "kx9ctl provision: %zu record%s wait%s in the spool %s: the database did not answer; they go "
                      "to it at the next start\n",
                      waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
+    FinishHandOver(handOver.get());
     const int output = FinishOutput();
     if (plan.station && interrupted)
         return output;

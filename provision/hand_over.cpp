@@ -293,6 +293,7 @@ std::unique_ptr<HandOver> HandOver::Open(const HandOverTarget& target, const std
         return nullptr;
     }
     std::unique_ptr<HandOver> h(new HandOver(target));
+    h->spoolPath_ = spoolPath;
     Worker* w = h->worker_.get();
     w->thread.setObjectName(QStringLiteral("kx9-hand-over"));
     w->context = new QObject;

@@ -64,11 +64,13 @@ public:
     // The last failure to deliver, if the last try failed.
     std::string LastProblem() const;
     const HandOverTarget& Target() const { return target_; }
+    const std::string& SpoolPath() const { return spoolPath_; }
 
 private:
     explicit HandOver(HandOverTarget target);
     struct Worker;
     HandOverTarget target_;
+    std::string spoolPath_;
     std::unique_ptr<Worker> worker_;
     std::atomic<std::size_t> waiting_{0};
 };
