@@ -15,12 +15,20 @@ struct Outcome {
     RecordsLocation where;
     std::vector<SetupRefusal> refusals;
     std::unique_ptr<RecordWriter> writer;
+    std::unique_ptr<HandOver> handOver;
     std::string error;
 };
 
 }  // namespace
 
-StationSession::StationSession(QObject* parent) : QObject(parent) {}
+StationSession::StationSession(QObject* parent) : QObject(parent)
+{
+    // Every finished attempt also goes to the site's own systems, when the set-up names them.
+    connect(this, &StationSession::unitFinished, this, [this](const UnitReport& report) {
+        if (handOver_ && report.record.result != "skipped")
+            handOver_->Give(report.record);
+    });
+}
 
 StationSession::~StationSession() = default;
 
@@ -44,7 +52,13 @@ void StationSession::Start(const StationSetup& setup)
         PreparedStation prepared = PrepareStation(setup);
         outcome->refusals = std::move(prepared.refusals);
         outcome->where = prepared.records;
-        if (prepared.plan) {
+        if (prepared.plan && prepared.handOver) {
+            std::string error;
+            outcome->handOver = HandOver::Open(*prepared.handOver, SpoolPathFor(prepared.records), error);
+            if (!outcome->handOver)
+                outcome->refusals.push_back({QString::fromUtf8("交接："), error});
+        }
+        if (prepared.plan && outcome->refusals.empty()) {
             outcome->writer = RecordWriter::Open(prepared.records, outcome->error);
             outcome->plan = std::move(prepared.plan);
         }
@@ -61,6 +75,7 @@ void StationSession::Start(const StationSetup& setup)
                     emit self->prepared(texts);
                     return;
                 }
+                self->handOver_ = std::move(outcome->handOver);
                 self->Opened(std::move(outcome->plan), outcome->where, std::move(outcome->writer), outcome->error,
                              ports);
             },

@@ -176,6 +176,8 @@ QWidget* StationWindow::BuildSetup()
         e->setMaxLength(int(kMaxStationTextBytes));
     CheckBoxVerify = MakeCheck(GroupSetup, "CheckBoxVerify", Tr("写入后回读校验"), true);
     CheckBoxSkipDone = MakeCheck(GroupSetup, "CheckBoxSkipDone", Tr("跳过已用同样配置完成的设备"), false);
+    EditHandOver = MakeEdit(GroupSetup, "EditHandOver");
+    EditHandOver->setPlaceholderText(Tr("可不填：每台的记录另交一份，文件夹或 http(s):// 地址"));
 
     grid->addWidget(MakeLabel(GroupSetup, Tr("模板文件")), 0, 0);
     grid->addWidget(EditTemplate, 0, 1);
@@ -196,7 +198,9 @@ QWidget* StationWindow::BuildSetup()
     checks->addWidget(CheckBoxVerify);
     checks->addSpacing(16);
     checks->addWidget(CheckBoxSkipDone);
-    checks->addStretch(1);
+    checks->addSpacing(16);
+    checks->addWidget(MakeLabel(GroupSetup, Tr("交接")));
+    checks->addWidget(EditHandOver, 1);
     grid->addLayout(checks, 2, 1, 1, 5);
     auto* settings = new QHBoxLayout;
     ComboBoxBaud = MakeList(GroupSetup, "ComboBoxBaud", ItemsOf(kBaudRates), 3);
@@ -342,6 +346,7 @@ StationSetup StationWindow::Setup() const
     s.records = EditRecords->text().trimmed();
     s.workOrder = EditWorkOrder->text();
     s.operatorName = EditOperator->text();
+    s.handOver = EditHandOver->text().trimmed();
     s.verify = CheckBoxVerify->isChecked();
     s.skipDone = CheckBoxSkipDone->isChecked();
     s.baud = ComboBoxBaud->Text();

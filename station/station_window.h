@@ -51,6 +51,7 @@ public:
     QPushButton* ButtonRecords = nullptr;
     QLineEdit* EditWorkOrder = nullptr;
     QLineEdit* EditOperator = nullptr;
+    QLineEdit* EditHandOver = nullptr;  // "交接": a folder or an http(s):// URL, or empty
     QCheckBox* CheckBoxVerify = nullptr;
     QCheckBox* CheckBoxSkipDone = nullptr;
     QLabel* LabelSetup = nullptr;     // the set-up in one line while the station runs
