@@ -14,11 +14,7 @@
 
 namespace {
 
-std::string Local(const std::string& utc)
-{
-    const QDateTime t = QDateTime::fromString(FromUtf8(utc), Qt::ISODateWithMs);
-    return t.isValid() ? ToUtf8(t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) : std::string("-");
-}
+std::string Local(const std::string& utc) { return ToUtf8(LocalRecordTime(utc)); }
 
 Json CountsJson(const std::vector<FigureCount>& counts)
 {

@@ -112,12 +112,6 @@ private:
 
 std::string Text(const QSqlQuery& q, int i) { return ToUtf8(q.value(i).toString()); }
 
-QDateTime FromRecordTime(const std::string& t)
-{
-    QDateTime d = QDateTime::fromString(FromUtf8(t), Qt::ISODateWithMs);
-    return d.isValid() ? d.toUTC() : d;
-}
-
 bool Counts(Runner& run, const FiguresQuery& query, LineFigures& f)
 {
     const Where w = Filters(query);
@@ -155,7 +149,7 @@ bool Stations(Runner& run, const FiguresQuery& query, LineFigures& f)
     if (!run.Rows(QStringLiteral("SELECT station, COUNT(*) FROM %1") + w.Text() + QStringLiteral(" GROUP BY station"),
                   w.values, [&](const QSqlQuery& q) { units[Text(q, 0)] = q.value(1).toLongLong(); }))
         return false;
-    const QDateTime now = FromRecordTime(query.now);
+    const QDateTime now = ParseRecordTime(query.now);
     for (const std::string& name : names) {
         StationFigures s;
         s.station = name;
@@ -173,7 +167,7 @@ bool Stations(Runner& run, const FiguresQuery& query, LineFigures& f)
                                  });
         if (!ok)
             return false;
-        const QDateTime last = FromRecordTime(s.lastAt);
+        const QDateTime last = ParseRecordTime(s.lastAt);
         const std::int64_t ago = last.isValid() && now.isValid() ? last.secsTo(now) : kIdleAfterSeconds + 1;
         s.state = StationStateOf(results, ago);
         f.stations.push_back(std::move(s));
@@ -184,8 +178,8 @@ bool Stations(Runner& run, const FiguresQuery& query, LineFigures& f)
 bool Hourly(Runner& run, const FiguresQuery& query, LineFigures& f)
 {
     // The bars end at the reference: now, or the end of a span in the past.
-    QDateTime reference = FromRecordTime(query.now);
-    const QDateTime until = FromRecordTime(query.until);
+    QDateTime reference = ParseRecordTime(query.now);
+    const QDateTime until = ParseRecordTime(query.until);
     if (until.isValid() && (!reference.isValid() || until < reference))
         reference = until;
     if (!reference.isValid())

@@ -81,6 +81,18 @@ std::string RecordTime(const QDateTime& t)
     return t.isValid() ? ToUtf8(t.toUTC().toString(Qt::ISODateWithMs)) : std::string();
 }
 
+QDateTime ParseRecordTime(const std::string& utc)
+{
+    const QDateTime t = QDateTime::fromString(FromUtf8(utc), Qt::ISODateWithMs);
+    return t.isValid() ? t.toUTC() : t;
+}
+
+QString LocalRecordTime(const std::string& utc, const QString& format, const QString& dash)
+{
+    const QDateTime t = ParseRecordTime(utc);
+    return t.isValid() ? t.toLocalTime().toString(format) : dash;
+}
+
 std::optional<QDateTime> ParseGivenTime(std::string_view text)
 {
     const QString s = FromUtf8(text).trimmed();

@@ -31,6 +31,11 @@ std::pair<QDateTime, QDateTime> PeriodSpan(LinePeriod period, const ShiftStarts&
 
 // A time as the records keep it: UTC, ISO 8601 with milliseconds; empty for an invalid one.
 std::string RecordTime(const QDateTime& t);
+// And back (UTC); invalid for anything else.
+QDateTime ParseRecordTime(const std::string& utc);
+// A record's time in local time ("yyyy-MM-dd HH:mm"), or dash for none.
+QString LocalRecordTime(const std::string& utc, const QString& format = QStringLiteral("yyyy-MM-dd HH:mm"),
+                        const QString& dash = QStringLiteral("-"));
 // A time as given on a command line: "2025-01-31", "2025-01-31 08:00", ISO 8601 with or without
 // an offset (local time without one). nullopt for anything else.
 std::optional<QDateTime> ParseGivenTime(std::string_view text);

@@ -54,20 +54,6 @@ const char* TileColour(StationState state)
     return "#757575";
 }
 
-QString LocalTime(const std::string& utc, const char* format = "HH:mm:ss")
-{
-    const QDateTime t = QDateTime::fromString(FromUtf8(utc), Qt::ISODateWithMs);
-    return t.isValid() ? t.toLocalTime().toString(QLatin1String(format)) : Tr("—");
-}
-
-std::vector<ChartBar> CountBars(const std::vector<FigureCount>& counts, bool stages)
-{
-    std::vector<ChartBar> bars;
-    for (const FigureCount& c : counts)
-        bars.push_back({c.name.empty() ? Tr("（未记）") : stages ? StageText(c.name) : ChineseText(c.name), c.count});
-    return bars;
-}
-
 QLabel* Figure(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
@@ -339,12 +325,9 @@ void LineOverview::ShowFigures(const LineFigures& f)
     LabelYield->setText(big(Tr("直通率"), YieldText(f), "#1565c0"));
     LabelYield->setToolTip(
         Tr("首次尝试即完成的设备 %1 台 / 本时段首次尝试的设备 %2 台").arg(f.firstPassDone).arg(f.firstUnits));
-    std::vector<ChartBar> hourly;
-    for (const auto& [label, value] : HourlyBars(f))
-        hourly.push_back({label, value});
-    ChartHourly->SetBars(std::move(hourly));
-    ChartStages->SetBars(CountBars(f.byStage, true));
-    ChartReasons->SetBars(CountBars(f.byReason, false));
+    ChartHourly->SetBars(HourlyBars(f));
+    ChartStages->SetBars(FailureBars(f.byStage, true));
+    ChartReasons->SetBars(FailureBars(f.byReason, false));
     ShowTiles(f.stations);
 }
 
@@ -369,7 +352,8 @@ void LineOverview::ShowTiles(const std::vector<StationFigures>& stations)
         tile->setText(QStringLiteral("<b style='font-size:large'>%1</b><br>%2　%3 台<br>%4 %5")
                           .arg(FromUtf8(s.station).toHtmlEscaped(), StationStateText(s.state))
                           .arg(s.units)
-                          .arg(FromUtf8(s.lastImei).toHtmlEscaped(), LocalTime(s.lastAt)));
+                          .arg(FromUtf8(s.lastImei).toHtmlEscaped(),
+                               LocalRecordTime(s.lastAt, QStringLiteral("HH:mm:ss"), Tr("—"))));
     }
     ScaleFonts();
 }
@@ -393,7 +377,7 @@ void LineOverview::ScaleFonts()
 
 QString LineOverview::SpanText() const
 {
-    const auto local = [](const std::string& utc) { return LocalTime(utc, "yyyy-MM-dd HH:mm"); };
+    const auto local = [](const std::string& utc) { return LocalRecordTime(utc); };
     QString text = Tr("时间：%1 至 %2（%3）").arg(local(asked_.since), local(asked_.until), ComboPeriod->currentText());
     text += Tr("　工单：") + (asked_.workOrder ? FromUtf8(*asked_.workOrder) : Tr("全部"));
     return text;

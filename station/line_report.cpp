@@ -1,6 +1,7 @@
 #include "station/line_report.h"
 
 #include "link/text_codec.h"
+#include "provision/line_periods.h"
 #include "provision/records.h"
 #include "station/line_charts.h"
 #include "station/station_texts.h"
@@ -21,20 +22,6 @@ std::string Row(std::initializer_list<std::string> cells)
     for (const std::string& c : cells)
         line += (line.empty() ? "" : ",") + CsvCell(c);
     return line + "\r\n";
-}
-
-std::string Local(const std::string& utc)
-{
-    const QDateTime t = QDateTime::fromString(FromUtf8(utc), Qt::ISODateWithMs);
-    return t.isValid() ? ToUtf8(t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : std::string();
-}
-
-std::vector<ChartBar> Bars(const std::vector<FigureCount>& counts, bool stages)
-{
-    std::vector<ChartBar> bars;
-    for (const FigureCount& c : counts)
-        bars.push_back({c.name.empty() ? Tr("（未记）") : stages ? StageText(c.name) : ChineseText(c.name), c.count});
-    return bars;
 }
 
 }  // namespace
@@ -58,12 +45,20 @@ QString YieldText(const LineFigures& f)
     return yield ? QString::number(*yield * 100, 'f', 1) + u'%' : Tr("—");
 }
 
-std::vector<std::pair<QString, qint64>> HourlyBars(const LineFigures& f)
+std::vector<ChartBar> FailureBars(const std::vector<FigureCount>& counts, bool stages)
 {
-    std::vector<std::pair<QString, qint64>> bars;
-    const QDateTime first = QDateTime::fromString(FromUtf8(f.hourlyFrom), Qt::ISODateWithMs).toLocalTime();
+    std::vector<ChartBar> bars;
+    for (const FigureCount& c : counts)
+        bars.push_back({c.name.empty() ? Tr("（未记）") : stages ? StageText(c.name) : ChineseText(c.name), c.count});
+    return bars;
+}
+
+std::vector<ChartBar> HourlyBars(const LineFigures& f)
+{
+    std::vector<ChartBar> bars;
+    const QDateTime first = ParseRecordTime(f.hourlyFrom).toLocalTime();
     for (std::size_t i = 0; i < f.hourly.size(); ++i)
-        bars.emplace_back(first.addSecs(3600 * qint64(i)).toString(QStringLiteral("HH")), f.hourly[i]);
+        bars.push_back({first.addSecs(3600 * qint64(i)).toString(QStringLiteral("HH")), f.hourly[i]});
     return bars;
 }
 
@@ -82,9 +77,10 @@ std::string LineReportCsv(const LineReport& report)
     text += Row({"first_pass_yield", yield ? QString::number(*yield, 'f', 4).toStdString() : std::string()});
     text += "\r\n" + Row({"station", "state", "units", "last_imei", "last_at"});
     for (const StationFigures& s : f.stations)
-        text += Row({s.station, StationStateName(s.state), std::to_string(s.units), s.lastImei, Local(s.lastAt)});
+        text += Row({s.station, StationStateName(s.state), std::to_string(s.units), s.lastImei,
+                     ToUtf8(LocalRecordTime(s.lastAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"), QString()))});
     text += "\r\n" + Row({"hour", "units_done"});
-    const QDateTime first = QDateTime::fromString(FromUtf8(f.hourlyFrom), Qt::ISODateWithMs).toLocalTime();
+    const QDateTime first = ParseRecordTime(f.hourlyFrom).toLocalTime();
     for (std::size_t i = 0; i < f.hourly.size(); ++i)
         text += Row({ToUtf8(first.addSecs(3600 * qint64(i)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
                      std::to_string(f.hourly[i])});
@@ -144,7 +140,8 @@ bool WriteLineReportPdf(const LineReport& report, const QString& file, QString& 
                        Tr("%1　%2　%3 台　最近 %4 %5")
                            .arg(FromUtf8(s.station), StationStateText(s.state))
                            .arg(s.units)
-                           .arg(FromUtf8(s.lastImei), FromUtf8(Local(s.lastAt))));
+                           .arg(FromUtf8(s.lastImei),
+                                LocalRecordTime(s.lastAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"), QString())));
             y += small;
             if (y > page.height() * 0.3)
                 break;  // the page keeps room for the bars
@@ -159,13 +156,10 @@ bool WriteLineReportPdf(const LineReport& report, const QString& file, QString& 
             PaintChart(p, QRectF(0, y, page.width(), height), kind, bars, colour);
             y += height + small;
         };
-        std::vector<ChartBar> hourly;
-        for (const auto& [label, value] : HourlyBars(f))
-            hourly.push_back({label, value});
         const qreal rest = page.height() - y;
-        section(Tr("每小时完成（近24小时）"), rest * 0.28, ChartKind::Columns, hourly, QColor(0x2e, 0x7d, 0x32));
-        section(Tr("失败按工序"), rest * 0.18, ChartKind::Rows, Bars(f.byStage, true), QColor(0xc6, 0x28, 0x28));
-        section(Tr("失败原因（前十）"), page.height() - y - small * 3, ChartKind::Rows, Bars(f.byReason, false),
+        section(Tr("每小时完成（近24小时）"), rest * 0.28, ChartKind::Columns, HourlyBars(f), QColor(0x2e, 0x7d, 0x32));
+        section(Tr("失败按工序"), rest * 0.18, ChartKind::Rows, FailureBars(f.byStage, true), QColor(0xc6, 0x28, 0x28));
+        section(Tr("失败原因（前十）"), page.height() - y - small * 3, ChartKind::Rows, FailureBars(f.byReason, false),
                 QColor(0xe6, 0x51, 0x00));
         if (!p.end()) {
             error = Tr("PDF 写不成");

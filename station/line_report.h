@@ -4,6 +4,7 @@
 #pragma once
 
 #include "provision/line_figures.h"
+#include "station/line_charts.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,4 +28,6 @@ bool WriteLineReportPdf(const LineReport& report, const QString& file, QString& 
 QString StationStateText(StationState state);  // 工作中, 空闲, 故障
 QString YieldText(const LineFigures& f);       // "91.7%" or "—"
 // The hourly bars with their local hours as labels.
-std::vector<std::pair<QString, qint64>> HourlyBars(const LineFigures& f);
+std::vector<ChartBar> HourlyBars(const LineFigures& f);
+// Failures as bars: stages in the station's words, reasons in Chinese where the table knows them.
+std::vector<ChartBar> FailureBars(const std::vector<FigureCount>& counts, bool stages);
