@@ -221,9 +221,10 @@ bool FirstPass(Runner& run, const FiguresQuery& query, LineFigures& f)
     for (QString& term : w.terms)
         term = QStringLiteral("f.") + term;
     w.terms << QStringLiteral("f.imei IS NOT NULL")
+            // A scalar subquery, one index step per row: a join would read the whole table.
             << QStringLiteral(
-                   "NOT EXISTS (SELECT 1 FROM %1 e WHERE e.imei = f.imei AND (e.started_at < f.started_at "
-                   "OR (e.started_at = f.started_at AND e.attempt < f.attempt)))");
+                   "f.attempt = (SELECT e.attempt FROM %1 e WHERE e.imei = f.imei "
+                   "ORDER BY e.started_at, e.attempt LIMIT 1)");
     return run.Rows(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN f.result = 'done' THEN 1 ELSE 0 END), 0) "
                                    "FROM %1 f") +
                         w.Text(),
