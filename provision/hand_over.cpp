@@ -9,9 +9,14 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QMutex>
+#ifdef KX9_HAVE_NETWORK
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#else
+class QNetworkAccessManager;
+class QNetworkReply;
+#endif
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -64,6 +69,15 @@ std::string HandOverTarget::Display() const
     return IsUrl() ? ToUtf8(url.toDisplayString(QUrl::RemoveUserInfo)) : ToUtf8(QDir::toNativeSeparators(folder));
 }
 
+bool HandOverByUrl()
+{
+#ifdef KX9_HAVE_NETWORK
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::optional<HandOverTarget> ParseHandOverTarget(std::string_view text, std::string& error)
 {
     const QString s = FromUtf8(text).trimmed();
@@ -73,6 +87,10 @@ std::optional<HandOverTarget> ParseHandOverTarget(std::string_view text, std::st
         const QUrl url(s, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty()) {
             error = "not a URL: " + std::string(text);
+            return std::nullopt;
+        }
+        if (!HandOverByUrl()) {
+            error = "this build hands over to a folder only (its Qt has no network module)";
             return std::nullopt;
         }
         if (!url.userInfo().isEmpty()) {
@@ -124,7 +142,9 @@ struct HandOver::Worker {
             return false;
         }
         Count();
+#ifdef KX9_HAVE_NETWORK
         network = new QNetworkAccessManager(context);
+#endif
         retry = new QTimer(context);
         retry->setSingleShot(true);
         QObject::connect(retry, &QTimer::timeout, context, [this] { Pump(); });
@@ -133,6 +153,7 @@ struct HandOver::Worker {
 
     void Close()
     {
+#ifdef KX9_HAVE_NETWORK
         if (reply) {
             reply->disconnect();
             reply->abort();  // stays in the spool: delivered again later (the attempt is its key)
@@ -141,6 +162,7 @@ struct HandOver::Worker {
         }
         delete network;
         network = nullptr;
+#endif
         delete retry;
         retry = nullptr;
         {
@@ -207,6 +229,7 @@ struct HandOver::Worker {
             std::string error;
             return WriteFile(name, body, error) ? Delivered(seq) : (Problem(error), Again());
         }
+#ifdef KX9_HAVE_NETWORK
         QNetworkRequest request(owner->target_.url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         request.setTransferTimeout(30000);
@@ -222,6 +245,7 @@ struct HandOver::Worker {
                            : owner->target_.Display() + ": " + ToUtf8(done->errorString()));
             Again();
         });
+#endif
     }
 
     bool WriteFile(const QString& name, const QByteArray& body, std::string& error)

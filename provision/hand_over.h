@@ -38,6 +38,9 @@ struct HandOverTarget {
     std::string Display() const;
 };
 
+// Whether this build hands over to URLs (its Qt has the network module).
+bool HandOverByUrl();
+
 // A URL (http://, https://) or a folder that exists. nullopt with error set otherwise; a URL
 // that carries a user or a password is refused (it would be kept in the spool in the clear).
 std::optional<HandOverTarget> ParseHandOverTarget(std::string_view text, std::string& error);

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#ifdef KX9_HAVE_NETWORK
 #include <QTcpServer>
 #include <QTcpSocket>
+#endif
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +36,7 @@ UnitRecord Attempt(int n, const char* result = "done")
     return r;
 }
 
+#ifdef KX9_HAVE_NETWORK
 // A receiver of POSTs that answers from a script (then 200), and keeps the bodies it answered 2xx.
 class Receiver {
 public:
@@ -86,6 +89,8 @@ std::string AttemptOf(const QByteArray& json)
     return QJsonDocument::fromJson(json).object().value("attempt").toString().toStdString();
 }
 
+#endif
+
 TEST(HandOver, TheJsonIsTheRecordTypedWithItsSchemaAndNoCredential)
 {
     UnitRecord r = Attempt(1, "failed");
@@ -105,7 +110,7 @@ TEST(HandOver, TheJsonIsTheRecordTypedWithItsSchemaAndNoCredential)
     std::string error;
     for (const char* bad : {"http://user:pw@127.0.0.1/x", "/no/such/folder/here", ""})
         EXPECT_FALSE(ParseHandOverTarget(bad, error)) << bad;
-    EXPECT_TRUE(ParseHandOverTarget("https://mes.example/records", error));
+    EXPECT_EQ(ParseHandOverTarget("https://mes.example/records", error).has_value(), HandOverByUrl());
 }
 
 TEST(HandOver, AFolderGetsOneFilePerAttemptInTimeOrderNeverOverwritten)
@@ -137,6 +142,7 @@ TEST(HandOver, AFolderGetsOneFilePerAttemptInTimeOrderNeverOverwritten)
     EXPECT_EQ(QJsonDocument::fromJson(third.readAll()).object().value("result").toString(), "done");
 }
 
+#ifdef KX9_HAVE_NETWORK
 TEST(HandOver, AUrlThatFailsTwiceGetsEveryAttemptOnceInOrder)
 {
     QTemporaryDir dir;
@@ -187,5 +193,7 @@ TEST(HandOver, AReceiverDownDuringTheRunGetsTheAttemptsOnceItIsUp)
         EXPECT_EQ(AttemptOf(receiver.accepted[std::size_t(n - 1)]), Attempt(n).attempt);
     EXPECT_EQ(receiver.requests, 3);
 }
+
+#endif
 
 }  // namespace
