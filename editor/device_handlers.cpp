@@ -3,6 +3,8 @@
 // result, or hands the exchange to the device session; the rules themselves know no widget.
 #include "editor/main_window.h"
 
+#include "editor/pages/field_labels.h"
+
 #include "document/document.h"
 #include "document/fields.h"
 #include "document/file_io.h"
@@ -41,16 +43,17 @@
 
 namespace {
 
-const QString kNoticeCaption = QStringLiteral("提示");
+const char* const kNoticeCaption = QT_TRANSLATE_NOOP("TMainForm", "提示");
 const char* const kPort1OffWriteText =
-    "当前未启用串口1，写入配置可能会导致无法再次设置模块参数！！请务必确认！！，"
-    "按“确定”写入配置，按“取消”终止写入";
-const char* const kRefusedWriteText = "以下参数有误，未写入配置：";
-const char* const kRefusedExportText = "以下参数有误，未导出配置：";
+    QT_TRANSLATE_NOOP("TMainForm",
+                      "当前未启用串口1，写入配置可能会导致无法再次设置模块参数！！请务必确认！！，"
+                      "按“确定”写入配置，按“取消”终止写入");
+const char* const kRefusedWriteText = QT_TRANSLATE_NOOP("TMainForm", "以下参数有误，未写入配置：");
+const char* const kRefusedExportText = QT_TRANSLATE_NOOP("TMainForm", "以下参数有误，未导出配置：");
 constexpr std::size_t kProblemsShown = 8;
 
 // The configuration file dialogs offer "*.txt" under this name.
-const char* const kFileFilter = "配置文件 (*.txt)";
+const char* const kFileFilter = QT_TRANSLATE_NOOP("TMainForm", "配置文件 (*.txt)");
 
 // The refusal of a configuration whose document would be corrupt; true when refused.
 bool RefuseCorruptConfiguration(const char* heading)
@@ -58,11 +61,11 @@ bool RefuseCorruptConfiguration(const char* heading)
     const std::vector<Problem> problems = CheckConfiguration(Model);
     if (problems.empty())
         return false;
-    QString text = QString::fromUtf8(heading);
+    QString text = TMainForm::tr(heading);
     for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
-        text += QLatin1Char('\n') + QString::fromUtf8(problems[i].Text());
+        text += QLatin1Char('\n') + ShownProblem(problems[i]);
     if (problems.size() > kProblemsShown)
-        text += QStringLiteral("\n……（共%1处）").arg(problems.size());
+        text += QCoreApplication::translate("TMainForm", "\n……（共%1处）").arg(problems.size());
     ErrorBox(text);
     return true;
 }
@@ -71,7 +74,7 @@ int TimeoutShown(const QLineEdit* edit) { return ScanDecimal(ToModelText(edit->t
 
 QFileDialog* MakeConfigDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode)
 {
-    auto* dialog = new QFileDialog(parent, QString(), QString(), QString::fromUtf8(kFileFilter));
+    auto* dialog = new QFileDialog(parent, QString(), QString(), TMainForm::tr(kFileFilter));
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setAcceptMode(mode);
     if (mode == QFileDialog::AcceptSave) {
@@ -118,7 +121,10 @@ void TMainForm::Timer2Timer()
             deviceSession->BusyCountdownEnded(status);
         return;
     }
-    LabelReaet->setText(QString::fromStdString(*label));
+    // The status in the window's language, the seconds after it as the countdown gives them.
+    const bool prefixed = label->starts_with(status);
+    LabelReaet->setText((prefixed ? MessageText(status) : QString()) +
+                        FromUtf8(prefixed ? label->substr(status.size()) : *label));
     LabelReaet->show();
 }
 
@@ -141,7 +147,7 @@ void TMainForm::CheckFrameTimeoutMinimum(int itemIndex, int timeout)
     if (!step)
         return;
     EditComTimeout->setText(QString::number(step->newValue));
-    Prompt().Show(kNoticeCaption, QString::fromStdString(step->message), Prompter::Information, false);
+    Prompt().Show(tr(kNoticeCaption), MessageText(step->message), Prompter::Information, false);
 }
 
 void TMainForm::ComboBoxSetComPortChange()
@@ -164,14 +170,14 @@ void TMainForm::ButtonWriteConfigClick()
     const WriteTimeoutResult rules = ApplyWriteTimeoutRules(Model, ComboBoxSetComPort->Position(), T);
     for (const TimeoutStep& step : rules.steps) {
         EditComTimeout->setText(QString::number(step.newValue));
-        Prompt().Show(kNoticeCaption, QString::fromStdString(step.message), Prompter::Information, false);
+        Prompt().Show(tr(kNoticeCaption), MessageText(step.message), Prompter::Information, false);
     }
     if (rules.error) {
         ShowErrorBox(NotAnIntegerText(rules.error->value));
         return;
     }
-    if (rules.port1Disabled && Prompt().Show(FromUtf8(kWarningCaption), QString::fromUtf8(kPort1OffWriteText),
-                                             Prompter::Warning, true) != Prompter::Ok)
+    if (rules.port1Disabled &&
+        Prompt().Show(tr("警告！"), tr(kPort1OffWriteText), Prompter::Warning, true) != Prompter::Ok)
         return;
 
     const std::string command = BuildWriteConfigCommand();
@@ -297,9 +303,9 @@ void TMainForm::redt1ContextMenu(const QPoint& pos)
 void TMainForm::ActionSaveLogClick()
 {
     if (!SaveLogDialog) {
-        SaveLogDialog = new QFileDialog(this, QString(), QString(), QStringLiteral("文本文件 (*.txt)"));
+        SaveLogDialog = new QFileDialog(this, QString(), QString(), tr("文本文件 (*.txt)"));
         SaveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
-        SaveLogDialog->setWindowTitle(QStringLiteral("保存日志"));
+        SaveLogDialog->setWindowTitle(tr("保存日志"));
         SaveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
         SaveLogDialog->setFileMode(QFileDialog::AnyFile);
         SaveLogDialog->setDefaultSuffix(QStringLiteral("txt"));
