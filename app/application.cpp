@@ -65,7 +65,7 @@ void OfferStation(TMainForm& window)
 {
     window.SetStationOpener([] { ShowStationWindow(); });
     // "生产看板…": the line overview, below the station in the same menu.
-    QAction* overview = window.MenuProduction->addAction(QStringLiteral("生产看板…"));
+    QAction* overview = window.MenuProduction->addAction(QCoreApplication::translate("TMainForm", "生产看板…"));
     overview->setObjectName(QStringLiteral("MenuLineOverview"));
     QObject::connect(overview, &QAction::triggered, &window, [] { ShowLineOverview(); });
 }
