@@ -339,8 +339,12 @@ bool RecordStore::Store(const UnitRecord& r, std::string& error)
             continue;
         QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
         QSqlError failure;
-        if (WriteRow(db, r, failure))
+        if (WriteRow(db, r, failure)) {
+            // Who watches the line (LISTEN) hears of it at once.
+            if (where_.postgres)
+                QSqlQuery(db).exec(QStringLiteral("NOTIFY %1").arg(QLatin1String(kTable)));
             return true;
+        }
         error = where_.Display() + ": " + ErrorText(failure);
     }
     return false;

@@ -72,8 +72,8 @@ public:
     // an older table is read as it is).
     static std::unique_ptr<RecordStore> Open(const RecordsLocation& where, bool create, std::string& error);
 
-    // Writes r whole: a new row, or the row of r.attempt replaced. A lost connection is opened
-    // again once before the write counts as failed.
+    // Writes r whole: a new row, or the row of r.attempt replaced (PostgreSQL: then NOTIFY on the
+    // table's name). A lost connection is opened again once before the write counts as failed.
     bool Store(const UnitRecord& r, std::string& error);
 
     // The most recent record of the IMEI (by start time), if any.

@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QThread>
 
 LineFiguresSource::LineFiguresSource(RecordsLocation where)
@@ -24,6 +26,29 @@ LineFiguresSource::~LineFiguresSource()
     worker_.reset();
 }
 
+void LineFiguresSource::WatchChanges(QObject* context, std::function<void()> changed)
+{
+    changedContext_ = context;
+    changed_ = std::move(changed);
+}
+
+void LineFiguresSource::Listen()
+{
+    std::string error;
+    store_->Query(
+        [this](QSqlDatabase& db, std::string&) {
+            QSqlDriver* driver = db.driver();
+            if (driver->subscribedToNotifications().contains(QLatin1String(kRecordsTable)) ||
+                !driver->subscribeToNotification(QLatin1String(kRecordsTable)))
+                return true;  // without it the regular refresh still comes
+            QObject::connect(driver, &QSqlDriver::notification, worker_.get(), [this] {
+                QMetaObject::invokeMethod(changedContext_, [changed = changed_] { changed(); });
+            });
+            return true;
+        },
+        error);
+}
+
 bool LineFiguresSource::Refresh(FiguresQuery query, QObject* context, Done done)
 {
     if (busy_.exchange(true))
@@ -31,8 +56,11 @@ bool LineFiguresSource::Refresh(FiguresQuery query, QObject* context, Done done)
     QMetaObject::invokeMethod(worker_.get(), [this, query = std::move(query), context, done = std::move(done)] {
         std::string error;
         std::optional<LineFigures> figures;
-        if (!store_)
+        if (!store_) {
             store_ = RecordStore::Open(where_, false, error);
+            if (store_ && where_.postgres && changed_)
+                Listen();
+        }
         if (store_) {
             figures = ComputeLineFigures(*store_, query, error);
             if (!figures)

@@ -30,12 +30,19 @@ public:
     // while the previous refresh still runs.
     bool Refresh(FiguresQuery query, QObject* context, Done done);
     bool Busy() const { return busy_; }
+    // changed runs on context's thread whenever a station says it wrote a record (PostgreSQL's
+    // LISTEN/NOTIFY); set it before the first refresh.
+    void WatchChanges(QObject* context, std::function<void()> changed);
     const RecordsLocation& Where() const { return where_; }
 
 private:
+    void Listen();  // on the thread, with the store open
+
     RecordsLocation where_;
     std::unique_ptr<QThread> thread_;
     std::unique_ptr<QObject> worker_;     // lives on thread_
     std::unique_ptr<RecordStore> store_;  // used on thread_ only
     std::atomic<bool> busy_{false};
+    QObject* changedContext_ = nullptr;
+    std::function<void()> changed_;
 };

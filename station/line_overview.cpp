@@ -72,6 +72,9 @@ LineOverview::LineOverview(const RecordsLocation& where, QWidget* parent) : QWid
     Build();
     SetRecords(where);
     connect(&timer_, &QTimer::timeout, this, &LineOverview::RefreshNow);
+    soon_.setSingleShot(true);
+    soon_.setInterval(250);
+    connect(&soon_, &QTimer::timeout, this, &LineOverview::RefreshNow);
     timer_.start(kRefresh);
     RefreshNow();
 }
@@ -79,6 +82,7 @@ LineOverview::LineOverview(const RecordsLocation& where, QWidget* parent) : QWid
 LineOverview::~LineOverview()
 {
     timer_.stop();
+    soon_.stop();
     // A field that loses its focus while the window goes asks nothing more.
     for (QWidget* w : std::initializer_list<QWidget*>{EditRecords, EditWorkOrder, EditShifts, EditFrom, EditUntil})
         w->disconnect(this);
@@ -224,6 +228,11 @@ void LineOverview::SetRecords(const RecordsLocation& where)
 {
     source_.reset();
     source_ = std::make_unique<LineFiguresSource>(where);
+    // A station's NOTIFY brings the figures at once (a burst of them, once).
+    source_->WatchChanges(this, [this] {
+        if (!soon_.isActive())
+            soon_.start();
+    });
     // Never the password: a URL is shown and remembered without it.
     shownRecords_ = where.postgres ? FromUtf8(where.Display()) : QDir::toNativeSeparators(FromUtf8(where.path));
     EditRecords->setText(shownRecords_);

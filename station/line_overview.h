@@ -78,6 +78,7 @@ private:
 
     std::unique_ptr<LineFiguresSource> source_;
     QTimer timer_;
+    QTimer soon_;  // after a station's NOTIFY
     QWidget* tileArea_ = nullptr;
     QGridLayout* tileGrid_ = nullptr;
     std::map<std::string, QLabel*> tiles_;

@@ -222,11 +222,24 @@ TEST(LineOverview, ThreeStationsAtOnceReadByARoleThatMayOnlySelect)
     EXPECT_TRUE(overview.LabelDone->text().contains(QString::number(expected.done)));
     EXPECT_FALSE(overview.EditRecords->text().contains("viewer-pw"));
 
+    // A station's new record comes at once (NOTIFY), not at the next regular refresh.
+    overview.SetRefreshInterval(std::chrono::hours(1));
+    {
+        auto station = RecordStore::Open(owner, false, error);
+        ASSERT_TRUE(station) << error;
+        UnitRecord r = Records("line-B", now).back();
+        r.attempt = NewAttemptId();
+        r.imei = "861234567800099";
+        ASSERT_TRUE(station->Store(r, error)) << error;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overview.Shown().done == expected.done + 1; }, kPatienceMs));
+    overview.SetRefreshInterval(std::chrono::milliseconds(200));
+
     // The database goes away: the overview says so and keeps the last figures; it comes back.
     server.Stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return overview.Failing(); }, kPatienceMs));
     EXPECT_TRUE(overview.LabelStatus->text().contains(QString::fromUtf8("记录读不出")));
-    EXPECT_EQ(overview.Shown().done, expected.done);
+    EXPECT_EQ(overview.Shown().done, expected.done + 1);
     ASSERT_TRUE(server.Resume());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !overview.Failing(); }, kPatienceMs));
     EXPECT_TRUE(overview.LabelStatus->text().contains(QString::fromUtf8("更新于")));
