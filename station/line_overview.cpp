@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -221,7 +222,7 @@ void LineOverview::Build()
     addAction(fullScreen);
     connect(fullScreen, &QAction::triggered, this, [this] { isFullScreen() ? showNormal() : showFullScreen(); });
     ScaleFonts();
-    resize(1200, 800);
+    resize(QSize(1200, 800).boundedTo(screen()->availableSize()));
 }
 
 void LineOverview::SetRecords(const RecordsLocation& where)
