@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,6 +261,24 @@ std::optional<std::string> TimeStamp(const QCheckBox* timeStep)
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
+// The standard entries name their keys in their texts ("全选(&A)\tCtrl+A"). A key that the window
+// gives to one of its own actions (Ctrl+A is 关于) does not do what the entry says: it is left out
+// of the text, and the entry stays.
+void DropKeysTakenByTheWindow(QMenu* menu, const QWidget* window)
+{
+    QList<QKeySequence> taken;
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        if (!menu->actions().contains(action))
+            taken += action->shortcuts();
+    }
+    for (QAction* action : menu->actions()) {
+        const QString text = action->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        if (tab >= 0 && taken.contains(QKeySequence(text.mid(tab + 1), QKeySequence::NativeText)))
+            action->setText(text.left(tab));
+    }
+}
+
 }  // namespace
 
 void TMainForm::LogTransmit(const QByteArray& data)
@@ -283,6 +302,7 @@ void TMainForm::ButtonClearClick() { deviceSession->View().Clear(); }
 QMenu* TMainForm::CreateLogContextMenu(const QPoint& pos)
 {
     QMenu* menu = redt1->createStandardContextMenu(pos);
+    DropKeysTakenByTheWindow(menu, this);
     menu->addSeparator();
     menu->addAction(ActionSaveLog);
     ActionSaveLog->setEnabled(!redt1->document()->isEmpty() || deviceSession->View().HasPending());

@@ -4,6 +4,7 @@
 
 #include "editor/widgets/contact_link.h"
 #include "editor/widgets/edit_list.h"
+#include "editor/widgets/menu_keys.h"
 #include "editor/pages/field_labels.h"
 #include "editor/pages/layout_kit.h"
 #include "editor/pages/page_focus.h"
@@ -119,6 +120,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     BuildFrame();
     new PageFocusKeeper(pgc1);
+    EnableMenuKeys(*this);
     // Ctrl+A is the About shortcut everywhere in the window, edits included.
     qApp->installEventFilter(new AboutShortcutKeeper(this));
 

@@ -104,6 +104,9 @@ public:
 signals:
     // A command or the write went out (SendCommand, SendWrite).
     void CommandSent();
+    // A manual send of the user's is about to pass its guard (the send button, a quick command,
+    // a file): a timed send gives way to it.
+    void ManualSendStarting();
     // The countdown of a send ran out (after the note of a command without reply).
     void SendCountdownEnded();
     // A reply of the device (a package that is no document), its bytes as received.

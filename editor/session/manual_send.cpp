@@ -29,6 +29,7 @@ std::optional<std::string> SendBoxBytes(const TMainForm& form)
 
 std::optional<QByteArray> SendManually(TMainForm& form, const std::function<std::optional<std::string>()>& prepare)
 {
+    emit form.deviceSession->ManualSendStarting();
     std::string data;
     SendGuardHooks hooks = form.deviceSession->GuardBoxes(false);
     hooks.prepare = [&] {

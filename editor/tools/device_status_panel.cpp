@@ -102,8 +102,11 @@ DeviceStatusPanel::DeviceStatusPanel(TMainForm& form, QWidget* parent) : QWidget
     connect(form_.deviceSession, &DeviceSession::ReplyReceived, this,
             [this](const QByteArray& reply) { Guarded([&] { Reply(reply); }); });
     connect(form_.deviceSession, &DeviceSession::SendCountdownEnded, this, [this] { Guarded([&] { Silence(); }); });
-    connect(form_.YbCommDevice1, &TYbCommDevice::PortLost, this,
-            [this] { Stop(QStringLiteral("串口已断开，查询中止")); });
+    // Only a run under way ends with the port: a port lost before says nothing here.
+    connect(form_.YbCommDevice1, &TYbCommDevice::PortLost, this, [this] {
+        if (run_.Running())
+            Stop(QStringLiteral("串口已断开，查询中止"));
+    });
 }
 
 QString DeviceStatusPanel::ShownValue(DeviceQuery query) const
@@ -112,6 +115,21 @@ QString DeviceStatusPanel::ShownValue(DeviceQuery query) const
         if (kDeviceQueries[i].query == query)
             return values_[i]->text();
     return {};
+}
+
+void DeviceStatusPanel::ShowSignalSample(int csq)
+{
+    QLabel* label = values_[1];
+    SetTone(label, palette().color(QPalette::WindowText));
+    label->setText(QStringLiteral("CSQ %1").arg(csq));
+    ShowCsqFigures(csq);
+}
+
+void DeviceStatusPanel::ShowCsqFigures(std::optional<int> csq)
+{
+    const std::optional<int> dbm = csq ? CsqToDbm(*csq) : std::nullopt;
+    dbm_->setText(dbm ? QStringLiteral("%1 dBm").arg(*dbm) : csq ? QStringLiteral("未知") : QString());
+    Bars->SetCsq(csq);
 }
 
 void DeviceStatusPanel::ButtonQueryAllClick()
@@ -215,9 +233,7 @@ void DeviceStatusPanel::ShowFact(const FactRun::Fact& fact)
             fact.state == FactRun::State::Answered ? CsqOf(fact.value) : std::optional<int>();
         if (csq)
             text = QStringLiteral("CSQ %1").arg(*csq);
-        const std::optional<int> dbm = csq ? CsqToDbm(*csq) : std::nullopt;
-        dbm_->setText(dbm ? QStringLiteral("%1 dBm").arg(*dbm) : csq ? QStringLiteral("未知") : QString());
-        Bars->SetCsq(csq);
+        ShowCsqFigures(csq);
     } else if (fact.query == DeviceQuery::Location) {
         positionText_.clear();
         if (fact.state == FactRun::State::Answered) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -31,6 +32,9 @@ public:
     QString ShownValue(DeviceQuery query) const;
     bool Running() const { return run_.Running(); }
 
+    // A signal sample of the monitor's: the signal row shows it.
+    void ShowSignalSample(int csq);
+
     void ButtonQueryAllClick();
     void ButtonCopyPositionClick();
 
@@ -41,6 +45,7 @@ private:
     void Stop(const QString& why);
     void ShowFacts();
     void ShowFact(const FactRun::Fact& fact);
+    void ShowCsqFigures(std::optional<int> csq);
 
     TMainForm& form_;
     FactRun run_;

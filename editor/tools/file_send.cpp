@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -24,8 +25,12 @@ FileSend::FileSend(TMainForm& form, QWidget* controlsParent) : QObject(&form), f
     ProgressSendFile = new QProgressBar(controlsParent);
     ProgressSendFile->setObjectName(QStringLiteral("ProgressSendFile"));
     ProgressSendFile->setRange(0, 1000);
-    ProgressSendFile->setTextVisible(true);
+    // The figures go beside the bar, which has no room for them on a narrow window.
+    ProgressSendFile->setTextVisible(false);
+    ProgressSendFile->setMinimumWidth(24);
     ProgressSendFile->hide();
+    LabelSendFileProgress = MakeLabel(controlsParent, QString(), "LabelSendFileProgress");
+    LabelSendFileProgress->hide();
     ButtonCancelSendFile = MakeButton(controlsParent, "ButtonCancelSendFile", QStringLiteral("取消"));
     ButtonCancelSendFile->hide();
 
@@ -80,9 +85,15 @@ bool FileSend::Send(const QString& fileName)
     const PortSettings settings = ParsePortParams(form_.YbCommDevice1->PortParams(), PortSettings{});
     pacer_.emplace(LineBytesPerSecond(settings), static_cast<std::size_t>(data_.size()), SendPacer::Clock::now());
     form_.LogNote(QStringLiteral("（开始发送文件 %1：%2 字节）").arg(name_).arg(data_.size()));
-    ProgressSendFile->setValue(0);
-    ProgressSendFile->setFormat(QStringLiteral("%1 / %2 字节").arg(0).arg(data_.size()));
+    // As wide as the text will ever be: the figures never wrap, clip or make the row jump.
+    const qsizetype total = data_.size();
+    LabelSendFileProgress->setMinimumWidth(
+        LabelSendFileProgress->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1 字节").arg(total)) +
+        LabelSendFileProgress->contentsMargins().left() + LabelSendFileProgress->contentsMargins().right() + 2);
+    ShowProgress(0, static_cast<std::size_t>(total));
+    emit RunningChanged(true);
     ProgressSendFile->show();
+    LabelSendFileProgress->show();
     ButtonCancelSendFile->show();
     ButtonSendFile->setEnabled(false);
     timer_.start();
@@ -112,9 +123,7 @@ void FileSend::Tick()
         AddToCounter(TxByteCount, n);
         pacer_->Sent(n);
         StartSendCountdown();  // busy while the file goes, and five seconds after
-        const std::size_t sent = pacer_->SentBytes();
-        ProgressSendFile->setValue(static_cast<int>(sent * 1000 / pacer_->Total()));
-        ProgressSendFile->setFormat(QStringLiteral("%1 / %2 字节").arg(sent).arg(pacer_->Total()));
+        ShowProgress(pacer_->SentBytes(), pacer_->Total());
     }
     if (pacer_->Done())
         Finish(End::Done);
@@ -145,6 +154,14 @@ void FileSend::Finish(End end)
     }
     data_.clear();
     ProgressSendFile->hide();
+    LabelSendFileProgress->hide();
     ButtonCancelSendFile->hide();
     ButtonSendFile->setEnabled(true);
+    emit RunningChanged(false);
+}
+
+void FileSend::ShowProgress(std::size_t sent, std::size_t total)
+{
+    ProgressSendFile->setValue(total > 0 ? static_cast<int>(sent * 1000 / total) : 0);
+    LabelSendFileProgress->setText(QStringLiteral("%1 / %2 字节").arg(sent).arg(total));
 }

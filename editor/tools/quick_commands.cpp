@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -199,20 +200,34 @@ void QuickCommandPanel::ButtonQuickExportClick()
 bool QuickCommandPanel::ImportFile(const QString& fileName)
 {
     QFile file(fileName);
+    const QString name = QFileInfo(fileName).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
-        ErrorBox(QStringLiteral("无法读取文件：%1").arg(file.errorString()));
+        ErrorBox(QStringLiteral("无法读取快捷指令文件 %1：%2").arg(name, file.errorString()));
         return false;
     }
     const QuickCommandsRead read = QuickCommandsFromJson(file.read(kMaxQuickCommandFileBytes + 1));
     if (!read.ok()) {
-        ErrorBox(read.error);
+        ErrorBox(QStringLiteral("无法导入快捷指令文件 %1：%2").arg(name, read.error));
         return false;
     }
     QList<QuickCommand> merged = commands_;
-    for (const QuickCommand& c : read.commands)
-        if (!merged.contains(c) && merged.size() < kMaxQuickCommands)
+    qsizetype known = 0, full = 0;
+    for (const QuickCommand& c : read.commands) {
+        if (merged.contains(c))
+            ++known;
+        else if (merged.size() >= kMaxQuickCommands)
+            ++full;
+        else
             merged.append(c);
+    }
+    const qsizetype added = merged.size() - commands_.size();
     SetCommands(std::move(merged));
+    QString text = QStringLiteral("已从 %1 导入 %2 条快捷指令。").arg(name).arg(added);
+    if (known > 0)
+        text += QStringLiteral("%1 条已在列表中，未重复添加。").arg(known);
+    if (full > 0)
+        text += QStringLiteral("列表已满 %1 条，%2 条未添加。").arg(kMaxQuickCommands).arg(full);
+    Prompt().Show(QStringLiteral("提示"), text, Prompter::Information, false);
     return true;
 }
 

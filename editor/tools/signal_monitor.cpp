@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kDefaultIntervalS = 2;
@@ -92,9 +94,12 @@ SignalMonitor::SignalMonitor(TMainForm& form, std::function<QString()> lineBusy,
     ShowSamples();
 }
 
+const QWidget* SignalMonitor::OwnDialog() const { return exportDialog_; }
+
 void SignalMonitor::CheckBoxSignalMonitorClick()
 {
     pollSent_.reset();
+    unanswered_ = 0;
     if (!CheckBoxSignalMonitor->isChecked()) {
         poll_.stop();
         LabelMonitorState->setText(QStringLiteral("已停止"));
@@ -114,14 +119,20 @@ void SignalMonitor::PollTick()
 {
     if (!CheckBoxSignalMonitor->isChecked())
         return;
+    // A poll still without answer at the next tick got none: a gap in the plot.
+    if (std::exchange(pollSent_, std::nullopt))
+        ++unanswered_;
     const QString busy = lineBusy_();
     if (!busy.isEmpty()) {
         LabelMonitorState->setText(QStringLiteral("已暂停：%1，空闲后继续").arg(busy));
         return;
     }
-    // A poll still without answer at the next tick got none: a gap in the plot.
     pollSent_ = NowMs();
-    LabelMonitorState->setText(QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
+    if (unanswered_ >= kSilentPolls)
+        LabelMonitorState->setText(QStringLiteral("设备无应答：已连续 %1 次查询没有回答，继续查询").arg(unanswered_));
+    else
+        LabelMonitorState->setText(
+            QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
     form_.deviceSession->SendPoll(ToByteArray(QueryInfo(DeviceQuery::Csq).command) + "\r\n");
 }
 
@@ -136,8 +147,12 @@ void SignalMonitor::Reply(const QByteArray& reply)
         if (!csq)
             continue;
         pollSent_.reset();
+        if (std::exchange(unanswered_, 0) >= kSilentPolls)
+            LabelMonitorState->setText(
+                QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
         history_.Add({NowMs(), *csq});
         ShowSamples();
+        emit SampleTaken(*csq);
         return;
     }
 }

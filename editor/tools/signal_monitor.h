@@ -3,7 +3,8 @@
 // out as CSV through the export's safe write. It asks only while the line is free: never with
 // the port closed or lost, after a command of the user until its countdown has run out, while a
 // write or its read-back is under way, nor while another addition uses the line; it goes on by
-// itself once the line is free again.
+// itself once the line is free again. Three polls in a row without answer read "设备无应答"; it
+// goes on asking. Its own file dialog does not pause it.
 #pragma once
 
 #include "link/signal_history.h"
@@ -41,12 +42,19 @@ public:
     const SignalHistory& History() const { return history_; }
     // A poll waits for its answer.
     bool Polling() const { return pollSent_.has_value(); }
+    // The export's dialog, once made.
+    const QWidget* OwnDialog() const;
+    static constexpr int kSilentPolls = 3;
 
     void CheckBoxSignalMonitorClick();
     void ButtonExportSignalClick();
     void ButtonClearSignalClick();
     // One tick of the poll timer: a poll goes out when the line is free.
     void PollTick();
+
+signals:
+    // A poll was answered with this CSQ.
+    void SampleTaken(int csq);
 
 private:
     void Reply(const QByteArray& reply);
@@ -58,5 +66,6 @@ private:
     QTimer poll_;
     QTimer repaint_;  // the plot moves on with the clock
     std::optional<std::int64_t> pollSent_;
+    int unanswered_ = 0;
     QFileDialog* exportDialog_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "editor/widgets/memo.h"
 #include "editor/session/manual_send.h"
 #include "editor/widgets/prompter.h"
+#include "link/busy_countdown.h"
+#include "link/link_state.h"
 #include "link/serial_component.h"
 
 #include <QCheckBox>
@@ -31,7 +33,7 @@ TimedSend::TimedSend(TMainForm& form, QWidget* controlsParent) : QObject(&form),
     connect(SpinBoxTimedSendInterval, &QSpinBox::valueChanged, this, [this](int ms) { timer_.setInterval(ms); });
     // Anything else that goes out ends the repeats.
     connect(form_.deviceSession, &DeviceSession::CommandSent, this, &TimedSend::Stop);
-    connect(form_.ButtonSend, &QPushButton::clicked, this, &TimedSend::Stop);
+    connect(form_.deviceSession, &DeviceSession::ManualSendStarting, this, &TimedSend::GiveWay);
     connect(form_.YbCommDevice1, &TYbCommDevice::PortLost, this, &TimedSend::Stop);
 }
 
@@ -41,6 +43,16 @@ void TimedSend::Stop()
     data_.clear();
     const QSignalBlocker block(CheckBoxTimedSend);
     CheckBoxTimedSend->setChecked(false);
+}
+
+void TimedSend::GiveWay()
+{
+    if (!Running())
+        return;
+    Stop();
+    // Every other send stops the repeats, so a send countdown running now is the timed send's.
+    if (BusyStatusText == kStatusCommunicating)
+        BusyCountdown = 0;
 }
 
 void TimedSend::CheckBoxTimedSendClick()

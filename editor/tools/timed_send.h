@@ -1,7 +1,9 @@
 // Timed send: with "定时发送" checked the send box's content goes out as a manual send (its guard,
 // its countdown), then again every interval (10 ms or more) as it was at the start, counted and
 // logged like every manual send, while the port keeps up. It stops when the box is unchecked, the
-// port closes or is lost, or anything else is sent: a command, the write, a manual send.
+// port closes or is lost, or anything else is sent: a command, the write, a manual send. A manual
+// send of the user's (the send button, a quick command, a file) goes out at once: the timed
+// send's own countdown does not hold it.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +29,9 @@ public:
     bool Running() const { return timer_.isActive(); }
     // Ends the repeats and clears the check box.
     void Stop();
+    // A manual send of the user's comes: the repeats end, and the countdown of the timed send's
+    // own first send ends with them. A restart countdown runs on.
+    void GiveWay();
 
     void CheckBoxTimedSendClick();
 

@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -37,6 +38,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -66,8 +68,13 @@ bool InsertAfter(QLayout* layout, QWidget* anchor, QWidget* widget)
     return false;
 }
 
+// While a dock is docked the configuration pages give it their width down to this (each page
+// scrolls), so that the port bar, the command group and the terminal keep theirs.
+constexpr int kPagesYieldWidth = 120;
+constexpr int kDockSeparator = 8;  // the splitter between a dock and the client area, with a margin
+
 // A dock opens beside the window, which grows by the dock's width, when the screen has room for
-// both; else it floats at the right of the screen, so that the window never grows past the screen.
+// both; else inside the window, beside the terminal, where it covers nothing: the pages narrow.
 void ShowBeside(QMainWindow& window, QDockWidget* dock)
 {
     const int width = dock->widget()->sizeHint().width() + 8;
@@ -77,23 +84,33 @@ void ShowBeside(QMainWindow& window, QDockWidget* dock)
             return other != dock && !other->isHidden() && !other->isFloating();
         });
         const QRect screen = window.screen()->availableGeometry();
-        if (besideAlready) {
-            // It joins the open one as a tab.
-        } else if (window.frameGeometry().width() + width > screen.width()) {
-            dock->setFloating(true);
-            dock->resize(width, std::min(window.height(), screen.height()));
-            dock->move(screen.right() - width, std::max(screen.top(), window.geometry().top()));
-        } else {
+        if (!besideAlready && window.frameGeometry().width() + width <= screen.width())
             window.resize(window.width() + width, window.height());
-        }
+        // Else it joins the open one as a tab, or takes the pages' width.
     }
     dock->show();
     dock->raise();
-    if (!dock->isFloating())
-        window.resizeDocks({dock}, {width}, Qt::Horizontal);
+    if (dock->isFloating())
+        return;
+    // No wider than the client area leaves room for: it never scrolls for a dock.
+    int room = width;
+    if (const auto* client = qobject_cast<const QScrollArea*>(window.centralWidget()); client && client->widget())
+        room = window.width() - client->widget()->minimumSizeHint().width() - kDockSeparator;
+    window.resizeDocks({dock}, {std::clamp(room, 0, width)}, Qt::Horizontal);
 }
 
-QDockWidget* MakeDock(QMainWindow& window, const char* name, const QString& title, QWidget* content, QAction*& action,
+// The pages' smallest width: their own while no dock is docked, less while one is (or, showing,
+// is about to be).
+void YieldPages(QMainWindow& window, QWidget* pages, int ownMinimum, const QDockWidget* showing = nullptr)
+{
+    const QList<QDockWidget*> docks = window.findChildren<QDockWidget*>();
+    const bool docked = std::any_of(docks.begin(), docks.end(), [&](const QDockWidget* d) {
+        return (d == showing || !d->isHidden()) && !d->isFloating();
+    });
+    pages->setMinimumWidth(docked ? std::min(ownMinimum, kPagesYieldWidth) : ownMinimum);
+}
+
+QDockWidget* MakeDock(TMainForm& window, const char* name, const QString& title, QWidget* content, QAction*& action,
                       const char* actionName)
 {
     auto* dock = new QDockWidget(title, &window);
@@ -110,12 +127,18 @@ QDockWidget* MakeDock(QMainWindow& window, const char* name, const QString& titl
     action = new QAction(title, &window);
     action->setObjectName(QString::fromLatin1(actionName));
     action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, dock, [&window, dock](bool on) {
-        if (on)
+    const int pagesMinimum = window.pgc1->minimumWidth();
+    const auto yield = [&window, pagesMinimum] { YieldPages(window, window.pgc1, pagesMinimum); };
+    QObject::connect(action, &QAction::triggered, dock, [&window, dock, pagesMinimum](bool on) {
+        if (on) {
+            YieldPages(window, window.pgc1, pagesMinimum, dock);  // first: the layout has the room
             ShowBeside(window, dock);
-        else
+        } else {
             dock->hide();
+        }
     });
+    QObject::connect(dock, &QDockWidget::visibilityChanged, dock, yield);
+    QObject::connect(dock, &QDockWidget::topLevelChanged, dock, yield);
     QObject::connect(dock, &QDockWidget::visibilityChanged, action,
                      [action, dock] { action->setChecked(!dock->isHidden()); });
     return dock;
@@ -182,13 +205,14 @@ void BenchAdditions::BuildStatusDock()
     layout->setContentsMargins(0, 0, 0, 0);
     status = new DeviceStatusPanel(form_, content);
     monitor = new SignalMonitor(
-        form_, [this] { return LineBusyReason(); }, content);
+        form_, [this] { return LineBusyReason(monitor->OwnDialog()); }, content);
     auto* line = new QFrame(content);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(status);
     layout->addWidget(line);
     layout->addWidget(monitor, 1);
+    connect(monitor, &SignalMonitor::SampleTaken, status, &DeviceStatusPanel::ShowSignalSample);
     content->setMinimumWidth(360);
     DockDeviceStatus = MakeDock(form_, "DockDeviceStatus", QStringLiteral("设备状态"), content, ActionDeviceStatus,
                                 "ActionDeviceStatus");
@@ -198,7 +222,7 @@ void BenchAdditions::BuildStatusDock()
 void BenchAdditions::BuildQuickDock()
 {
     quick = new QuickCommandPanel(form_, nullptr);
-    quick->beforeSend = [this] { timed->Stop(); };
+    quick->beforeSend = [this] { timed->GiveWay(); };
     DockQuickCommands = MakeDock(form_, "DockQuickCommands", QStringLiteral("快捷指令"), quick, ActionQuickCommands,
                                  "ActionQuickCommands");
     MenuView->addAction(ActionQuickCommands);
@@ -213,12 +237,19 @@ void BenchAdditions::BuildSendRow()
     layout->setContentsMargins(0, 0, 0, 0);
     timed = new TimedSend(form_, row);
     file = new FileSend(form_, row);
-    file->beforeStart = [this] { timed->Stop(); };
+    file->beforeStart = [this] { timed->GiveWay(); };
     layout->addWidget(timed->CheckBoxTimedSend);
     layout->addWidget(timed->SpinBoxTimedSendInterval);
     layout->addStretch(1);
+    layout->addWidget(file->LabelSendFileProgress);
     layout->addWidget(file->ProgressSendFile, 2);
     layout->addWidget(file->ButtonCancelSendFile);
+    // While a file goes the timed send cannot start (the line is busy): its place goes to the
+    // file's progress.
+    connect(file, &FileSend::RunningChanged, this, [this](bool running) {
+        timed->CheckBoxTimedSend->setVisible(!running);
+        timed->SpinBoxTimedSendInterval->setVisible(!running);
+    });
     layout->addWidget(file->ButtonSendFile);
     if (auto* box = qobject_cast<QBoxLayout*>(form_.grp2->layout()))
         box->addWidget(row);
@@ -237,7 +268,7 @@ void BenchAdditions::BuildFindBar()
     connect(ActionFind, &QAction::triggered, find, &FindBar::Open);
 }
 
-QString BenchAdditions::LineBusyReason() const
+QString BenchAdditions::LineBusyReason(const QWidget* ownDialog) const
 {
     if (!form_.YbCommDevice1->Active())
         return QStringLiteral("串口未打开");
@@ -255,7 +286,7 @@ QString BenchAdditions::LineBusyReason() const
         return QStringLiteral("正在定时发送");
     if (file->Running())
         return QStringLiteral("正在发送文件");
-    if (QApplication::activeModalWidget())
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != ownDialog)
         return QStringLiteral("对话框未关闭");
     return {};
 }

@@ -49,8 +49,9 @@ public:
     QAction* ActionFind = nullptr;          // Ctrl+F
     QAction* ActionSaveDocument = nullptr;  // "另存为配置文件…"
 
-    // Why the line is not free for a query of the tool's own now; empty when it is.
-    QString LineBusyReason() const;
+    // Why the line is not free for a query of the tool's own now; empty when it is. ownDialog, a
+    // dialog of the asking tool itself, does not hold the line while it is open.
+    QString LineBusyReason(const QWidget* ownDialog = nullptr) const;
     // The configuration document received last, as received; empty when none was.
     const QByteArray& LastDocument() const { return lastDocument_; }
 

@@ -1,12 +1,17 @@
 // The window on the screen it is given (KX9_TEST_SCREEN, QT_SCALE_FACTOR; CTest runs these
-// tests also on 1024 x 768 and on 1366 x 768 at 125 %, in Chinese and in English): it opens within the screen, at its
-// own size where there is room, and on every page, with every panel a page can show, each control is visible or can be
-// scrolled into view, and no two controls overlap.
+// tests also on 1024 x 768 and on 1366 x 768 at 125 %, in Chinese and in English): it opens
+// within the screen, at its own size where there is room, and on every page, with every panel a
+// page can show, each control is visible or can be scrolled into view, and no two controls
+// overlap. A dock, opened, covers no control of the port bar, the command group or the terminal.
 #include "page_driver.h"
 #include "window_fixture.h"
 
+#include "editor/tools/tool_wiring.h"
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -21,6 +26,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -223,6 +229,36 @@ TEST_F(ScreenFitTest, EveryControlOfEveryPageCanBeReachedAndNoneOverlaps)
         ExpectEachReachable(view.name);
         ExpectCaptionsWhole(Controls(), view.name);
     }
+}
+
+TEST_F(ScreenFitTest, ADockOpenedCoversNoControlOfThePortBarTheCommandsOrTheTerminal)
+{
+    QCoreApplication::processEvents();
+    QWidget* portBar = Find<QWidget>("PortBar");
+    ASSERT_NE(portBar, nullptr);
+    const QWidget* areas[] = {portBar, form->grp1, form->grp2};
+    for (QAction* action : {form->bench->ActionDeviceStatus, form->bench->ActionQuickCommands}) {
+        SCOPED_TRACE(action->text().toStdString());
+        action->trigger();
+        QDockWidget* dock =
+            action == form->bench->ActionDeviceStatus ? form->bench->DockDeviceStatus : form->bench->DockQuickCommands;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dock->window()));
+        QCoreApplication::processEvents();
+        const QRect dockOnScreen(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+        for (QWidget* w : Controls()) {
+            if (!std::any_of(std::begin(areas), std::end(areas), [&](const QWidget* a) { return a->isAncestorOf(w); }))
+                continue;
+            const QRect whole(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+            EXPECT_EQ(SeenRect(w), whole) << Describe(w) << " is cut";
+            EXPECT_FALSE(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).intersects(dockOnScreen))
+                << Describe(w) << " is under the dock";
+        }
+        action->trigger();
+        EXPECT_TRUE(dock->isHidden());
+    }
+    // Closed, the pages have their width back.
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->pgc1->minimumWidth(), 300);
 }
 
 }  // namespace
