@@ -17,6 +17,7 @@
 #include "editor/widgets/file_dialogs.h"
 #include "editor/session/manual_send.h"
 #include "editor/widgets/memo.h"
+#include "editor/tools/tool_wiring.h"
 #include "editor/widgets/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
@@ -90,7 +91,24 @@ QFileDialog* MakeConfigDialog(QWidget* parent, const char* name, QFileDialog::Ac
 }  // namespace
 
 // The session lives as long as the window and is wired once, before any handler can run.
-void TMainForm::BuildDeviceSession() { deviceSession = new DeviceSession(this); }
+void TMainForm::BuildDeviceSession()
+{
+    deviceSession = new DeviceSession(*this, redt1, this);
+    connect(deviceSession, &DeviceSession::WriteRequested, this,
+            [this] { Guarded([&] { ButtonWriteConfigClick(); }); });
+}
+
+// The tools are built after the window's own controls and handlers, so their handlers of a shared
+// signal (the busy tick, a reply) run after the window's.
+void TMainForm::BuildTechnicianTools()
+{
+    tools =
+        new TechnicianTools(*this, *deviceSession, {this, grp1, CheckBoxVerifyWrite, grp2, redt1, pgc1, ActionSaveLog});
+}
+
+bool TMainForm::VerifyWrite() const { return CheckBoxVerifyWrite->isChecked(); }
+QString TMainForm::SendBoxText() const { return MemoText(redt2); }
+bool TMainForm::SendBoxHex() const { return CheckBoxTxHex->isChecked(); }
 
 // ---- Command group ------------------------------------------------------------------------------
 
@@ -306,7 +324,7 @@ QMenu* TMainForm::CreateLogContextMenu(const QPoint& pos)
     menu->addSeparator();
     menu->addAction(ActionSaveLog);
     ActionSaveLog->setEnabled(!redt1->document()->isEmpty() || deviceSession->View().HasPending());
-    bench->AddToLogMenu(menu);
+    tools->AddToLogMenu(menu);
     return menu;
 }
 
@@ -375,7 +393,7 @@ void SetTextColour(QPlainTextEdit* edit, LogColour colour)
 
 void TMainForm::ButtonSendClick()
 {
-    SendManually(*this, [this] { return SendBoxBytes(*this); });
+    SendManually(*deviceSession, [this] { return SendBoxBytes(*this); });
 }
 
 void TMainForm::CheckBoxTxHexClick()

@@ -140,7 +140,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     Timer2->setInterval(500);
 
     ConnectHandlers();
-    BuildBenchAdditions();
+    BuildTechnicianTools();
 
     // The contact text goes in after link drawing is set up, as the addresses become links.
     new ContactLinkHighlighter(RichEdit1->document());

@@ -16,12 +16,13 @@
 class QLabel;
 class QPushButton;
 class SignalBarsView;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class DeviceStatusPanel : public QWidget {
     Q_OBJECT
 public:
-    DeviceStatusPanel(TMainForm& form, QWidget* parent);
+    DeviceStatusPanel(WindowHost& host, DeviceSession& session, QWidget* parent);
 
     QPushButton* ButtonQueryAll = nullptr;      // "查询全部"
     QLabel* LabelQueryState = nullptr;          // what the run is doing
@@ -47,7 +48,8 @@ private:
     void ShowFact(const FactRun::Fact& fact);
     void ShowCsqFigures(std::optional<int> csq);
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     FactRun run_;
     // One value label per fact, in the order of kDeviceQueries; the signal has two more.
     std::array<QLabel*, FactRun::kCount> values_{};

@@ -21,7 +21,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class FileSend : public QObject {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
     static constexpr int kTickMs = 10;
 
-    FileSend(TMainForm& form, QWidget* controlsParent);
+    FileSend(WindowHost& host, DeviceSession& session, QWidget* controlsParent);
 
     QPushButton* ButtonSendFile = nullptr;        // "发送文件…"
     QProgressBar* ProgressSendFile = nullptr;     // shown while a file goes out
@@ -56,7 +57,8 @@ private:
     void Finish(End end);
     void ShowProgress(std::size_t sent, std::size_t total);
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     QTimer timer_;
     QByteArray data_;
     QString name_;

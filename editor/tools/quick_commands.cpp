@@ -5,8 +5,8 @@
 #include "document/file_io.h"
 #include "editor/widgets/file_dialogs.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/memo.h"
+#include "editor/session/device_session.h"
 #include "editor/session/manual_send.h"
 #include "editor/widgets/prompter.h"
 #include "link/text_codec.h"
@@ -41,7 +41,8 @@ QString Description(const QuickCommand& c)
 
 }  // namespace
 
-QuickCommandPanel::QuickCommandPanel(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form)
+QuickCommandPanel::QuickCommandPanel(WindowHost& host, DeviceSession& session, QWidget* parent)
+    : QWidget(parent), host_(host), session_(session)
 {
     setObjectName(QStringLiteral("QuickCommandPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -118,7 +119,7 @@ bool QuickCommandPanel::SendRow(int row)
     if (beforeSend)
         beforeSend();
     const QuickCommand command = commands_[row];
-    return SendManually(form_,
+    return SendManually(session_,
                         [&]() -> std::optional<std::string> {
                             HexPairResult bytes = QuickCommandBytes(command);
                             if (!bytes.ok()) {
@@ -135,8 +136,8 @@ void QuickCommandPanel::ButtonQuickAddClick()
     if (commands_.size() >= kMaxQuickCommands)
         return;
     QuickCommand start;
-    start.hex = form_.CheckBoxTxHex->isChecked();
-    start.text = MemoText(form_.redt2);  // what the send box holds is the likely candidate
+    start.hex = host_.SendBoxHex();
+    start.text = host_.SendBoxText();  // what the send box holds is the likely candidate
     if (const std::optional<QuickCommand> c = EditCommand(start, QStringLiteral("添加快捷指令"))) {
         commands_.append(*c);
         Store();
@@ -180,7 +181,7 @@ void QuickCommandPanel::MoveCurrent(int by)
 void QuickCommandPanel::ButtonQuickImportClick()
 {
     if (!importDialog_)
-        importDialog_ = MakeFileDialog(&form_, "QuickImportDialog", QStringLiteral("导入快捷指令"), kFileFilter,
+        importDialog_ = MakeFileDialog(host_.Window(), "QuickImportDialog", QStringLiteral("导入快捷指令"), kFileFilter,
                                        QFileDialog::AcceptOpen);
     const QString fileName = RunFileDialog(*importDialog_);
     if (!fileName.isEmpty())
@@ -190,7 +191,7 @@ void QuickCommandPanel::ButtonQuickImportClick()
 void QuickCommandPanel::ButtonQuickExportClick()
 {
     if (!exportDialog_)
-        exportDialog_ = MakeFileDialog(&form_, "QuickExportDialog", QStringLiteral("导出快捷指令"), kFileFilter,
+        exportDialog_ = MakeFileDialog(host_.Window(), "QuickExportDialog", QStringLiteral("导出快捷指令"), kFileFilter,
                                        QFileDialog::AcceptSave, QStringLiteral("json"));
     const QString fileName = RunFileDialog(*exportDialog_);
     if (!fileName.isEmpty())

@@ -4,7 +4,6 @@
 #include "editor/session/device_session.h"
 #include "editor/widgets/file_dialogs.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/prompter.h"
 #include "editor/tools/signal_plot.h"
 #include "link/busy_countdown.h"
@@ -39,8 +38,9 @@ QString Dbm(double dbm, int decimals = 0) { return QStringLiteral("%1 dBm").arg(
 
 }  // namespace
 
-SignalMonitor::SignalMonitor(TMainForm& form, std::function<QString()> lineBusy, QWidget* parent)
-    : QWidget(parent), form_(form), lineBusy_(std::move(lineBusy))
+SignalMonitor::SignalMonitor(WindowHost& host, DeviceSession& session, std::function<QString()> lineBusy,
+                             QWidget* parent)
+    : QWidget(parent), host_(host), session_(session), lineBusy_(std::move(lineBusy))
 {
     setObjectName(QStringLiteral("SignalMonitor"));
     auto* layout = new QVBoxLayout(this);
@@ -88,7 +88,7 @@ SignalMonitor::SignalMonitor(TMainForm& form, std::function<QString()> lineBusy,
     });
     connect(ButtonExportSignal, &QPushButton::clicked, this, [this] { Guarded([&] { ButtonExportSignalClick(); }); });
     connect(ButtonClearSignal, &QPushButton::clicked, this, [this] { ButtonClearSignalClick(); });
-    connect(form_.deviceSession, &DeviceSession::ReplyReceived, this,
+    connect(&session_, &DeviceSession::ReplyReceived, this,
             [this](const QByteArray& reply) { Guarded([&] { Reply(reply); }); });
     repaint_.start();
     ShowSamples();
@@ -133,7 +133,7 @@ void SignalMonitor::PollTick()
     else
         LabelMonitorState->setText(
             QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
-    form_.deviceSession->SendPoll(ToByteArray(QueryInfo(DeviceQuery::Csq).command) + "\r\n");
+    session_.SendPoll(ToByteArray(QueryInfo(DeviceQuery::Csq).command) + "\r\n");
 }
 
 void SignalMonitor::Reply(const QByteArray& reply)

@@ -23,13 +23,14 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class SignalPlot;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class SignalMonitor : public QWidget {
     Q_OBJECT
 public:
     // lineBusy: why the line is not free for a poll now; empty when it is.
-    SignalMonitor(TMainForm& form, std::function<QString()> lineBusy, QWidget* parent);
+    SignalMonitor(WindowHost& host, DeviceSession& session, std::function<QString()> lineBusy, QWidget* parent);
 
     QCheckBox* CheckBoxSignalMonitor = nullptr;  // "开始监测", off at start
     QSpinBox* SpinBoxMonitorInterval = nullptr;  // seconds, 1 to 60
@@ -60,7 +61,8 @@ private:
     void Reply(const QByteArray& reply);
     void ShowSamples();
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     std::function<QString()> lineBusy_;
     SignalHistory history_;
     QTimer poll_;

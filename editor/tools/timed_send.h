@@ -13,7 +13,8 @@
 class QCheckBox;
 class QSpinBox;
 class QWidget;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class TimedSend : public QObject {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
     static constexpr int kMinIntervalMs = 10;
     static constexpr int kDefaultIntervalMs = 1000;
 
-    TimedSend(TMainForm& form, QWidget* controlsParent);
+    TimedSend(WindowHost& host, DeviceSession& session, QWidget* controlsParent);
 
     QCheckBox* CheckBoxTimedSend = nullptr;        // "定时发送", off at start
     QSpinBox* SpinBoxTimedSendInterval = nullptr;  // ms
@@ -38,7 +39,8 @@ public:
 private:
     void Repeat();
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     QTimer timer_;
     QByteArray data_;
 };

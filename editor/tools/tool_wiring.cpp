@@ -10,7 +10,6 @@
 #include "editor/tools/file_send.h"
 #include "editor/tools/find_bar.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/prompter.h"
 #include "editor/tools/quick_commands.h"
 #include "editor/tools/signal_monitor.h"
@@ -30,6 +29,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -41,10 +41,6 @@
 #include <QTabWidget>
 
 #include <algorithm>
-
-// The additions are built after the window's own controls and handlers, so their handlers of a
-// shared signal (the busy tick, a reply) run after the window's.
-void TMainForm::BuildBenchAdditions() { bench = new BenchAdditions(*this); }
 
 namespace {
 
@@ -110,8 +106,8 @@ void YieldPages(QMainWindow& window, QWidget* pages, int ownMinimum, const QDock
     pages->setMinimumWidth(docked ? std::min(ownMinimum, kPagesYieldWidth) : ownMinimum);
 }
 
-QDockWidget* MakeDock(TMainForm& window, const char* name, const QString& title, QWidget* content, QAction*& action,
-                      const char* actionName)
+QDockWidget* MakeDock(QMainWindow& window, QWidget* pages, const char* name, const QString& title, QWidget* content,
+                      QAction*& action, const char* actionName)
 {
     auto* dock = new QDockWidget(title, &window);
     dock->setObjectName(QString::fromLatin1(name));
@@ -127,11 +123,11 @@ QDockWidget* MakeDock(TMainForm& window, const char* name, const QString& title,
     action = new QAction(title, &window);
     action->setObjectName(QString::fromLatin1(actionName));
     action->setCheckable(true);
-    const int pagesMinimum = window.pgc1->minimumWidth();
-    const auto yield = [&window, pagesMinimum] { YieldPages(window, window.pgc1, pagesMinimum); };
-    QObject::connect(action, &QAction::triggered, dock, [&window, dock, pagesMinimum](bool on) {
+    const int pagesMinimum = pages->minimumWidth();
+    const auto yield = [&window, pages, pagesMinimum] { YieldPages(window, pages, pagesMinimum); };
+    QObject::connect(action, &QAction::triggered, dock, [&window, pages, dock, pagesMinimum](bool on) {
         if (on) {
-            YieldPages(window, window.pgc1, pagesMinimum, dock);  // first: the layout has the room
+            YieldPages(window, pages, pagesMinimum, dock);  // first: the layout has the room
             ShowBeside(window, dock);
         } else {
             dock->hide();
@@ -162,50 +158,51 @@ std::string ConfigFileText(const QByteArray& received)
 
 }  // namespace
 
-BenchAdditions::BenchAdditions(TMainForm& form) : QObject(&form), form_(form)
+TechnicianTools::TechnicianTools(WindowHost& host, DeviceSession& session, const ToolAnchors& anchors)
+    : QObject(anchors.window), host_(host), session_(session), anchors_(anchors)
 {
-    setObjectName(QStringLiteral("BenchAdditions"));
-    compare = new DeviceCompare(form_);
+    setObjectName(QStringLiteral("TechnicianTools"));
+    compare = new DeviceCompare(host_, session_);
     BuildSendRow();
     // The docks are shown and hidden from a menu of their own, after the window's own menus.
-    MenuView = form_.menuBar()->addMenu(QStringLiteral("视图"));
+    MenuView = anchors_.window->menuBar()->addMenu(QStringLiteral("视图"));
     MenuView->setObjectName(QStringLiteral("MenuView"));
     BuildStatusDock();
     BuildQuickDock();
-    form_.tabifyDockWidget(DockDeviceStatus, DockQuickCommands);
+    anchors_.window->tabifyDockWidget(DockDeviceStatus, DockQuickCommands);
     BuildFindBar();
 
     // "对比设备" on the row of the verify box, under the last column of buttons.
-    ButtonCompareDevice = MakeButton(form_.grp1, "ButtonCompareDevice", QStringLiteral("对比设备"));
+    ButtonCompareDevice = MakeButton(anchors_.commands, "ButtonCompareDevice", QStringLiteral("对比设备"));
     ButtonCompareDevice->setFixedSize(105, 25);
     ButtonCompareDevice->setToolTip(QStringLiteral("读取设备中的配置（页面不变），逐项列出页面与设备不同的参数"));
-    auto* grid = qobject_cast<QGridLayout*>(form_.grp1->layout());
-    const int verify = grid ? grid->indexOf(form_.CheckBoxVerifyWrite) : -1;
+    auto* grid = qobject_cast<QGridLayout*>(anchors_.commands->layout());
+    const int verify = grid ? grid->indexOf(anchors_.verify) : -1;
     if (verify >= 0) {
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(verify, &row, &column, &rows, &columns);
         grid->addWidget(ButtonCompareDevice, row, column + columns - 1, Qt::AlignRight);
-    } else if (form_.grp1->layout()) {
-        form_.grp1->layout()->addWidget(ButtonCompareDevice);
+    } else if (anchors_.commands->layout()) {
+        anchors_.commands->layout()->addWidget(ButtonCompareDevice);
     }
     connect(ButtonCompareDevice, &QPushButton::clicked, this,
             [this] { Guarded([&] { compare->ButtonCompareDeviceClick(); }); });
 
-    ActionSaveDocument = new QAction(QStringLiteral("另存为配置文件…"), form_.redt1);
+    ActionSaveDocument = new QAction(QStringLiteral("另存为配置文件…"), anchors_.log);
     ActionSaveDocument->setObjectName(QStringLiteral("ActionSaveDocument"));
     ActionSaveDocument->setEnabled(false);
     connect(ActionSaveDocument, &QAction::triggered, this, [this] { Guarded([&] { ActionSaveDocumentClick(); }); });
-    connect(form_.deviceSession, &DeviceSession::DocumentReceived, this, &BenchAdditions::DocumentReceived);
+    connect(&session_, &DeviceSession::DocumentReceived, this, &TechnicianTools::DocumentReceived);
 }
 
-void BenchAdditions::BuildStatusDock()
+void TechnicianTools::BuildStatusDock()
 {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    status = new DeviceStatusPanel(form_, content);
+    status = new DeviceStatusPanel(host_, session_, content);
     monitor = new SignalMonitor(
-        form_, [this] { return LineBusyReason(monitor->OwnDialog()); }, content);
+        host_, session_, [this] { return LineBusyReason(monitor->OwnDialog()); }, content);
     auto* line = new QFrame(content);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -214,29 +211,29 @@ void BenchAdditions::BuildStatusDock()
     layout->addWidget(monitor, 1);
     connect(monitor, &SignalMonitor::SampleTaken, status, &DeviceStatusPanel::ShowSignalSample);
     content->setMinimumWidth(360);
-    DockDeviceStatus = MakeDock(form_, "DockDeviceStatus", QStringLiteral("设备状态"), content, ActionDeviceStatus,
-                                "ActionDeviceStatus");
+    DockDeviceStatus = MakeDock(*anchors_.window, anchors_.pages, "DockDeviceStatus", QStringLiteral("设备状态"),
+                                content, ActionDeviceStatus, "ActionDeviceStatus");
     MenuView->addAction(ActionDeviceStatus);
 }
 
-void BenchAdditions::BuildQuickDock()
+void TechnicianTools::BuildQuickDock()
 {
-    quick = new QuickCommandPanel(form_, nullptr);
+    quick = new QuickCommandPanel(host_, session_, nullptr);
     quick->beforeSend = [this] { timed->GiveWay(); };
-    DockQuickCommands = MakeDock(form_, "DockQuickCommands", QStringLiteral("快捷指令"), quick, ActionQuickCommands,
-                                 "ActionQuickCommands");
+    DockQuickCommands = MakeDock(*anchors_.window, anchors_.pages, "DockQuickCommands", QStringLiteral("快捷指令"),
+                                 quick, ActionQuickCommands, "ActionQuickCommands");
     MenuView->addAction(ActionQuickCommands);
 }
 
 // Under the send buttons: timed send, and a file with its progress.
-void BenchAdditions::BuildSendRow()
+void TechnicianTools::BuildSendRow()
 {
-    auto* row = new QWidget(form_.grp2);
+    auto* row = new QWidget(anchors_.traffic);
     row->setObjectName(QStringLiteral("SendStaplesRow"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    timed = new TimedSend(form_, row);
-    file = new FileSend(form_, row);
+    timed = new TimedSend(host_, session_, row);
+    file = new FileSend(host_, session_, row);
     file->beforeStart = [this] { timed->GiveWay(); };
     layout->addWidget(timed->CheckBoxTimedSend);
     layout->addWidget(timed->SpinBoxTimedSendInterval);
@@ -251,32 +248,32 @@ void BenchAdditions::BuildSendRow()
         timed->SpinBoxTimedSendInterval->setVisible(!running);
     });
     layout->addWidget(file->ButtonSendFile);
-    if (auto* box = qobject_cast<QBoxLayout*>(form_.grp2->layout()))
+    if (auto* box = qobject_cast<QBoxLayout*>(anchors_.traffic->layout()))
         box->addWidget(row);
 }
 
-void BenchAdditions::BuildFindBar()
+void TechnicianTools::BuildFindBar()
 {
-    find = new FindBar(form_.redt1, form_.grp2);
-    if (!InsertAfter(form_.grp2->layout(), form_.redt1, find) && form_.grp2->layout())
-        form_.grp2->layout()->addWidget(find);
-    ActionFind = new QAction(QStringLiteral("查找"), &form_);
+    find = new FindBar(anchors_.log, anchors_.traffic);
+    if (!InsertAfter(anchors_.traffic->layout(), anchors_.log, find) && anchors_.traffic->layout())
+        anchors_.traffic->layout()->addWidget(find);
+    ActionFind = new QAction(QStringLiteral("查找"), anchors_.window);
     ActionFind->setObjectName(QStringLiteral("ActionFind"));
     ActionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     ActionFind->setShortcutContext(Qt::WindowShortcut);
-    form_.addAction(ActionFind);
+    anchors_.window->addAction(ActionFind);
     connect(ActionFind, &QAction::triggered, find, &FindBar::Open);
 }
 
-QString BenchAdditions::LineBusyReason(const QWidget* ownDialog) const
+QString TechnicianTools::LineBusyReason(const QWidget* ownDialog) const
 {
-    if (!form_.YbCommDevice1->Active())
+    if (!host_.Port().Active())
         return QStringLiteral("串口未打开");
-    if (form_.deviceSession->WriteUnderWay())
+    if (session_.WriteUnderWay())
         return QStringLiteral("正在写入配置或回读校验");
     if (BusyCountdown != 0)
         return FromUtf8(BusyStatusText);
-    if (form_.deviceSession->HoldingDocument())
+    if (session_.HoldingDocument())
         return QStringLiteral("正在接收配置");
     if (status->Running())
         return QStringLiteral("正在查询设备状态");
@@ -291,14 +288,14 @@ QString BenchAdditions::LineBusyReason(const QWidget* ownDialog) const
     return {};
 }
 
-void BenchAdditions::AddToLogMenu(QMenu* menu) const
+void TechnicianTools::AddToLogMenu(QMenu* menu) const
 {
-    menu->insertAction(form_.ActionSaveLog, ActionSaveDocument);
+    menu->insertAction(anchors_.saveLog, ActionSaveDocument);
     ActionSaveDocument->setEnabled(!lastDocument_.isEmpty());
 }
 
 // Only a document that reads completely is kept: what is saved can be imported again.
-void BenchAdditions::DocumentReceived(const QByteArray& document)
+void TechnicianTools::DocumentReceived(const QByteArray& document)
 {
     Configuration scratch = Model;
     try {
@@ -309,13 +306,13 @@ void BenchAdditions::DocumentReceived(const QByteArray& document)
     lastDocument_ = document;
 }
 
-void BenchAdditions::ActionSaveDocumentClick()
+void TechnicianTools::ActionSaveDocumentClick()
 {
     if (lastDocument_.isEmpty())
         return;
     if (!saveDocumentDialog_)
         saveDocumentDialog_ =
-            MakeFileDialog(&form_, "SaveDocumentDialog", QStringLiteral("另存为配置文件"),
+            MakeFileDialog(host_.Window(), "SaveDocumentDialog", QStringLiteral("另存为配置文件"),
                            QStringLiteral("配置文件 (*.txt)"), QFileDialog::AcceptSave, QStringLiteral("txt"));
     const QString fileName = RunFileDialog(*saveDocumentDialog_);
     if (fileName.isEmpty())

@@ -23,7 +23,7 @@ protected:
         WindowFixture::SetUp();
     }
 
-    QuickCommandPanel& Quick() const { return *form->bench->quick; }
+    QuickCommandPanel& Quick() const { return *form->tools->quick; }
     void Reopen()
     {
         form.reset();

@@ -237,11 +237,11 @@ TEST_F(ScreenFitTest, ADockOpenedCoversNoControlOfThePortBarTheCommandsOrTheTerm
     QWidget* portBar = Find<QWidget>("PortBar");
     ASSERT_NE(portBar, nullptr);
     const QWidget* areas[] = {portBar, form->grp1, form->grp2};
-    for (QAction* action : {form->bench->ActionDeviceStatus, form->bench->ActionQuickCommands}) {
+    for (QAction* action : {form->tools->ActionDeviceStatus, form->tools->ActionQuickCommands}) {
         SCOPED_TRACE(action->text().toStdString());
         action->trigger();
         QDockWidget* dock =
-            action == form->bench->ActionDeviceStatus ? form->bench->DockDeviceStatus : form->bench->DockQuickCommands;
+            action == form->tools->ActionDeviceStatus ? form->tools->DockDeviceStatus : form->tools->DockQuickCommands;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dock->window()));
         QCoreApplication::processEvents();
         const QRect dockOnScreen(dock->mapToGlobal(QPoint(0, 0)), dock->size());
