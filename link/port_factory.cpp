@@ -2,7 +2,9 @@
 
 #include "link/hardware_port.h"
 #include "link/network_address.h"
+#ifdef KX9_HAVE_NETWORK
 #include "link/network_port.h"
+#endif
 
 namespace {
 
@@ -20,10 +22,11 @@ std::unique_ptr<CommPort> MakePort(const QString& name, qsizetype packageSize, s
         return std::make_unique<InProgramPort>(entry->systemName, entry->factory, packageSize, quiet);
     if (IsNetworkPortName(name)) {
         QString error;
-        const std::optional<NetworkAddress> address = ParseNetworkPortName(name, &error);
-        if (!address)
+        if (!PortNameWellFormed(name, &error))
             throw PortError(error.toStdString());
-        return std::make_unique<NetworkPort>(*address, packageSize, quiet);
+#ifdef KX9_HAVE_NETWORK
+        return std::make_unique<NetworkPort>(*ParseNetworkPortName(name), packageSize, quiet);
+#endif
     }
     return std::make_unique<HardwarePort>(packageSize, quiet);
 }
@@ -32,7 +35,13 @@ bool PortNameWellFormed(const QString& name, QString* error)
 {
     if (!IsNetworkPortName(name) || FindInProgramPort(name))
         return true;
+#ifdef KX9_HAVE_NETWORK
     return ParseNetworkPortName(name, error).has_value();
+#else
+    if (error)
+        *error = QString::fromUtf8(kNoNetworkPorts);
+    return false;
+#endif
 }
 
 void RegisterInProgramPort(const QString& systemName, const QString& displayName, VirtualPortFactory factory)

@@ -1,7 +1,9 @@
 #include "link/serial_component.h"
 
 #include "link/network_address.h"
+#ifdef KX9_HAVE_NETWORK
 #include "link/network_probe.h"
+#endif
 #include "link/package_pump.h"
 #include "link/port_factory.h"
 #include "link/port_order.h"
@@ -229,8 +231,12 @@ bool TYbCommDevice::PortPresent(const QString& systemName)
     if (FindInProgramPort(systemName))
         return true;
     if (IsNetworkPortName(systemName)) {
+#ifdef KX9_HAVE_NETWORK
         const std::optional<NetworkAddress> address = ParseNetworkPortName(systemName);
         return address && NetworkServerAnswered(*address);
+#else
+        return false;
+#endif
     }
 #ifdef Q_OS_WIN
     constexpr Qt::CaseSensitivity kNames = Qt::CaseInsensitive;

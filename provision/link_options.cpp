@@ -34,6 +34,10 @@ std::optional<std::string> CheckPortName(std::string_view port)
     if (port.find(',') != std::string_view::npos)
         return "a port name cannot hold a comma: '" + std::string(port) + "'";
     const QString name = QString::fromUtf8(port.data(), qsizetype(port.size()));
+#ifndef KX9_HAVE_NETWORK
+    if (IsNetworkPortName(name))
+        return "'" + std::string(port) + "': this build has no network ports (its Qt has no Network module)";
+#endif
     if (IsNetworkPortName(name) && !ParseNetworkPortName(name))
         return "'" + std::string(port) +
                "' is no network port: tcp://HOST:PORT or rfc2217://HOST:PORT, an IPv6 address in brackets "

@@ -60,6 +60,9 @@ TEST_F(StationFixture, EachUnitWaitsForItsLabelAndALabelOfAnotherImeiFailsItUnto
 // address is refused.
 TEST_F(StationFixture, ANetworkPortNamedByHandIsTakenAndABadOneRefused)
 {
+#ifndef KX9_HAVE_NETWORK
+    GTEST_SKIP() << "a build whose Qt has no Network module has no network ports";
+#endif
     const std::string port = "rfc2217://127.0.0.1:4001";
     Tick(port);
     window->ScanPorts();
