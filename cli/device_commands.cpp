@@ -178,6 +178,7 @@ int RunRead(Args args)
     } catch (const ReadError& e) {
         return Fail(json, result, port, ReadErrorText(e));
     }
+    WarnUnreadEntries(reply.bytes);
     // What an export from the window saves after this read: the writer's text, no line end.
     const std::string text = ComposeWriteConfigCommand(config);
 

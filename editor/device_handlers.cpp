@@ -4,6 +4,7 @@
 #include "editor/main_window.h"
 
 #include "document/document.h"
+#include "document/field_table.h"
 #include "document/fields.h"
 #include "document/file_io.h"
 #include "document/text_rules.h"
@@ -241,6 +242,7 @@ void TMainForm::ButtonImportClick()
         return;
     }
     RefreshPages();
+    NoteUnreadEntries(file.text);
 }
 
 // ---- Traffic log --------------------------------------------------------------------------------
@@ -271,6 +273,13 @@ void TMainForm::LogReceive(const QByteArray& data, std::string_view context)
 }
 
 void TMainForm::LogNote(const QString& text) { deviceSession->View().Append({LogNoteLine(ToModelText(text))}); }
+
+void TMainForm::NoteUnreadEntries(std::string_view document)
+{
+    if (const auto places = ReadDocumentPlaces(document))
+        for (const UnreadEntry& entry : places->unread)
+            LogNote(QStringLiteral("（%1）").arg(FromUtf8(UnreadEntryNote(entry.channel, entry.kind))));
+}
 
 void TMainForm::ButtonClearClick() { deviceSession->View().Clear(); }
 

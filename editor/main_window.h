@@ -428,6 +428,9 @@ public:
     void LogReceive(const QByteArray& data, std::string_view context = {});
     // A grey line of the tool's own between the logged data (UTF-8).
     void LogNote(const QString& text);
+    // After document was read: a note for each channel entry of a kind the reader does not know,
+    // so that the technician sees why its page shows nothing of it.
+    void NoteUnreadEntries(std::string_view document);
     // The log's context menu: the edit's own entries and "保存日志…". The caller owns it.
     QMenu* CreateLogContextMenu(const QPoint& pos);
 

@@ -243,7 +243,6 @@ void DeviceSession::Transmit(const QByteArray& bytes)
 {
     form_->YbCommDevice1->Write(bytes);
     form_->LogTransmit(bytes);
-    router_.CommandSent();
 }
 
 void DeviceSession::ReadBackTick()
@@ -359,6 +358,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                     break;
                 }
                 form_->RefreshPages();
+                form_->NoteUnreadEntries(action.bytes);
                 break;
             case ReplyAction::Kind::DocumentIncomplete:
                 if (check_.ReadingBack())

@@ -49,7 +49,6 @@ void TransmitManual(TMainForm& form, const QByteArray& data)
 {
     if (!data.isEmpty())
         form.YbCommDevice1->Write(data);
-    form.deviceSession->DataSent();
     AddToCounter(TxByteCount, static_cast<std::size_t>(data.size()));
     form.LogTransmit(data);
 }

@@ -108,7 +108,6 @@ void FileSend::Tick()
     if (n > 0) {
         const qsizetype from = static_cast<qsizetype>(pacer_->SentBytes());
         form_.YbCommDevice1->Write(data_.mid(from, static_cast<qsizetype>(n)));
-        form_.deviceSession->DataSent();
         AddToCounter(TxByteCount, n);
         pacer_->Sent(n);
         StartSendCountdown();  // busy while the file goes, and five seconds after
