@@ -61,6 +61,18 @@ int Fail(bool json, Json result, std::string_view port, const std::string& error
     return status;
 }
 
+// A file that could not be written: its message names the file.
+int FailFile(bool json, Json result, const std::string& error)
+{
+    std::fprintf(stderr, "kx9ctl: %s\n", error.c_str());
+    if (json) {
+        result["ok"] = false;
+        result["error"] = error;
+        PrintJson(result);
+    }
+    return kExitFile;
+}
+
 // A failed exchange: the port's trouble or the device's.
 int Fail(bool json, Json result, std::string_view port, const DeviceLink::Result& failed)
 {
@@ -138,7 +150,8 @@ int RunQuery(Args args)
 int RunRead(Args args)
 {
     const Subcommand& command = *FindSubcommand("read");
-    const auto known = WithLinkOptions(std::array{KnownOption{"--json"}, KnownOption{"--output", true, false, "-o"}});
+    const auto known = WithLinkOptions(
+        std::array{KnownOption{"--json"}, KnownOption{"--output", true, false, "-o"}, KnownOption{"--force"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
         return *status;
@@ -148,6 +161,7 @@ int RunRead(Args args)
         return *status;
     if (!parsed.positional.empty())
         return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
+    const ExportOptions saving{"配置", parsed.Has("--force")};
     const auto output = parsed.Value("--output");
     if (output && output->empty())
         return UsageError(command, "-o needs a file name");
@@ -157,9 +171,9 @@ int RunRead(Args args)
     Json result = {{"port", port}};
     // A target that would be refused is refused before the device is asked.
     if (!file.empty()) {
-        const std::string problem = ExportTargetProblem(FilePath(file));
+        const std::string problem = ExportTargetProblem(FilePath(file), saving);
         if (!problem.empty())
-            return Fail(json, result, port, problem, kExitFile);
+            return FailFile(json, result, problem);
     }
 
     DeviceLink device(port, link);
@@ -183,9 +197,9 @@ int RunRead(Args args)
     const std::string text = ComposeWriteConfigCommand(config);
 
     if (!file.empty()) {
-        const ExportResult saved = ExportConfigFile(FilePath(file), text);
+        const ExportResult saved = ExportConfigFile(FilePath(file), text, saving);
         if (!saved.ok())
-            return Fail(json, result, port, saved.error, kExitFile);
+            return FailFile(json, result, saved.error);
         if (json) {
             result["ok"] = true;
             result["file"] = file;

@@ -4,6 +4,8 @@
 
 #include "document/document.h"
 #include "tests/document/models.h"
+#include "editor/session/device_session.h"
+#include "editor/widgets/file_dialogs.h"
 #include "editor/widgets/memo.h"
 #include "link/text_codec.h"
 #include "model/model.h"
@@ -135,6 +137,57 @@ TEST_F(ImportExportTest, FilesThatCannotBeReadAreRefusedAndChangeNothing)
         EXPECT_EQ(Model, before) << file.toStdString();
         EXPECT_EQ(form->BuildWriteConfigCommand(), pages) << file.toStdString();
     }
+}
+
+// A file its owner made read-only is replaced only when the user says so, and stays read-only.
+TEST_F(ImportExportTest, AReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    namespace fs = std::filesystem;
+    const QString file = dir_.filePath(QStringLiteral("kept.txt"));
+    {
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("mine");
+    }
+    fs::permissions(ToFilePath(file), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const fs::perms readOnly = fs::status(ToFilePath(file)).permissions();
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+
+    prompter.answers = {Prompter::Cancel};
+    Click(form->ButtonExport);
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, "文件只读，仍要替换？");
+    EXPECT_TRUE(prompter.boxes[0].okCancel);
+    EXPECT_EQ(FileBytes(file), "mine");
+
+    prompter.boxes.clear();
+    Click(form->ButtonExport);
+    ASSERT_EQ(prompter.boxes.size(), 1u);  // the question only
+    EXPECT_EQ(FileBytes(file), form->BuildWriteConfigCommand());
+    EXPECT_EQ(fs::status(ToFilePath(file)).permissions(), readOnly);
+    fs::permissions(ToFilePath(file), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// An entry of a kind the reader does not know: read as enabled and nothing else, no box, and one
+// grey note in the log that names the channel and the kind.
+TEST_F(ImportExportTest, AnEntryOfAnUnknownKindGetsANoteInTheLog)
+{
+    Configuration c = RichModel();
+    std::string text = Replaced(ComposeWriteConfigCommand(c), R"(["mqtt",)", R"(["MQTT",)");
+    const QString file = dir_.filePath(QStringLiteral("other.txt"));
+    {
+        QFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(text.data(), qsizetype(text.size()));
+    }
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+    Click(form->ButtonImport);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(Model.NetPar[1].Enable, 1);
+    form->deviceSession->View().Flush();
+    EXPECT_EQ(Log().count(QStringLiteral("（网络通道参数 / 通道2：类型“MQTT”无法识别，此通道的参数未读取）")), 1)
+        << Log().toStdString();
 }
 
 // A file of one long line (a template of 256 KiB): read whole, and shown in the send box and the
