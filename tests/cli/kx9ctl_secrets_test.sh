@@ -50,6 +50,34 @@ for f in psw basic accessid accesssecr apikey; do
     never_shown "$f: write --json" write "$tmp/$f.txt" --port /dev/null --json
 done
 
+# An entry of a kind the reader does not know: the document reads, the channel's page gets nothing
+# of it, standard error says so, and nothing of its values shows.
+python3 - "$data/device-a.txt" "$tmp/kind.txt" "$mark" <<'PY'
+import sys
+src, dst, mark = sys.argv[1:]
+text = open(src, 'rb').read()
+assert text.count(b'["mqtt",') == 1 and text.count(b'"Kx9#2024"') == 1
+open(dst, 'wb').write(text.replace(b'["mqtt",', b'["MQTT",').replace(b'"Kx9#2024"', b'"' + mark.encode() + b'"'))
+PY
+noted() {  # NAME ARGS... : the command succeeds, says it could not read the kind, shows no value of it
+    local name=$1
+    shift
+    "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+    local rc=$?
+    if [ $rc -eq 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err" && grep -qF "kx9ctl: 网络通道参数 / 通道2：类型“MQTT”无法识别，此通道的参数未读取" "$tmp/err"; then
+        echo "ok   $name"
+    else
+        echo "FAIL $name (exit $rc)"
+        sed 's/^/  out: /' "$tmp/out" | head -n 20
+        sed 's/^/  err: /' "$tmp/err" | head -n 20
+        failures=$((failures + 1))
+    fi
+}
+noted "kind: check" check "$tmp/kind.txt"
+start_sim kinds --config "$tmp/kind.txt"
+noted "kind: device read" read --port "$port" --timeout 2
+noted "kind: device read --json" read --port "$port" --timeout 2 --json
+
 # A device whose stored document holds the shifting password: read, and the read-back of a write.
 start_sim holder --config "$tmp/psw.txt"
 never_shown "device: read" read --port "$port" --timeout 2
