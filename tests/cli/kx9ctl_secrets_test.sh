@@ -24,20 +24,25 @@ shift_file accessid '"kx9AccessId"' "\"i\",\"s\",\"v\",$mark\""
 shift_file accesssecr '"kx9AccessSecret0001"' "\"s\",\"v\",$mark\""
 shift_file apikey '"Kx9ApiKeyDemo0123456789"' "\"k\",\"i\",$mark\""
 
+# verdict NAME RC CONDITION: after a command whose output is in $tmp/out and $tmp/err.
+verdict() {
+    if eval "$3"; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1 (exit $2)"
+        sed 's/^/  out: /' "$tmp/out" | head -n 20
+        sed 's/^/  err: /' "$tmp/err" | head -n 20
+        failures=$((failures + 1))
+    fi
+}
+
 # never_shown NAME ARGS... : the command fails and its output holds no byte of the credential.
 never_shown() {
     local name=$1
     shift
     "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
     local rc=$?
-    if [ $rc -ne 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err"; then
-        echo "ok   $name"
-    else
-        echo "FAIL $name (exit $rc)"
-        sed 's/^/  out: /' "$tmp/out" | head -n 20
-        sed 's/^/  err: /' "$tmp/err" | head -n 20
-        failures=$((failures + 1))
-    fi
+    verdict "$name" $rc '[ $rc -ne 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err"'
 }
 
 for f in psw basic accessid accesssecr apikey; do
@@ -64,14 +69,7 @@ noted() {  # NAME ARGS... : the command succeeds, says it could not read the kin
     shift
     "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
     local rc=$?
-    if [ $rc -eq 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err" && grep -qF "kx9ctl: 网络通道参数 / 通道2：类型“MQTT”无法识别，此通道的参数未读取" "$tmp/err"; then
-        echo "ok   $name"
-    else
-        echo "FAIL $name (exit $rc)"
-        sed 's/^/  out: /' "$tmp/out" | head -n 20
-        sed 's/^/  err: /' "$tmp/err" | head -n 20
-        failures=$((failures + 1))
-    fi
+    verdict "$name" $rc '[ $rc -eq 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err" && grep -qF "kx9ctl: 网络通道参数 / 通道2：类型“MQTT”无法识别，此通道的参数未读取" "$tmp/err"'
 }
 noted "kind: check" check "$tmp/kind.txt"
 start_sim kinds --config "$tmp/kind.txt"

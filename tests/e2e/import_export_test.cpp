@@ -26,6 +26,13 @@ std::string FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
+void WriteFileBytes(const QString& path, std::string_view bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qsizetype(bytes.size()));
+}
+
 // The pages hold a little of everything: a channel with a password, a two-line template.
 void EditPages(TMainForm& form)
 {
@@ -144,11 +151,7 @@ TEST_F(ImportExportTest, AReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo)
 {
     namespace fs = std::filesystem;
     const QString file = dir_.filePath(QStringLiteral("kept.txt"));
-    {
-        QFile kept(file);
-        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
-        kept.write("mine");
-    }
+    WriteFileBytes(file, "mine");
     fs::permissions(ToFilePath(file), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     const fs::perms readOnly = fs::status(ToFilePath(file)).permissions();
@@ -174,13 +177,8 @@ TEST_F(ImportExportTest, AReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo)
 TEST_F(ImportExportTest, AnEntryOfAnUnknownKindGetsANoteInTheLog)
 {
     Configuration c = RichModel();
-    std::string text = Replaced(ComposeWriteConfigCommand(c), R"(["mqtt",)", R"(["MQTT",)");
     const QString file = dir_.filePath(QStringLiteral("other.txt"));
-    {
-        QFile other(file);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.write(text.data(), qsizetype(text.size()));
-    }
+    WriteFileBytes(file, Replaced(ComposeWriteConfigCommand(c), R"(["mqtt",)", R"(["MQTT",)"));
     SetFileDialogRunner([&](QFileDialog&) { return file; });
     Click(form->ButtonImport);
     EXPECT_TRUE(prompter.boxes.empty());
