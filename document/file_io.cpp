@@ -495,6 +495,10 @@ ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes, cons
         result.error = CannotWrite(path, options.what, outcome.error);
         return result;
     }
+#ifdef _WIN32
+    if (ReadOnlyFile(before))  // the system replaces no read-only file
+        fs::permissions(target.file, fs::perms::owner_write, fs::perm_options::add, ec);
+#endif
     // Replaces the name only: whatever might have been put there since it was looked at is
     // never written into.
     if (const int error = MoveOver(temp, target.file)) {
