@@ -1,5 +1,6 @@
 // kx9config: start-up and shut-down of the configuration tool.
 #include "app/application.h"
+#include "app/language.h"
 #include "editor/main_window.h"
 #include "editor/port_memory.h"
 #include "editor/widgets/prompter.h"
@@ -59,6 +60,12 @@ int main(int argc, char** argv)
                                      QStringLiteral("Open the provisioning station: units on several ports provisioned "
                                                     "one after another, verified and recorded."));
     parser.addOption(station);
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QStringLiteral("The language of the windows for this run: zh (Chinese) or en (English). "
+                       "Without it, the one chosen in the menu (Chinese at first)."),
+        QStringLiteral("zh|en"));
+    parser.addOption(lang);
     // Answered before the parser runs (PrintedVersion); listed here for --help.
     parser.addOption(QCommandLineOption(QStringLiteral("version"),
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
@@ -72,6 +79,18 @@ int main(int argc, char** argv)
                        QStringLiteral("kx9config"));
     SetSettingsStore(&settings);
 
+    UiLanguage language = RememberedLanguage(&settings);
+    if (parser.isSet(lang)) {
+        const auto chosen = ParseLanguage(parser.value(lang));
+        if (!chosen) {
+            std::fprintf(stderr, "kx9config: --lang takes zh or en, not '%s'\n", qPrintable(parser.value(lang)));
+            SetSettingsStore(nullptr);
+            return 2;
+        }
+        language = *chosen;
+    }
+    app.UseLanguage(language);
+
     // A failure while the window is made, or one that escapes the event loop, is shown; the
     // program then ends normally.
     Guarded([&] {
@@ -82,6 +101,7 @@ int main(int argc, char** argv)
             // Owned here so that the window, and with it the serial port, goes before the state.
             auto window = std::make_unique<TMainForm>();
             OfferStation(*window);
+            OfferLanguages(*window, language);
             window->show();
             TApplication::exec();
         }

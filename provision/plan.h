@@ -51,5 +51,6 @@ bool IsStationText(std::string_view utf8);
 std::vector<std::string> CheckPlan(ProvisionPlan& plan);
 
 // The frame time-out rules of a write on config (as the window applies them); one notice per
-// raise. False when the baud rate of an enabled port is no number.
-bool ApplyFrameTimeoutRules(Configuration& config, std::vector<std::string>& notices);
+// raise. False when the baud rate of an enabled port is no number (its text in *badBaud when
+// given).
+bool ApplyFrameTimeoutRules(Configuration& config, std::vector<std::string>& notices, std::string* badBaud = nullptr);

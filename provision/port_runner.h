@@ -50,9 +50,9 @@ private:
 
     void Changed() { emit run_.portChanged(state_); }
 
-    void EnterStage(std::string_view stage);
+    void EnterStage(UnitStage stage);
 
-    void Progress(std::string_view stage, const std::string& text);
+    void Progress(std::optional<UnitStage> stage, const std::string& text);
 
     // --- station: waiting for a unit -------------------------------------------------------
 
@@ -84,17 +84,17 @@ private:
 
     // Stores the record of the unit at hand as interrupted at stage, then goes on; a record that
     // neither the store nor the spool takes fails the unit before it is touched any further.
-    void StoreStep(const char* stage, const std::string& reason, std::function<void()> next);
+    void StoreStep(UnitStage stage, const std::string& reason, std::function<void()> next);
 
     void Send();
 
     void Written(VerifiedWriteResult result);
 
-    void Fail(const std::string& stage, const std::string& reason);
+    void Fail(UnitStage stage, const std::string& reason);
 
     void Skip(const std::string& reason);
 
-    void EndUnit(const std::string& result, const std::string& stage, const std::string& reason);
+    void EndUnit(UnitResult result, std::optional<UnitStage> stage, const std::string& reason);
 
     void Finished(const UnitReport& report);
 
@@ -113,7 +113,7 @@ private:
     PortState state_;
 
     // The unit at hand.
-    std::string stage_;
+    std::optional<UnitStage> stage_;
     UnitRecord record_;
     std::string version_;  // UTF-8, for ${ver}
     std::string notes_;

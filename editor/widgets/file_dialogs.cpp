@@ -4,6 +4,7 @@
 #include "editor/widgets/prompter.h"
 #include "link/busy_countdown.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 
@@ -55,9 +56,9 @@ bool SaveChosenFile(const QString& fileName, std::string_view bytes, std::string
     ExportOptions options{what};
     ExportResult saved = ExportConfigFile(ToFilePath(fileName), bytes, options);
     if (saved.readOnly) {
-        const QString question = QString::fromUtf8("文件只读，仍要替换？");
-        if (Prompt().Show(QString::fromUtf8(kWarningCaption.data(), qsizetype(kWarningCaption.size())), question,
-                          Prompter::Warning, true) != Prompter::Ok)
+        const QString question = QCoreApplication::translate("Messages", "文件只读，仍要替换？");
+        if (Prompt().Show(QCoreApplication::translate("Messages", kWarningCaption.data()), question, Prompter::Warning,
+                          true) != Prompter::Ok)
             return false;
         options.replaceReadOnly = true;
         saved = ExportConfigFile(ToFilePath(fileName), bytes, options);
