@@ -9,9 +9,8 @@
 // in one piece. Pieces of a document that are logged on their own (the rest of one given up, the
 // packages before its start showed) come with what came before them of the same document, so that
 // redaction finds a credential by where it stands even in a piece of it, whatever was sent in
-// between (a command and its answer may come between the pieces of a document: they are shown as
-// part of it). What still comes of a document past kMaxHeldBytes has no such context kept: it is
-// logged as kRedactedValue.
+// between (the answer to a command sent meanwhile stands on its own: IsAnswerPackage). What still
+// comes of a document past kMaxHeldBytes has no such context kept: it is logged as kRedactedValue.
 //
 // A document is recognised in any layout: white space may stand wherever the JSON shape allows.
 #pragma once
