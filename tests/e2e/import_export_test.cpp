@@ -212,6 +212,34 @@ TEST_F(ImportExportTest, AOneLineFileOfAQuarterMegabyteIsShownInPiecesAndTakenWh
     EXPECT_EQ(form->BuildWriteConfigCommand(), command);
 }
 
+// A template of many short lines: the send box and the template editor fill in slices, and what
+// the pages and the send box give is the whole text at once and after the last slice.
+TEST_F(ImportExportTest, AFileOfManyLinesIsTakenWholeWhileItIsShown)
+{
+    form->BuildWriteConfigCommand();  // the model as the pages show it
+    Configuration config = Model;
+    std::string lines;
+    for (int i = 0; i < 3 * TMemo::kFirstParagraphs; ++i)
+        lines += "ab\r\n";
+    config.DataFlow[0] = {1, lines, ""};
+    const std::string command = ComposeWriteConfigCommand(config);
+    const QString file = dir_.filePath(QStringLiteral("lines.txt"));
+    WriteFileBytes(file, command);
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+    Click(form->ButtonImport);
+    form->pgc1->setCurrentWidget(form->ts4);
+    auto* sendBox = qobject_cast<TMemo*>(form->redt2);
+    auto* templateMemo = qobject_cast<TMemo*>(form->MemoFlowUp);
+    ASSERT_TRUE(sendBox && templateMemo);
+    EXPECT_TRUE(sendBox->Filling() || templateMemo->Filling());
+    EXPECT_EQ(MemoText(form->redt2), FromModelLines(command));
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+    QTRY_VERIFY(!sendBox->Filling() && !templateMemo->Filling());
+    EXPECT_EQ(MemoText(form->redt2), FromModelLines(command));
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+    EXPECT_EQ(Model, config);
+}
+
 // A file whose credential shifts the reader: the error box names where the read stopped and
 // shows no byte of the credential; nothing is read.
 TEST_F(ImportExportTest, AShiftedCredentialIsNeverShown)
