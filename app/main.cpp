@@ -58,7 +58,8 @@ int main(int argc, char** argv)
     parser.addOption(demo);
     const QCommandLineOption station(QStringLiteral("station"),
                                      QStringLiteral("Open the provisioning station: units on several ports provisioned "
-                                                    "one after another, verified and recorded."));
+                                                    "one after another, verified and recorded. A station file "
+                                                    "(saved in the station with 保存工位配置…) may follow."));
     parser.addOption(station);
     const QCommandLineOption lang(
         QStringLiteral("lang"),
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
                        "Without it, the one chosen in the menu (Chinese at first)."),
         QStringLiteral("zh|en"));
     parser.addOption(lang);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("With --station: the station file to start with."),
+                                 QStringLiteral("[FILE]"));
     // Answered before the parser runs (PrintedVersion); listed here for --help.
     parser.addOption(QCommandLineOption(QStringLiteral("version"),
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
@@ -95,7 +99,9 @@ int main(int argc, char** argv)
     // program then ends normally.
     Guarded([&] {
         if (parser.isSet(station)) {
-            ShowStationWindow();
+            // kx9config --station FILE: the set-up a line engineer handed to this station.
+            const QStringList files = parser.positionalArguments();
+            ShowStationWindow(files.isEmpty() ? QString() : files.front());
             TApplication::exec();
         } else {
             // Owned here so that the window, and with it the serial port, goes before the state.
