@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/config_file.h"
 #include "cli/field_diff.h"
+#include "cli/hand_over_option.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
@@ -205,6 +206,7 @@ int RunProvision(Args args)
                                {"--operator", true},
                                {"--spool-if-unreachable"},
                                {"--label-imei-from", true},
+                               {"--hand-over", true},
                                {"--json"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
@@ -324,6 +326,9 @@ int RunProvision(Args args)
                          SpoolPathFor(*where).c_str());
         return kExitFile;
     }
+    std::unique_ptr<HandOver> handOver;
+    if (const auto status = OpenHandOver(command, parsed, *where, handOver))
+        return *status;
     plan.stationName = QSysInfo::machineHostName().toStdString();
     std::fprintf(stderr, "kx9ctl provision: records go to %s\n", where->Display().c_str());
     if (records->Unreached())
@@ -345,6 +350,8 @@ int RunProvision(Args args)
     };
     callbacks.unitDone = [&](const UnitReport& report) {
         reports.push_back(report);
+        if (handOver && report.record.result != "skipped")
+            handOver->Give(report.record);
         if (json) {
             const std::string line = ReportJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             std::printf("%s\n", line.c_str());
@@ -426,6 +433,7 @@ int RunProvision(Args args)
                          waiting, waiting == 1 ? "" : "s", records->SpoolPath().c_str(),
                          EscapeControls(refusal).c_str());
     }
+    FinishHandOver(handOver.get());
     const int output = FinishOutput();
     if (plan.station && interrupted)
         return output;
@@ -465,6 +473,8 @@ void DeliverSpool(const RecordsLocation& where)
 
 int RunRecords(Args args)
 {
+    if (std::find(args.begin(), args.end(), std::string_view("--summary")) != args.end())
+        return RunRecordsSummary(args);
     const Subcommand& command = *FindSubcommand("records");
     const std::array<KnownOption, 4> known = {KnownOption{"--records", true}, KnownOption{"--imei", true},
                                               KnownOption{"--csv"}, KnownOption{"--output", true, false, "-o"}};
