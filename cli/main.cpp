@@ -70,14 +70,17 @@ const std::array kSubcommands = {
                "3 the port could not be opened or written, or was lost.\n",
                RunQuery},
     Subcommand{
-        "read", "read --port P [-o FILE] [--json] [line options]", "read the device's configuration into a file",
+        "read", "read --port P [-o FILE [--force]] [--json] [line options]",
+        "read the device's configuration into a file",
         "Reads the device's configuration and prints the configuration file for it: exactly\n"
         "what an export from the window saves (the write command, no line end).\n\n"
         "Options:\n"
         "  --port P          the device's port\n"
-        "  -o, --output FILE save to FILE instead (replaced in one step, readable by you\n"
-        "                    only); FILE must be a regular file or a new name, a link to\n"
-        "                    one is written through; - is standard output\n"
+        "  -o, --output FILE save to FILE instead (replaced in one step; a new file is\n"
+        "                    readable by you only, a replaced one keeps its mode); FILE\n"
+        "                    must be a regular file or a new name, a link to one is\n"
+        "                    written through; - is standard output\n"
+        "  --force           replace FILE even when it is read-only\n"
         "  --json            print {\"port\", \"ok\", \"command\"} (or \"file\" and \"bytes\" with -o)\n" KX9_LINK_HELP
         "\n" KX9_PORT_NOTE "The file holds the configuration's passwords and keys: keep it safe.\n"
         "Exit status: 0 read; 1 no reply, \"ERROR\", an incomplete or unreadable document;\n"

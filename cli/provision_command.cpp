@@ -498,7 +498,7 @@ int RunRecords(Args args)
         return UsageError(command, "-o needs a file name");
     const std::string file = output && *output != "-" ? std::string(*output) : std::string();
     if (!file.empty()) {
-        const std::string problem = ExportTargetProblem(FilePath(file));
+        const std::string problem = ExportTargetProblem(FilePath(file), {"记录"});
         if (!problem.empty()) {
             std::fprintf(stderr, "kx9ctl records: %s\n", problem.c_str());
             return kExitFile;
@@ -520,7 +520,8 @@ int RunRecords(Args args)
         const std::string text = RecordsCsv(*list);
         if (!file.empty()) {
             // With the byte order mark; the file is replaced in one step, as an export.
-            const ExportResult saved = ExportConfigFile(FilePath(file), std::string(kUtf8ByteOrderMark) + text);
+            const ExportResult saved =
+                ExportConfigFile(FilePath(file), std::string(kUtf8ByteOrderMark) + text, {"记录"});
             if (!saved.ok()) {
                 std::fprintf(stderr, "kx9ctl records: %s\n", saved.error.c_str());
                 return kExitFile;

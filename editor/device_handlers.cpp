@@ -236,9 +236,7 @@ void TMainForm::ButtonExportClick()
         return;
     SetMemoText(redt2, FromModelLines(command));
     // The file gets the composed bytes themselves, not the box's text read back.
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), command);
-    if (!saved.ok())
-        ErrorBox(QString::fromStdString(saved.error));
+    SaveChosenFile(fileName, command, "配置");
 }
 
 void TMainForm::ButtonImportClick()
@@ -266,6 +264,7 @@ void TMainForm::ButtonImportClick()
         return;
     }
     RefreshPages();
+    NoteUnreadEntries(*this, file.text);
 }
 
 // ---- Traffic log --------------------------------------------------------------------------------
@@ -371,10 +370,8 @@ void TMainForm::ActionSaveLogClick()
     }
     text = std::move(lines);
 #endif
-    // Written as an export is: in one piece, readable by the owner only.
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), text);
-    if (!saved.ok())
-        ErrorBox(QString::fromStdString(saved.error));
+    // Written as an export is: in one piece, a new file readable by the owner only.
+    SaveChosenFile(fileName, text, "日志");
 }
 
 void TMainForm::ButtonResetCounterClick()

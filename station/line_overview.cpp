@@ -414,13 +414,14 @@ void LineOverview::Export()
     if (file.isEmpty())
         return;
     const std::filesystem::path path = ToFilePath(file);
-    if (const std::string problem = ExportTargetProblem(path); !problem.empty())
+    const bool csv = file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    // A read-only file is asked about when the CSV is saved.
+    if (const std::string problem = ExportTargetProblem(path, {"报告", csv}); !problem.empty())
         return ErrorBox(FromUtf8(problem));
     const LineReport report = Report();
-    if (file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-        const ExportResult saved = ExportConfigFile(path, std::string(kUtf8ByteOrderMark) + LineReportCsv(report));
-        if (!saved.ok())
-            return ErrorBox(FromUtf8(saved.error));
+    if (csv) {
+        if (!SaveChosenFile(file, std::string(kUtf8ByteOrderMark) + LineReportCsv(report), "报告"))
+            return;
     } else {
         QString error;
         if (!WriteLineReportPdf(report, file, error))

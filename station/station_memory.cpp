@@ -132,9 +132,8 @@ void StationWindow::ChooseStationFile(bool save)
         OpenStationFile(file);
         return;
     }
-    const ExportResult saved = ExportConfigFile(ToFilePath(file), StationFileText(KeptSetup()).toStdString());
-    if (!saved.ok())
-        return ErrorBox(FromUtf8(saved.error));
+    if (!SaveChosenFile(file, StationFileText(KeptSetup()).toStdString(), "工位配置"))
+        return;
     Prompt().Show(Tr("提示"),
                   Tr("工位配置已保存到“") + QDir::toNativeSeparators(file) +
                       Tr("”。\n其中没有数据库密码：每个工位用 PGPASSWORD 或 pgpass 文件提供。"),

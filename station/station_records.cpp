@@ -187,18 +187,17 @@ void StationWindow::ButtonExportClick()
     if (file.isEmpty())
         return;
     const std::filesystem::path path = ToFilePath(file);
-    if (const std::string problem = ExportTargetProblem(path); !problem.empty())
+    // A read-only file is asked about once the records are in.
+    if (const std::string problem = ExportTargetProblem(path, {"记录", true}); !problem.empty())
         return ErrorBox(FromUtf8(problem));
     session_.ListRecords(
-        filter, this, [path, file](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
+        filter, this, [file](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
             Guarded([&] {
                 if (!records)
                     return ErrorBox(Tr("记录读不出，未导出：") + ChineseText(error));
                 // Spreadsheets on a Chinese Windows read UTF-8 only after its mark.
-                const ExportResult saved =
-                    ExportConfigFile(path, std::string(kUtf8ByteOrderMark) + RecordsCsv(*records));
-                if (!saved.ok())
-                    return ErrorBox(FromUtf8(saved.error));
+                if (!SaveChosenFile(file, std::string(kUtf8ByteOrderMark) + RecordsCsv(*records), "记录"))
+                    return;
                 Prompt().Show(
                     Tr("提示"),
                     QStringLiteral("已导出 %1 条记录到“%2”。").arg(records->size()).arg(QDir::toNativeSeparators(file)),

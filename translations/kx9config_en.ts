@@ -450,6 +450,10 @@
         <source>请先打开串口！</source>
         <translation>Open the serial port first!</translation>
     </message>
+    <message>
+        <source>文件只读，仍要替换？</source>
+        <translation>The file is read-only. Replace it anyway?</translation>
+    </message>
 </context>
 <context>
     <name>TMainForm</name>

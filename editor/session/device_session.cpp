@@ -2,6 +2,7 @@
 
 #include "document/document.h"
 #include "document/field_diff.h"
+#include "document/field_table.h"
 #include "editor/widgets/prompter.h"
 #include "link/link_state.h"
 #include "link/text_codec.h"
@@ -242,7 +243,6 @@ void DeviceSession::Transmit(const QByteArray& bytes)
 {
     host_.Port().Write(bytes);
     host_.LogTransmit(bytes);
-    router_.CommandSent();
 }
 
 void DeviceSession::ReadBackTick()
@@ -358,6 +358,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                     break;
                 }
                 host_.ShowDocument();
+                NoteUnreadEntries(host_, action.bytes);
                 break;
             case ReplyAction::Kind::DocumentIncomplete:
                 if (check_.ReadingBack())
@@ -374,4 +375,11 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
     } else {
         giveUp_.stop();
     }
+}
+
+void NoteUnreadEntries(WindowHost& host, std::string_view document)
+{
+    if (const auto places = ReadDocumentPlaces(document))
+        for (const UnreadEntry& entry : places->unread)
+            host.LogNote(QStringLiteral("（%1）").arg(FromUtf8(UnreadEntryNote(entry.channel, entry.kind))));
 }
