@@ -35,10 +35,21 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
         const QStringList folders = QtTranslationFolders();
         const bool found = std::any_of(folders.begin(), folders.end(),
                                        [&](const QString& folder) { return translator->load(catalogue, folder); });
-        if (found && installTranslator(translator))
+        if (found && installTranslator(translator)) {
             qtTranslations_ << translator->filePath();
-        else
+            translators_ << translator;
+        } else
             delete translator;
+    }
+}
+
+void TApplication::SetQtTextsChinese(bool chinese)
+{
+    for (QTranslator* translator : translators_) {
+        if (chinese)
+            installTranslator(translator);
+        else
+            removeTranslator(translator);
     }
 }
 

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 #include <QStringList>
+
+class QTranslator;
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -15,9 +18,12 @@ public:
 
     // Qt's Chinese translations that were found and installed (file names).
     const QStringList& QtTranslations() const { return qtTranslations_; }
+    // Takes Qt's Chinese translations out (false) or puts them back (true).
+    void SetQtTextsChinese(bool chinese);
 
 private:
     QStringList qtTranslations_;
+    QList<QTranslator*> translators_;
 };
 
 // Where Qt's translations are looked for, in order: "translations" beside the program (the

@@ -8,6 +8,7 @@
 #include "station/station_window.h"
 
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QSettings>
 #include <QStyleFactory>
 
@@ -51,6 +52,12 @@ int main(int argc, char** argv)
     TApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     TApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    // The command line's own texts (--help, an unknown option) follow the locale where it names
+    // no language: in the C locale (scripts, the man page made from --help) Qt's part of them is
+    // English like the rest. The window speaks Chinese whatever the locale.
+    const bool plainLocale = QLocale::system().language() == QLocale::C;
+    if (plainLocale)
+        app.SetQtTextsChinese(false);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Offer the built-in simulated device."));
@@ -63,6 +70,8 @@ int main(int argc, char** argv)
     parser.addOption(QCommandLineOption(QStringLiteral("version"),
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
     parser.process(app);
+    if (plainLocale)
+        app.SetQtTextsChinese(true);
     if (parser.isSet(demo))
         RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list
 
