@@ -4,9 +4,13 @@
 #   dist/kx9config-windows-x64/             the programs, Qt's and MinGW's runtime DLLs, Qt's
 #                                           plugins (window platform, style, SQLite and
 #                                           PostgreSQL drivers), libpq, Qt's Chinese
-#                                           translations and a read-me
-#   dist/kx9config-windows-x64.zip          that folder; the same bytes for the same files
+#                                           translations, the licences of all of them
+#                                           (licenses/) and a read-me
+#   dist/kx9config-windows-x64.zip          that folder
 #   dist/kx9config-VERSION-setup-x64.exe    the installer
+# The same commit gives the same bytes: every time stamp (the linker's and strip's in each
+# program and DLL, the files' in the zip and the installer) is the last commit's
+# (SOURCE_DATE_EPOCH).
 #
 # usage: tools/windows/build.sh       (exit status 3: the Qt archive was not found)
 #
@@ -25,6 +29,7 @@ jobs=${KX9_JOBS:-$(nproc)}
 qt_archive_name=qt-6.4.2-mingw64.tar.xz
 triplet=x86_64-w64-mingw32
 . "$repo/tools/windows/steps.sh"
+. "$repo/tools/windows/licenses.sh"
 # The compiler cache takes paths relative to the checkout: a clone elsewhere hits what this one
 # cached.
 export CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=1
@@ -281,8 +286,11 @@ dll_closure() {
     done
 }
 
-# The time every file of the zip and the installer carries: the last commit's.
+# The time every file of the zip and the installer carries, and the time stamp of every program
+# and DLL: the last commit's.
 fixed_time() { git -C "$repo" log -1 --format=%ct 2>/dev/null || echo 1577836800; }
+# The MinGW linker and strip write it as the PE time stamp.
+export SOURCE_DATE_EPOCH=$(fixed_time)
 
 lay_out() {
     local out=$dist/$package qt=$build/qt-mingw gcc_dir programs=() p
@@ -306,19 +314,21 @@ lay_out() {
     cp "${qt_catalogues[@]/#/$qt/translations/}" "$out/translations/"
     # Notepad reads UTF-8 with a byte-order mark and CR LF line ends on every Windows version.
     { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$repo/tools/windows/README-windows.txt"; } >"$out/README.txt"
+    lay_out_licenses "$out"
     # The same files give the same zip: fixed times and modes, names in a fixed order, no extra
     # fields, DOS times in UTC.
     find "$out" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
-    find "$out" -exec touch -h -d "@$(fixed_time)" {} +
+    find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     (cd "$dist" && find "$package" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$package.zip")
     say "$out and $dist/$package.zip ($(du -h "$dist/$package.zip" | cut -f1))"
 }
 
 # The installer (NSIS): the laid-out folder, and the lines that remove exactly its files again.
 make_installer() {
-    local out=$dist/$package version setup files
+    local out=$dist/$package version release_date setup files
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/kx9/CMakeCache.txt")
-    [ -n "$version" ] || die "no project version in $build/kx9/CMakeCache.txt"
+    release_date=$(sed -n 's/^KX9_RELEASE_DATE:INTERNAL=//p' "$build/kx9/CMakeCache.txt")
+    [ -n "$version" ] && [ -n "$release_date" ] || die "no project version or release date in $build/kx9/CMakeCache.txt"
     setup=$dist/kx9config-$version-setup-x64.exe
     files=$build/installer/files.nsh
     mkdir -p "$build/installer"
@@ -327,16 +337,18 @@ make_installer() {
         (cd "$out" && find . -type f | LC_ALL=C sort | sed 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|')
         (cd "$out" && find . -mindepth 1 -type d | LC_ALL=C sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|')
     } >"$files"
-    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$out" -DFILES="$files" \
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DRELEASE_DATE="$release_date" -DSOURCE="$out" -DFILES="$files" \
         -DICON="$build/kx9/icons/kx9config.ico" -DOUTFILE="$setup" "$repo/packaging/windows/kx9config.nsi" \
         | { grep -v '^$' || true; }
-    touch -d "@$(fixed_time)" "$setup"
+    touch -d "@$SOURCE_DATE_EPOCH" "$setup"
     say "$setup ($(du -h "$setup" | cut -f1))"
 }
 
 main() {
     local archive
     archive=$(find_qt_archive) || exit $?
+    # The changes made to Qt's sources for the MinGW build lie beside its archive.
+    qt_patches=$(dirname "$archive")/patches
     step "installing the Debian packages the build needs" "$repo/tools/windows/install-deps.sh"
     mkdir -p "$build"
     step "Qt for MinGW" unpack_qt "$archive"
