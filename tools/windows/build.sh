@@ -323,6 +323,14 @@ lay_out() {
     say "$out and $dist/$package.zip ($(du -h "$dist/$package.zip" | cut -f1))"
 }
 
+set_pe_time_stamp() {  # set_pe_time_stamp FILE SECONDS: the COFF header's time stamp
+    local header
+    header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    # shellcheck disable=SC2059
+    printf "$(printf '%08x' "$2" | sed -E 's/(..)(..)(..)(..)/\\x\4\\x\3\\x\2\\x\1/')" |
+        dd of="$1" bs=1 seek=$((header + 8)) conv=notrunc status=none
+}
+
 # The installer (NSIS): the laid-out folder, and the lines that remove exactly its files again.
 make_installer() {
     local out=$dist/$package version release_date setup files
@@ -340,6 +348,9 @@ make_installer() {
     makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DRELEASE_DATE="$release_date" -DSOURCE="$out" -DFILES="$files" \
         -DICON="$build/kx9/icons/kx9config.ico" -DOUTFILE="$setup" "$repo/packaging/windows/kx9config.nsi" \
         | { grep -v '^$' || true; }
+    # Its own header carries the time stamp of NSIS's build: the commit's goes in its place (the
+    # installer's integrity check leaves the header out).
+    set_pe_time_stamp "$setup" "$SOURCE_DATE_EPOCH"
     touch -d "@$SOURCE_DATE_EPOCH" "$setup"
     say "$setup ($(du -h "$setup" | cut -f1))"
 }

@@ -347,8 +347,8 @@ pe_time_stamps() {
             echo "     ${file#"$shipped"/}: time stamp $stamp ($(date -u -d "@$stamp" '+%F %T')), not the commit's $commit"
             status=1
         fi
-    done < <(find "$shipped" -iname '*.exe' -o -iname '*.dll' | sort)
-    result $status "every shipped program and DLL carries the last commit's time stamp ($(date -u -d "@$commit" '+%F %T') UTC)"
+    done < <(find "$shipped" -iname '*.exe' -o -iname '*.dll' | sort; echo "$setup")
+    result $status "every shipped program and DLL, and the installer, carries the last commit's time stamp ($(date -u -d "@$commit" '+%F %T') UTC)"
 }
 
 # Each program's application manifest, read from its resources (RT_MANIFEST).
