@@ -1,7 +1,7 @@
 #include "app/application.h"
 
 #include "editor/main_window.h"
-#include "editor/prompter.h"
+#include "editor/widgets/prompter.h"
 #include "link/link_state.h"
 #include "model/model.h"
 #include "station/station_window.h"

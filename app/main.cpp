@@ -2,7 +2,7 @@
 #include "app/application.h"
 #include "editor/main_window.h"
 #include "editor/port_memory.h"
-#include "editor/prompter.h"
+#include "editor/widgets/prompter.h"
 #include "kx9_version.h"
 #include "sim/virtual_device.h"
 #include "station/station_window.h"

@@ -16,10 +16,10 @@
 //                                               the terminal out)
 #include "app/application.h"
 #include "bench/wake_ups.h"
-#include "editor/edit_list.h"
+#include "editor/widgets/edit_list.h"
 #include "editor/main_window.h"
-#include "editor/prompter.h"
-#include "editor/traffic_view.h"
+#include "editor/widgets/prompter.h"
+#include "editor/widgets/traffic_view.h"
 #include "link/link_state.h"
 #include "link/serial_component.h"
 

@@ -1,18 +1,19 @@
 // The one main window of the tool. Every control is a member with the same objectName, so
 // tests and the other pages find it both ways. Member functions are defined by subject:
 //   main_window.cpp        frame, right column, banner, contact box, About, timers, handler wiring
-//   basic_port_pages.cpp   basic page and device serial-port page: layout, capture, show, handlers
-//   channel_tabs.cpp       network channel page: channel tabs, radio pair, kind list, which kind
-//                          panel shows, capture and show of a channel
-//   channel_socket.cpp ... channel_onenet.cpp
-//                          one kind panel each: its layout, capture, show and visibility rules
-//   channel_unselected.cpp the two cloud panels that no kind selects
-//   flow_task_pages.cpp    data-flow and automatic-task pages
+//   pages/basic_port_pages.cpp   basic page and device serial-port page: layout, capture, show,
+//                                handlers
+//   pages/channel_tabs.cpp       network channel page: channel tabs, radio pair, kind list, which
+//                                kind panel shows, capture and show of a channel
+//   pages/channel_socket.cpp ... pages/channel_onenet.cpp
+//                                one kind panel each: its layout, capture, show and visibility
+//   pages/channel_unselected.cpp the two cloud panels that no kind selects
+//   pages/flow_task_pages.cpp    data-flow and automatic-task pages
 //   window_operations.cpp  BuildWriteConfigCommand and RefreshPages, over all five pages
 //   port_bar.cpp           PC port bar: the port list, open and close, the remembered port
 //   device_handlers.cpp    command group, traffic group, write/import/export; the exchange
-//                          itself in DeviceSession (device_session.h)
-//   bench_additions.cpp    the additions at the bench beside these controls (bench_additions.h)
+//                          itself in DeviceSession (session/device_session.h)
+//   tools/tool_wiring.cpp  the technician's tools beside these controls (tools/tool_wiring.h)
 #pragma once
 
 #include <QByteArray>

@@ -2,10 +2,10 @@
 // port, and the port and settings remembered between runs.
 #include "editor/main_window.h"
 
-#include "editor/device_session.h"
-#include "editor/edit_list.h"
+#include "editor/session/device_session.h"
+#include "editor/widgets/edit_list.h"
 #include "editor/port_memory.h"
-#include "editor/prompter.h"
+#include "editor/widgets/prompter.h"
 #include "editor/titles.h"
 #include "link/link_state.h"
 #include "link/port_holder.h"

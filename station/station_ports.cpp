@@ -1,6 +1,6 @@
 // The station's port list: every serial port present with a tick box, adapters that appear later
 // joining by themselves ("自动加入新串口"), ports named by hand (demo: units among them).
-#include "editor/prompter.h"
+#include "editor/widgets/prompter.h"
 #include "link/serial_component.h"
 #include "link/text_codec.h"
 #include "provision/link_options.h"

@@ -1,9 +1,9 @@
 // The station's records table: newest first, filtered by IMEI, work order and result, and the
 // CSV export (UTF-8 with its byte order mark, written in one piece as every export).
 #include "document/file_io.h"
-#include "editor/file_dialogs.h"
-#include "editor/layout_kit.h"
-#include "editor/prompter.h"
+#include "editor/widgets/file_dialogs.h"
+#include "editor/pages/layout_kit.h"
+#include "editor/widgets/prompter.h"
 #include "link/text_codec.h"
 #include "provision/values_file.h"
 #include "station/station_rules.h"

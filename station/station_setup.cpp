@@ -2,7 +2,7 @@
 
 #include "document/document.h"
 #include "document/file_io.h"
-#include "editor/file_dialogs.h"
+#include "editor/widgets/file_dialogs.h"
 #include "link/text_codec.h"
 #include "provision/values_file.h"
 #include "station/station_texts.h"

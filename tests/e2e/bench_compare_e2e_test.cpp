@@ -4,7 +4,7 @@
 #include "bench_fixture.h"
 
 #include "document/document.h"
-#include "editor/compare_box.h"
+#include "editor/tools/compare_box.h"
 #include "link/busy_countdown.h"
 #include "provision/write_check.h"
 #include "model/model.h"

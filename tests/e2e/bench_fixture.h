@@ -4,8 +4,8 @@
 
 #include "device_fixture.h"
 
-#include "editor/bench_additions.h"
-#include "editor/device_session.h"
+#include "editor/tools/tool_wiring.h"
+#include "editor/session/device_session.h"
 #include "link/text_codec.h"
 
 #include <QFile>

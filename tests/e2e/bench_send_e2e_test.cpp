@@ -5,9 +5,9 @@
 
 #include "document/document.h"
 #include "document/file_io.h"
-#include "editor/file_send.h"
-#include "editor/quick_commands.h"
-#include "editor/timed_send.h"
+#include "editor/tools/file_send.h"
+#include "editor/tools/quick_commands.h"
+#include "editor/tools/timed_send.h"
 #include "link/busy_countdown.h"
 #include "link/link_state.h"
 #include "model/model.h"

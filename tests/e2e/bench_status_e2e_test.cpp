@@ -3,10 +3,10 @@
 // everything else on the line, the plot's samples and their CSV.
 #include "bench_fixture.h"
 
-#include "editor/device_status_panel.h"
-#include "editor/signal_monitor.h"
-#include "editor/signal_plot.h"
-#include "editor/timed_send.h"
+#include "editor/tools/device_status_panel.h"
+#include "editor/tools/signal_monitor.h"
+#include "editor/tools/signal_plot.h"
+#include "editor/tools/timed_send.h"
 #include "link/busy_countdown.h"
 #include "link/device_query.h"
 #include "provision/write_check.h"

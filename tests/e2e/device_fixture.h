@@ -7,8 +7,8 @@
 
 #include "window_fixture.h"
 
-#include "editor/file_dialogs.h"
-#include "editor/memo.h"
+#include "editor/widgets/file_dialogs.h"
+#include "editor/widgets/memo.h"
 #include "link/link_state.h"
 #include "link/serial_component.h"
 #include "provision/read_back_policy.h"

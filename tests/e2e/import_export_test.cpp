@@ -4,7 +4,7 @@
 
 #include "document/document.h"
 #include "tests/document/models.h"
-#include "editor/memo.h"
+#include "editor/widgets/memo.h"
 #include "link/text_codec.h"
 #include "model/model.h"
 #include "tests/document/shifting_credentials.h"

@@ -5,7 +5,7 @@
 #include "device_fixture.h"
 #include "user_steps.h"
 
-#include "editor/prompter.h"
+#include "editor/widgets/prompter.h"
 
 #include <QPointer>
 

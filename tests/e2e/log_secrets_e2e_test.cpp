@@ -5,7 +5,7 @@
 #include "document/document.h"
 #include "document/fields.h"
 #include "document/format.h"
-#include "editor/traffic_view.h"
+#include "editor/widgets/traffic_view.h"
 #include "link/traffic_log.h"
 #include "sim/device_core.h"
 

@@ -5,7 +5,7 @@
 
 #include "document/document.h"
 #include "tests/document/models.h"
-#include "editor/memo.h"
+#include "editor/widgets/memo.h"
 #include "page_driver.h"
 #include "link/busy_countdown.h"
 #include "link/reply_router.h"

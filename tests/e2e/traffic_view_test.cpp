@@ -1,7 +1,7 @@
 // The log widget fed in batches: bounded, newest kept, a line one paragraph however long, clear.
-#include "editor/traffic_view.h"
+#include "editor/widgets/traffic_view.h"
 
-#include "editor/memo.h"
+#include "editor/widgets/memo.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // A panel's rows bound to the field table: laid out with the table's labels, captured and shown
 // in table order, and refused when they are out of step with the table.
-#include "editor/bound_rows.h"
+#include "editor/pages/bound_rows.h"
 
 #include <QLabel>
 #include <QWidget>

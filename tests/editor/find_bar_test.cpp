@@ -2,10 +2,10 @@
 // Ctrl+A stays the About box.
 #include "window_fixture.h"
 
-#include "editor/bench_additions.h"
-#include "editor/device_session.h"
-#include "editor/find_bar.h"
-#include "editor/log_find.h"
+#include "editor/tools/tool_wiring.h"
+#include "editor/session/device_session.h"
+#include "editor/tools/find_bar.h"
+#include "editor/tools/log_find.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The multi-line edit that shows a long line in pieces: the text taken is the text given, every
 // paragraph stays short, and the user's edits change the text as they would in one paragraph.
-#include "editor/memo.h"
+#include "editor/widgets/memo.h"
 #include "page_driver.h"
 
 #include <QApplication>

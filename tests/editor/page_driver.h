@@ -1,8 +1,8 @@
 // Drives page controls the way a user does: picks in lists, typing, tab switches.
 #pragma once
 
-#include "editor/edit_list.h"
-#include "editor/tab_control.h"
+#include "editor/widgets/edit_list.h"
+#include "editor/widgets/tab_control.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

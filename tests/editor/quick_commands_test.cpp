@@ -1,9 +1,9 @@
 // Quick commands kept between runs in the settings, and carried as a file.
 #include "window_fixture.h"
 
-#include "editor/bench_additions.h"
-#include "editor/file_dialogs.h"
-#include "editor/quick_commands.h"
+#include "editor/tools/tool_wiring.h"
+#include "editor/widgets/file_dialogs.h"
+#include "editor/tools/quick_commands.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Answers message boxes from a script and records what they showed. Never opens a real box.
 #pragma once
 
-#include "editor/prompter.h"
+#include "editor/widgets/prompter.h"
 
 #include <deque>
 #include <vector>

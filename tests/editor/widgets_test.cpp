@@ -1,8 +1,8 @@
 // The editable list, the record tab control and the contact-box address rules.
-#include "editor/contact_link.h"
-#include "editor/edit_list.h"
-#include "editor/status_bar.h"
-#include "editor/tab_control.h"
+#include "editor/widgets/contact_link.h"
+#include "editor/widgets/edit_list.h"
+#include "editor/session/status_bar.h"
+#include "editor/widgets/tab_control.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "app/application.h"
-#include "editor/edit_list.h"
+#include "editor/widgets/edit_list.h"
 #include "editor/main_window.h"
 #include "editor/port_memory.h"
-#include "editor/tab_control.h"
+#include "editor/widgets/tab_control.h"
 #include "model/model.h"
 #include "scripted_prompter.h"
 #include "tests/common/printers.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "app/application.h"
-#include "editor/edit_list.h"
-#include "editor/file_dialogs.h"
+#include "editor/widgets/edit_list.h"
+#include "editor/widgets/file_dialogs.h"
 #include "scripted_prompter.h"
 #include "sim/demo_ports.h"
 #include "station/station_tile.h"
