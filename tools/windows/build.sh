@@ -176,7 +176,10 @@ build_sqlite() {
 # fails; the password itself goes as SCRAM, never in the clear).
 build_libpq() {
     local key out=$build/libpq work=$build/libpq-build src tarball pg
-    key="libpq $(source_version libpq5) $($triplet-gcc-posix -dumpfullversion)"
+    key="libpq $(source_version libpq5) $($triplet-gcc-posix -dumpfullversion) stamp 0"
+    # Kept from build to build: its DLL's export table stamp must not be the time of the commit
+    # that first built it (the file header's is set when it is laid out).
+    local -x SOURCE_DATE_EPOCH=0
     if cached "$out" "$key"; then
         say "cached"
         return
@@ -209,7 +212,8 @@ build_libpq() {
 # change rebuilds only what it touches.
 build_sql_drivers() {
     local key out=$build/plugins work=$build/sqldrivers-build src tarball drivers
-    key="$(cat "$build/qt-mingw/.kx9-key") qtbase $(source_version libqt6core6)"
+    key="$(cat "$build/qt-mingw/.kx9-key") qtbase $(source_version libqt6core6) stamp 0 link"
+    local -x SOURCE_DATE_EPOCH=0  # as for libpq
     key+=" $(cat "$build/sqlite/.kx9-key") $(cat "$build/libpq/.kx9-key")"
     if [ -f "$out/sqldrivers/qsqlite.dll" ] && [ -f "$out/sqldrivers/qsqlpsql.dll" ] && cached "$out" "$key"; then
         say "cached"
@@ -228,12 +232,14 @@ build_sql_drivers() {
     cmake -S "$drivers/sqldrivers" -B "$work/build" -G Ninja -Wno-dev \
         -DCMAKE_TOOLCHAIN_FILE="$build/qt-mingw/lib/cmake/Qt6/qt.toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        -DCMAKE_SHARED_LINKER_FLAGS="-L$build/link" -DCMAKE_MODULE_LINKER_FLAGS="-L$build/link" \
         -DFEATURE_system_sqlite=ON -DSQLite3_INCLUDE_DIR="$build/sqlite/include" \
         -DSQLite3_LIBRARY="$build/sqlite/lib/libsqlite3.a" \
         -DFEATURE_sql_psql=ON -DPostgreSQL_INCLUDE_DIR="$build/libpq/include" \
         -DPostgreSQL_LIBRARY="$build/libpq/lib/libpq.dll.a" \
         -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF \
         -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF >/dev/null
+    rm -f "$work/build/plugins/sqldrivers/"*.dll  # linked again, with the stamp above
     cmake --build "$work/build" -j "$jobs" >/dev/null
     rm -rf "$out"
     mkdir -p "$out/sqldrivers"
@@ -249,10 +255,24 @@ qt_translations() {
     cp "${qt_catalogues[@]/#//usr/share/qt6/translations/}" "$build/qt-mingw/translations/"
 }
 
+# The libraries of MinGW-w64 and its GCC, linked from one folder in the build folder. The linker
+# lays out a program's import table in the order of the paths of the libraries the imports come
+# from: with Qt's in the build folder and these in /usr, a build folder elsewhere (/tmp or /work)
+# would order them otherwise; side by side, the order is the same wherever the build is.
+link_folder() {
+    local gcc_dir
+    gcc_dir=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
+    rm -rf "$build/link"
+    mkdir -p "$build/link"
+    ln -s "/usr/$triplet/lib/"*.a "$build/link/"
+    ln -sf "$gcc_dir/"*.a "$build/link/"  # GCC's own first, as GCC looks for them
+}
+
 build_project() {
     # -O2 as in the Linux build: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
     cmake -S "$repo" -B "$build/kx9" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DCMAKE_EXE_LINKER_FLAGS="-L$build/link" -DCMAKE_SHARED_LINKER_FLAGS="-L$build/link" \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DCMAKE_TOOLCHAIN_FILE="$build/qt-mingw/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$build/deps" \
@@ -366,6 +386,7 @@ main() {
     step "GoogleTest for MinGW" build_deps
     step "SQLite for MinGW" build_sqlite
     step "libpq for MinGW" build_libpq
+    link_folder
     step "Qt's SQLite and PostgreSQL drivers" build_sql_drivers
     qt_translations
     step "kx9config: configuring and building in $build/kx9" build_project
