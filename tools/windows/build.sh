@@ -176,10 +176,8 @@ build_sqlite() {
 # fails; the password itself goes as SCRAM, never in the clear).
 build_libpq() {
     local key out=$build/libpq work=$build/libpq-build src tarball pg
-    key="libpq $(source_version libpq5) $($triplet-gcc-posix -dumpfullversion) stamp 0"
-    # Kept from build to build: its DLL's export table stamp must not be the time of the commit
-    # that first built it (the file header's is set when it is laid out).
-    local -x SOURCE_DATE_EPOCH=0
+    key="libpq $(source_version libpq5) $($triplet-gcc-posix -dumpfullversion) stamp $kept_time"
+    local -x SOURCE_DATE_EPOCH=$kept_time
     if cached "$out" "$key"; then
         say "cached"
         return
@@ -212,8 +210,8 @@ build_libpq() {
 # change rebuilds only what it touches.
 build_sql_drivers() {
     local key out=$build/plugins work=$build/sqldrivers-build src tarball drivers
-    key="$(cat "$build/qt-mingw/.kx9-key") qtbase $(source_version libqt6core6) stamp 0 link"
-    local -x SOURCE_DATE_EPOCH=0  # as for libpq
+    key="$(cat "$build/qt-mingw/.kx9-key") qtbase $(source_version libqt6core6) stamp $kept_time link"
+    local -x SOURCE_DATE_EPOCH=$kept_time
     key+=" $(cat "$build/sqlite/.kx9-key") $(cat "$build/libpq/.kx9-key")"
     if [ -f "$out/sqldrivers/qsqlite.dll" ] && [ -f "$out/sqldrivers/qsqlpsql.dll" ] && cached "$out" "$key"; then
         say "cached"
@@ -269,6 +267,7 @@ link_folder() {
 }
 
 build_project() {
+    local -x SOURCE_DATE_EPOCH=$kept_time
     # -O2 as in the Linux build: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
     cmake -S "$repo" -B "$build/kx9" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
@@ -311,6 +310,11 @@ dll_closure() {
 fixed_time() { git -C "$repo" log -1 --format=%ct 2>/dev/null || echo 1577836800; }
 # The MinGW linker and strip write it as the PE time stamp.
 export SOURCE_DATE_EPOCH=$(fixed_time)
+# What the build keeps from one commit to the next (libpq, Qt's SQL drivers, the project's build
+# folder) is made with a time of its own instead, so that what it holds (a DLL's export stamp, the
+# file times rcc puts into a program's resources) is the same whichever commit made it; the
+# file header of every program and DLL gets the commit's time when the folder is laid out.
+kept_time=315532800  # 1980-01-01
 
 lay_out() {
     local out=$dist/$package qt=$build/qt-mingw gcc_dir programs=() p
