@@ -11,8 +11,6 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <algorithm>
-
 QStringList QtTranslationFolders()
 {
     return {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
@@ -30,27 +28,27 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("kx9config"));
 
     // The tool speaks Chinese whatever the system's language is.
-    for (const QString& catalogue : {QStringLiteral("qtbase_zh_CN"), QStringLiteral("qtserialport_zh_CN")}) {
-        auto* translator = new QTranslator(this);
-        const QStringList folders = QtTranslationFolders();
-        const bool found = std::any_of(folders.begin(), folders.end(),
-                                       [&](const QString& folder) { return translator->load(catalogue, folder); });
-        if (found && installTranslator(translator)) {
-            qtTranslations_ << translator->filePath();
-            translators_ << translator;
-        } else
-            delete translator;
-    }
+    translators_ = InstallLanguage(*this, language_);
 }
 
-void TApplication::SetQtTextsChinese(bool chinese)
+void TApplication::UseLanguage(UiLanguage language)
 {
+    if (language == language_)
+        return;
     for (QTranslator* translator : translators_) {
-        if (chinese)
-            installTranslator(translator);
-        else
-            removeTranslator(translator);
+        removeTranslator(translator);
+        delete translator;
     }
+    language_ = language;
+    translators_ = InstallLanguage(*this, language_);
+}
+
+QStringList TApplication::QtTranslations() const
+{
+    QStringList files;
+    for (const QTranslator* translator : translators_)
+        files << translator->filePath();
+    return files;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -1,14 +1,13 @@
 // The application object: an exception that leaves an event handler is shown in an error box
 // with its text, and the program goes on. Qt's own texts (standard buttons, file dialogs, the
-// context menus of edits, serial port errors) are Chinese like the rest of the window. Every
+// context menus of edits, serial port errors) speak the window's language. Every
 // window carries the product's icon.
 #pragma once
 
-#include <QApplication>
-#include <QList>
-#include <QStringList>
+#include "app/language.h"
 
-class QTranslator;
+#include <QApplication>
+#include <QStringList>
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -16,13 +15,15 @@ public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Qt's Chinese translations that were found and installed (file names).
-    const QStringList& QtTranslations() const { return qtTranslations_; }
-    // Takes Qt's Chinese translations out (false) or puts them back (true).
-    void SetQtTextsChinese(bool chinese);
+    // The windows speak Chinese unless told otherwise before the first is made.
+    void UseLanguage(UiLanguage language);
+    UiLanguage Language() const { return language_; }
+
+    // The catalogues that were found and installed (file names).
+    QStringList QtTranslations() const;
 
 private:
-    QStringList qtTranslations_;
+    UiLanguage language_ = UiLanguage::Chinese;
     QList<QTranslator*> translators_;
 };
 

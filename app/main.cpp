@@ -1,5 +1,6 @@
 // kx9config: start-up and shut-down of the configuration tool.
 #include "app/application.h"
+#include "app/language.h"
 #include "editor/main_window.h"
 #include "editor/port_memory.h"
 #include "editor/widgets/prompter.h"
@@ -52,26 +53,33 @@ int main(int argc, char** argv)
     TApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     TApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    // The command line's own texts (--help, an unknown option) follow the locale where it names
-    // no language: in the C locale (scripts, the man page made from --help) Qt's part of them is
-    // English like the rest. The window speaks Chinese whatever the locale.
-    const bool plainLocale = QLocale::system().language() == QLocale::C;
-    if (plainLocale)
-        app.SetQtTextsChinese(false);
+    // The command line's own texts (--help, an unknown option) are English in the C locale, which
+    // names no language (scripts, the man page made from --help): Qt's part of them too. The
+    // windows speak the language chosen below whatever the locale.
+    if (QLocale::system().language() == QLocale::C)
+        app.UseLanguage(UiLanguage::English);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Offer the built-in simulated device."));
     parser.addOption(demo);
     const QCommandLineOption station(QStringLiteral("station"),
                                      QStringLiteral("Open the provisioning station: units on several ports provisioned "
-                                                    "one after another, verified and recorded."));
+                                                    "one after another, verified and recorded. A station file "
+                                                    "(saved in the station with 保存工位配置…) may follow."));
     parser.addOption(station);
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QStringLiteral("The language of the windows for this run: zh (Chinese) or en (English). "
+                       "Without it, the one chosen in the menu (Chinese at first)."),
+        QStringLiteral("zh|en"));
+    parser.addOption(lang);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("With --station: the station file to start with."),
+                                 QStringLiteral("[FILE]"));
     // Answered before the parser runs (PrintedVersion); listed here for --help.
     parser.addOption(QCommandLineOption(QStringLiteral("version"),
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
     parser.process(app);
-    if (plainLocale)
-        app.SetQtTextsChinese(true);
     if (parser.isSet(demo))
         RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list
 
@@ -81,16 +89,31 @@ int main(int argc, char** argv)
                        QStringLiteral("kx9config"));
     SetSettingsStore(&settings);
 
+    UiLanguage language = RememberedLanguage(&settings);
+    if (parser.isSet(lang)) {
+        const auto chosen = ParseLanguage(parser.value(lang));
+        if (!chosen) {
+            std::fprintf(stderr, "kx9config: --lang takes zh or en, not '%s'\n", qPrintable(parser.value(lang)));
+            SetSettingsStore(nullptr);
+            return 2;
+        }
+        language = *chosen;
+    }
+    app.UseLanguage(language);
+
     // A failure while the window is made, or one that escapes the event loop, is shown; the
     // program then ends normally.
     Guarded([&] {
         if (parser.isSet(station)) {
-            ShowStationWindow();
+            // kx9config --station FILE: the set-up a line engineer handed to this station.
+            const QStringList files = parser.positionalArguments();
+            ShowStationWindow(files.isEmpty() ? QString() : files.front());
             TApplication::exec();
         } else {
             // Owned here so that the window, and with it the serial port, goes before the state.
             auto window = std::make_unique<TMainForm>();
             OfferStation(*window);
+            OfferLanguages(*window, language);
             window->show();
             TApplication::exec();
         }

@@ -48,6 +48,24 @@ std::optional<int> TakeDevice(const Subcommand& command, const ParsedArgs& args,
     return std::nullopt;
 }
 
+// A device command's arguments: its own options and the line settings parsed, the port named.
+struct DeviceArgs {
+    ParsedArgs parsed;
+    std::string_view port;
+    LinkOptions link;
+};
+
+// What every device command does first; the usage status when the arguments are refused.
+template <std::size_t N>
+std::optional<int> TakeDeviceArgs(const Subcommand& command, Args args, const std::array<KnownOption, N>& own,
+                                  DeviceArgs& out)
+{
+    const auto known = WithLinkOptions(own);
+    if (const auto status = ParseArguments(command, args, known, out.parsed))
+        return status;
+    return TakeDevice(command, out.parsed, out.port, out.link);
+}
+
 // One failure of a device command: one line on standard error, the same in JSON when asked.
 // Returns status.
 int Fail(bool json, Json result, std::string_view port, const std::string& error, int status = kExitFailed)
@@ -98,14 +116,12 @@ int RunPorts(Args args)
 int RunQuery(Args args)
 {
     const Subcommand& command = *FindSubcommand("query");
-    const auto known = WithLinkOptions(std::array{KnownOption{"--json"}});
-    ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, known, parsed))
+    DeviceArgs given;
+    if (const auto status = TakeDeviceArgs(command, args, std::array{KnownOption{"--json"}}, given))
         return *status;
-    std::string_view port;
-    LinkOptions link;
-    if (const auto status = TakeDevice(command, parsed, port, link))
-        return *status;
+    const ParsedArgs& parsed = given.parsed;
+    const std::string_view port = given.port;
+    const LinkOptions& link = given.link;
     if (parsed.positional.size() != 1)
         return UsageError(command, "name one thing to query: imei, csq, ver, iccid, project, location or vbatt");
     const std::optional<DeviceQuery> query = FindDeviceQuery(parsed.positional[0]);
@@ -138,14 +154,13 @@ int RunQuery(Args args)
 int RunRead(Args args)
 {
     const Subcommand& command = *FindSubcommand("read");
-    const auto known = WithLinkOptions(std::array{KnownOption{"--json"}, KnownOption{"--output", true, false, "-o"}});
-    ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, known, parsed))
+    DeviceArgs given;
+    if (const auto status = TakeDeviceArgs(
+            command, args, std::array{KnownOption{"--json"}, KnownOption{"--output", true, false, "-o"}}, given))
         return *status;
-    std::string_view port;
-    LinkOptions link;
-    if (const auto status = TakeDevice(command, parsed, port, link))
-        return *status;
+    const ParsedArgs& parsed = given.parsed;
+    const std::string_view port = given.port;
+    const LinkOptions& link = given.link;
     if (!parsed.positional.empty())
         return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
     const auto output = parsed.Value("--output");
@@ -206,14 +221,12 @@ int RunRead(Args args)
 int RunReset(Args args)
 {
     const Subcommand& command = *FindSubcommand("reset");
-    const auto known = WithLinkOptions(std::array{KnownOption{"--yes"}});
-    ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, known, parsed))
+    DeviceArgs given;
+    if (const auto status = TakeDeviceArgs(command, args, std::array{KnownOption{"--yes"}}, given))
         return *status;
-    std::string_view port;
-    LinkOptions link;
-    if (const auto status = TakeDevice(command, parsed, port, link))
-        return *status;
+    const ParsedArgs& parsed = given.parsed;
+    const std::string_view port = given.port;
+    const LinkOptions& link = given.link;
     if (!parsed.positional.empty())
         return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
     if (!parsed.Has("--yes"))

@@ -108,7 +108,7 @@ const std::array kSubcommands = {
     Subcommand{"provision",
                "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
                "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--work-order TEXT] [--operator TEXT] "
-               "[--json]",
+               "[--spool-if-unreachable] [--label-imei-from FILE|-] [--json]",
                "provision units with per-unit values, verify and record each",
                "Writes the configuration file TEMPLATE to the unit on each --port, with values of its\n"
                "own, reads it back after the restart, compares every field, and records the attempt.\n\n"
@@ -149,12 +149,25 @@ const std::array kSubcommands = {
                "                    configuration, passwords and keys included\n"
                "  --work-order TEXT the work order, stored with every record\n"
                "  --operator TEXT   who runs the station, stored with every record\n"
+               "  --label-imei-from FILE|-\n"
+               "                    the IMEIs on the units' labels, one a line, in the order the\n"
+               "                    units come (- : standard input, read as the run goes): a unit\n"
+               "                    waits for its label and fails at query, untouched, when the\n"
+               "                    label's IMEI is not its own or no label is left\n"
+               "  --spool-if-unreachable\n"
+               "                    start even when the database does not answer: the records wait\n"
+               "                    in the spool until it does (without it, such a start is refused)\n"
                "  --json            one JSON object per unit, one per line, instead of the table\n" KX9_LINK_HELP
                "\n" KX9_PORT_NOTE "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
                "document with those values masked, the credentials as a salted PBKDF2 fingerprint.\n"
-               "A record the database does not take waits in kx9-records-spool.sqlite (in the current\n"
-               "folder, or beside an SQLite records file) and goes to the database, in order, once it\n"
-               "answers again, or at the next start. `kx9ctl records` lists them.\n"
+               "At start the records are proven to take, change and give back a row (rolled back): a\n"
+               "database that refuses (no grant, read-only, disk full) refuses the start with its\n"
+               "reason. While a unit is at work its IMEI is claimed in the records: a unit another\n"
+               "station holds fails at query untouched and unrecorded; a claim older than 30 minutes\n"
+               "is taken over. A record the database does not take waits in kx9-records-spool.sqlite\n"
+               "(in the current folder, or beside an SQLite records file) and goes to the database, in\n"
+               "order, once it takes it; the next program that opens the records (provision, records,\n"
+               "the station window) delivers it too. A refused record is said as refused.\n"
                "Exit status: 0 every unit done (or skipped), 1 the template or values were refused\n"
                "or a unit failed, 2 usage error, 3 the template, the values file or the records\n"
                "could not be read or opened.\n",
@@ -162,7 +175,8 @@ const std::array kSubcommands = {
     Subcommand{"records", "records [--records DB] [--imei X] [--csv [-o FILE]]", "list the provisioning records",
                "Lists the records of provisioning runs, oldest first: start time (UTC), station,\n"
                "port, IMEI, ICCID, firmware, result, failed stage, time taken, work order, operator\n"
-               "and reason. Records still waiting in the spool for the database are counted.\n\n"
+               "and reason. Records waiting in the spool (in the current folder, or beside an SQLite\n"
+               "records file) are delivered to the database first; those it does not take are counted.\n\n"
                "Options:\n"
                "  --records DB      a SQLite file (default kx9-records.sqlite) or\n"
                "                    postgresql://user@host:port/dbname\n"

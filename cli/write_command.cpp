@@ -9,7 +9,6 @@
 #include "document/document.h"
 #include "document/fields.h"
 #include "document/text_rules.h"
-#include "document/timeout_rules.h"
 #include "provision/device_answers.h"
 #include "provision/device_link.h"
 #include "provision/plan.h"
@@ -120,7 +119,7 @@ private:
                                        (d.differences.size() == 1 ? " field differs" : " fields differ") +
                                        " from the file after the write");
                 }
-                if (result.stage != kStageWrite)
+                if (result.stage != UnitStage::Write)
                     result.reason = "reading back: " + result.reason;
                 Fail(d, result.reason, result.portTrouble);
             });
@@ -159,12 +158,10 @@ private:
 // Returns false (message printed) when a baud text does not convert.
 bool ApplyTimeoutRules(Configuration& config, std::vector<std::string>& notices)
 {
-    if (ApplyFrameTimeoutRules(config, notices))
+    std::string badBaud;
+    if (ApplyFrameTimeoutRules(config, notices, &badBaud))
         return true;
-    const int before = ScanDecimal(config.BasicPar.ComTimeout);
-    const WriteTimeoutResult rules = ApplyWriteTimeoutRules(config, BaudItemIndex(config.ComPar[0].Port), before);
-    std::fprintf(stderr, "kx9ctl write: device port baud rate: %s\n",
-                 rules.error ? NotAnIntegerText(rules.error->value).toStdString().c_str() : "not a number");
+    std::fprintf(stderr, "kx9ctl write: device port baud rate: %s\n", NotAnIntegerText(badBaud).toStdString().c_str());
     return false;
 }
 

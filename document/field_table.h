@@ -6,7 +6,8 @@
 // For every channel kind the panel's control order, the order of capture and show, and the order
 // of the members in the document entry are one and the same: the order of the kind's table.
 //
-// Standard library only. Labels and captions are UTF-8, exactly as the window shows them.
+// Standard library only. Labels and captions are UTF-8, exactly as the Chinese window shows them;
+// the window translates them (context kFieldTextContext) where it shows them.
 #pragma once
 
 #include "model/model.h"
@@ -40,8 +41,9 @@ constexpr bool IsQuoted(Carry c)
 // The pages of the window, in tab order.
 enum class Page : Byte { Basic, Ports, Channels, Flows, Tasks };
 
-std::string_view PageCaption(Page page);       // "网络通道参数"
-std::string TabCaption(Page page, int index);  // "通道3" for index 2; "" on the basic page
+std::string_view PageCaption(Page page);        // "网络通道参数"
+std::string TabCaption(Page page, int index);   // "通道3" for index 2; "" on the basic page
+std::string_view TabCaptionPattern(Page page);  // "通道%1": %1 the record's number from 1
 // Where a field is: "网络通道参数 / 通道3 / 发布消息主题：", "基本参数 / 串口分帧超时：".
 std::string LocationText(std::string_view page, std::string_view tab, std::string_view label);
 std::string LocationText(Page page, int index, std::string_view label);

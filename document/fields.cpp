@@ -1,6 +1,7 @@
 // The carried fields of one configuration, from the field table: used by the configuration check,
 // kx9ctl diff and write --verify.
 #include "document/fields.h"
+#include "document/translatable.h"
 
 #include "document/document.h"
 #include "document/field_table.h"
@@ -144,7 +145,7 @@ std::optional<std::string> JsonTextProblem(std::string_view s)
         }
         const auto ch = static_cast<unsigned char>(s[i]);
         if (ch == '"')
-            return "含有未转义的双引号！";
+            return QT_TRANSLATE_NOOP("Messages", "含有未转义的双引号！");
         if (ch == '\\') {
             const char next = i + 1 < s.size() ? s[i + 1] : '\0';
             if (next == '"' || next == '\\' || next == '/' || next == 'b' || next == 'f' || next == 'n' ||
@@ -157,14 +158,14 @@ std::optional<std::string> JsonTextProblem(std::string_view s)
                 i += 6;
                 continue;
             }
-            return "含有无效的反斜杠转义！";
+            return QT_TRANSLATE_NOOP("Messages", "含有无效的反斜杠转义！");
         }
         if (ch < 0x20 && ch != '\r' && ch != '\n' && ch != '\t')
-            return "含有不允许的控制字符！";
+            return QT_TRANSLATE_NOOP("Messages", "含有不允许的控制字符！");
         // The device reads GBK: a high byte that starts no GBK character (a four-byte GB18030
         // sequence for a character outside GBK, or a stray byte) is refused there.
         if (ch >= 0x80)
-            return "含有GBK无法表示的字符！";
+            return QT_TRANSLATE_NOOP("Messages", "含有GBK无法表示的字符！");
         ++i;
     }
     return std::nullopt;
@@ -183,7 +184,7 @@ bool IsDecimal(std::string_view s)
     return true;
 }
 
-constexpr const char* kReadBackProblem = "含有分隔符，写入后无法原样读回！";
+constexpr const char* kReadBackProblem = QT_TRANSLATE_NOOP("Messages", "含有分隔符，写入后无法原样读回！");
 
 // Indexes (into fields) of the carried texts that the composed document does not give back.
 // nullopt: the document did not read at all.
@@ -293,7 +294,7 @@ std::vector<Problem> CheckConfiguration(const Configuration& config)
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const CarriedField& f = fields[i];
         if (f.required && f.value.empty()) {
-            found[i] = "不能为空！";
+            found[i] = QT_TRANSLATE_NOOP("Messages", "不能为空！");
             continue;
         }
         switch (f.form) {
@@ -302,11 +303,11 @@ std::vector<Problem> CheckConfiguration(const Configuration& config)
                 break;
             case FieldForm::BareText:
                 if (!IsDecimal(f.value))
-                    found[i] = "不是有效的十进制数字！";
+                    found[i] = QT_TRANSLATE_NOOP("Messages", "不是有效的十进制数字！");
                 break;
             case FieldForm::Table:
                 if (f.value.empty())
-                    found[i] = "未选择有效的选项！";
+                    found[i] = QT_TRANSLATE_NOOP("Messages", "未选择有效的选项！");
                 break;
             default:
                 break;
@@ -334,6 +335,6 @@ std::vector<Problem> CheckConfiguration(const Configuration& config)
         if (found[i])
             problems.push_back({fields[i].location, fields[i].id, *found[i]});
     if (unexplained)
-        problems.push_back({{}, {}, "配置数据写入后无法读回！"});
+        problems.push_back({{}, {}, QT_TRANSLATE_NOOP("Messages", "配置数据写入后无法读回！")});
     return problems;
 }

@@ -1,4 +1,5 @@
 #include "document/timeout_rules.h"
+#include "document/translatable.h"
 
 #include "document/document.h"
 #include "document/text_rules.h"
@@ -14,11 +15,14 @@ struct Minimum {
 };
 
 constexpr Minimum kMinimums[] = {
-    {2400, 200, "当前波特率串口分帧超时最小为200mS"}, {4800, 150, "当前波特率串口分帧超时最小为150mS"},
-    {9600, 80, "当前波特率串口分帧超时最小为80mS"},   {19200, 50, "当前波特率串口分帧超时最小为50mS"},
-    {38400, 20, "当前波特率串口分帧超时最小为20mS"},  {57600, 10, "当前波特率串口分帧超时最小为10mS"},
+    {2400, 200, QT_TRANSLATE_NOOP("Messages", "当前波特率串口分帧超时最小为200mS")},
+    {4800, 150, QT_TRANSLATE_NOOP("Messages", "当前波特率串口分帧超时最小为150mS")},
+    {9600, 80, QT_TRANSLATE_NOOP("Messages", "当前波特率串口分帧超时最小为80mS")},
+    {19200, 50, QT_TRANSLATE_NOOP("Messages", "当前波特率串口分帧超时最小为50mS")},
+    {38400, 20, QT_TRANSLATE_NOOP("Messages", "当前波特率串口分帧超时最小为20mS")},
+    {57600, 10, QT_TRANSLATE_NOOP("Messages", "当前波特率串口分帧超时最小为10mS")},
 };
-constexpr Minimum kFastMinimum{0, 3, "当前波特率串口分帧超时最小为3mS"};
+constexpr Minimum kFastMinimum{0, 3, QT_TRANSLATE_NOOP("Messages", "当前波特率串口分帧超时最小为3mS")};
 
 const Minimum& MinimumForBaud(int baud)
 {
@@ -90,7 +94,8 @@ SlowBaudResult SlowBaudRule(const Configuration& config, int T)
         return result;
     if (AnyEnabledPortAtMost(config, kMediumBaud, result.error)) {
         if (T < kMediumMinimum)
-            result.step = TimeoutStep{kMediumMinimum, "当前波特率串口分帧超时最小为25mS"};
+            result.step =
+                TimeoutStep{kMediumMinimum, QT_TRANSLATE_NOOP("Messages", "当前波特率串口分帧超时最小为25mS")};
     }
     return result;
 }

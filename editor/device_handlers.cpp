@@ -3,6 +3,8 @@
 // result, or hands the exchange to the device session; the rules themselves know no widget.
 #include "editor/main_window.h"
 
+#include "editor/pages/field_labels.h"
+
 #include "document/document.h"
 #include "document/fields.h"
 #include "document/file_io.h"
@@ -15,6 +17,7 @@
 #include "editor/widgets/file_dialogs.h"
 #include "editor/session/manual_send.h"
 #include "editor/widgets/memo.h"
+#include "editor/tools/tool_wiring.h"
 #include "editor/widgets/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
@@ -26,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,16 +45,17 @@
 
 namespace {
 
-const QString kNoticeCaption = QStringLiteral("提示");
+const char* const kNoticeCaption = QT_TRANSLATE_NOOP("TMainForm", "提示");
 const char* const kPort1OffWriteText =
-    "当前未启用串口1，写入配置可能会导致无法再次设置模块参数！！请务必确认！！，"
-    "按“确定”写入配置，按“取消”终止写入";
-const char* const kRefusedWriteText = "以下参数有误，未写入配置：";
-const char* const kRefusedExportText = "以下参数有误，未导出配置：";
+    QT_TRANSLATE_NOOP("TMainForm",
+                      "当前未启用串口1，写入配置可能会导致无法再次设置模块参数！！请务必确认！！，"
+                      "按“确定”写入配置，按“取消”终止写入");
+const char* const kRefusedWriteText = QT_TRANSLATE_NOOP("TMainForm", "以下参数有误，未写入配置：");
+const char* const kRefusedExportText = QT_TRANSLATE_NOOP("TMainForm", "以下参数有误，未导出配置：");
 constexpr std::size_t kProblemsShown = 8;
 
 // The configuration file dialogs offer "*.txt" under this name.
-const char* const kFileFilter = "配置文件 (*.txt)";
+const char* const kFileFilter = QT_TRANSLATE_NOOP("TMainForm", "配置文件 (*.txt)");
 
 // The refusal of a configuration whose document would be corrupt; true when refused.
 bool RefuseCorruptConfiguration(const char* heading)
@@ -58,11 +63,11 @@ bool RefuseCorruptConfiguration(const char* heading)
     const std::vector<Problem> problems = CheckConfiguration(Model);
     if (problems.empty())
         return false;
-    QString text = QString::fromUtf8(heading);
+    QString text = TMainForm::tr(heading);
     for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
-        text += QLatin1Char('\n') + QString::fromUtf8(problems[i].Text());
+        text += QLatin1Char('\n') + ShownProblem(problems[i]);
     if (problems.size() > kProblemsShown)
-        text += QStringLiteral("\n……（共%1处）").arg(problems.size());
+        text += QCoreApplication::translate("TMainForm", "\n……（共%1处）").arg(problems.size());
     ErrorBox(text);
     return true;
 }
@@ -71,7 +76,7 @@ int TimeoutShown(const QLineEdit* edit) { return ScanDecimal(ToModelText(edit->t
 
 QFileDialog* MakeConfigDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode)
 {
-    auto* dialog = new QFileDialog(parent, QString(), QString(), QString::fromUtf8(kFileFilter));
+    auto* dialog = new QFileDialog(parent, QString(), QString(), TMainForm::tr(kFileFilter));
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setAcceptMode(mode);
     if (mode == QFileDialog::AcceptSave) {
@@ -86,7 +91,24 @@ QFileDialog* MakeConfigDialog(QWidget* parent, const char* name, QFileDialog::Ac
 }  // namespace
 
 // The session lives as long as the window and is wired once, before any handler can run.
-void TMainForm::BuildDeviceSession() { deviceSession = new DeviceSession(this); }
+void TMainForm::BuildDeviceSession()
+{
+    deviceSession = new DeviceSession(*this, redt1, this);
+    connect(deviceSession, &DeviceSession::WriteRequested, this,
+            [this] { Guarded([&] { ButtonWriteConfigClick(); }); });
+}
+
+// The tools are built after the window's own controls and handlers, so their handlers of a shared
+// signal (the busy tick, a reply) run after the window's.
+void TMainForm::BuildTechnicianTools()
+{
+    tools =
+        new TechnicianTools(*this, *deviceSession, {this, grp1, CheckBoxVerifyWrite, grp2, redt1, pgc1, ActionSaveLog});
+}
+
+bool TMainForm::VerifyWrite() const { return CheckBoxVerifyWrite->isChecked(); }
+QString TMainForm::SendBoxText() const { return MemoText(redt2); }
+bool TMainForm::SendBoxHex() const { return CheckBoxTxHex->isChecked(); }
 
 // ---- Command group ------------------------------------------------------------------------------
 
@@ -118,7 +140,10 @@ void TMainForm::Timer2Timer()
             deviceSession->BusyCountdownEnded(status);
         return;
     }
-    LabelReaet->setText(QString::fromStdString(*label));
+    // The status in the window's language, the seconds after it as the countdown gives them.
+    const bool prefixed = label->starts_with(status);
+    LabelReaet->setText((prefixed ? MessageText(status) : QString()) +
+                        FromUtf8(prefixed ? label->substr(status.size()) : *label));
     LabelReaet->show();
 }
 
@@ -141,7 +166,7 @@ void TMainForm::CheckFrameTimeoutMinimum(int itemIndex, int timeout)
     if (!step)
         return;
     EditComTimeout->setText(QString::number(step->newValue));
-    Prompt().Show(kNoticeCaption, QString::fromStdString(step->message), Prompter::Information, false);
+    Prompt().Show(tr(kNoticeCaption), MessageText(step->message), Prompter::Information, false);
 }
 
 void TMainForm::ComboBoxSetComPortChange()
@@ -164,14 +189,14 @@ void TMainForm::ButtonWriteConfigClick()
     const WriteTimeoutResult rules = ApplyWriteTimeoutRules(Model, ComboBoxSetComPort->Position(), T);
     for (const TimeoutStep& step : rules.steps) {
         EditComTimeout->setText(QString::number(step.newValue));
-        Prompt().Show(kNoticeCaption, QString::fromStdString(step.message), Prompter::Information, false);
+        Prompt().Show(tr(kNoticeCaption), MessageText(step.message), Prompter::Information, false);
     }
     if (rules.error) {
         ShowErrorBox(NotAnIntegerText(rules.error->value));
         return;
     }
-    if (rules.port1Disabled && Prompt().Show(FromUtf8(kWarningCaption), QString::fromUtf8(kPort1OffWriteText),
-                                             Prompter::Warning, true) != Prompter::Ok)
+    if (rules.port1Disabled &&
+        Prompt().Show(tr("警告！"), tr(kPort1OffWriteText), Prompter::Warning, true) != Prompter::Ok)
         return;
 
     const std::string command = BuildWriteConfigCommand();
@@ -254,6 +279,24 @@ std::optional<std::string> TimeStamp(const QCheckBox* timeStep)
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
+// The standard entries name their keys in their texts ("全选(&A)\tCtrl+A"). A key that the window
+// gives to one of its own actions (Ctrl+A is 关于) does not do what the entry says: it is left out
+// of the text, and the entry stays.
+void DropKeysTakenByTheWindow(QMenu* menu, const QWidget* window)
+{
+    QList<QKeySequence> taken;
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        if (!menu->actions().contains(action))
+            taken += action->shortcuts();
+    }
+    for (QAction* action : menu->actions()) {
+        const QString text = action->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        if (tab >= 0 && taken.contains(QKeySequence(text.mid(tab + 1), QKeySequence::NativeText)))
+            action->setText(text.left(tab));
+    }
+}
+
 }  // namespace
 
 void TMainForm::LogTransmit(const QByteArray& data)
@@ -277,10 +320,11 @@ void TMainForm::ButtonClearClick() { deviceSession->View().Clear(); }
 QMenu* TMainForm::CreateLogContextMenu(const QPoint& pos)
 {
     QMenu* menu = redt1->createStandardContextMenu(pos);
+    DropKeysTakenByTheWindow(menu, this);
     menu->addSeparator();
     menu->addAction(ActionSaveLog);
     ActionSaveLog->setEnabled(!redt1->document()->isEmpty() || deviceSession->View().HasPending());
-    bench->AddToLogMenu(menu);
+    tools->AddToLogMenu(menu);
     return menu;
 }
 
@@ -297,9 +341,9 @@ void TMainForm::redt1ContextMenu(const QPoint& pos)
 void TMainForm::ActionSaveLogClick()
 {
     if (!SaveLogDialog) {
-        SaveLogDialog = new QFileDialog(this, QString(), QString(), QStringLiteral("文本文件 (*.txt)"));
+        SaveLogDialog = new QFileDialog(this, QString(), QString(), tr("文本文件 (*.txt)"));
         SaveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
-        SaveLogDialog->setWindowTitle(QStringLiteral("保存日志"));
+        SaveLogDialog->setWindowTitle(tr("保存日志"));
         SaveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
         SaveLogDialog->setFileMode(QFileDialog::AnyFile);
         SaveLogDialog->setDefaultSuffix(QStringLiteral("txt"));
@@ -349,7 +393,7 @@ void SetTextColour(QPlainTextEdit* edit, LogColour colour)
 
 void TMainForm::ButtonSendClick()
 {
-    SendManually(*this, [this] { return SendBoxBytes(*this); });
+    SendManually(*deviceSession, [this] { return SendBoxBytes(*this); });
 }
 
 void TMainForm::CheckBoxTxHexClick()

@@ -4,6 +4,7 @@
 
 #include "editor/widgets/contact_link.h"
 #include "editor/widgets/edit_list.h"
+#include "editor/widgets/menu_keys.h"
 #include "editor/pages/field_labels.h"
 #include "editor/pages/layout_kit.h"
 #include "editor/pages/page_focus.h"
@@ -63,14 +64,15 @@ constexpr int kRightColumnWidth = 457;
 // Below this the client area scrolls as a whole.
 constexpr QSize kPagesMinimum(300, 240);
 
-const char* const kContactText =
-    "Qelvar 技术支持\n"
-    "电话：400-000-0000\n"
-    "https://www.example.com\n"
-    "www.example.com/kx9\n"
-    "support@example.com";
+const char* const kContactText = QT_TRANSLATE_NOOP("TMainForm",
+                                                   "Qelvar 技术支持\n"
+                                                   "电话：400-000-0000\n"
+                                                   "https://www.example.com\n"
+                                                   "www.example.com/kx9\n"
+                                                   "support@example.com");
 
-const char* const kOwnershipNotice = "本软件版权归 Qelvar 科技所有，未经许可不得复制或传播。";
+const char* const kOwnershipNotice =
+    QT_TRANSLATE_NOOP("TMainForm", "本软件版权归 Qelvar 科技所有，未经许可不得复制或传播。");
 
 QLabel* MakeBannerPicture(QWidget* parent, const char* name, const QString& resource)
 {
@@ -112,12 +114,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InitEditorResources();
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QString::fromUtf8(kMainWindowCaption));
+    setWindowTitle(MainWindowCaption());
     setFont(ControlFont());
     urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     BuildFrame();
     new PageFocusKeeper(pgc1);
+    EnableMenuKeys(*this);
     // Ctrl+A is the About shortcut everywhere in the window, edits included.
     qApp->installEventFilter(new AboutShortcutKeeper(this));
 
@@ -137,11 +140,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     Timer2->setInterval(500);
 
     ConnectHandlers();
-    BuildBenchAdditions();
+    BuildTechnicianTools();
 
     // The contact text goes in after link drawing is set up, as the addresses become links.
     new ContactLinkHighlighter(RichEdit1->document());
-    RichEdit1->setPlainText(QString::fromUtf8(kContactText));
+    RichEdit1->setPlainText(tr(kContactText));
 
     tmr1->start();
     Timer1->start();
@@ -212,14 +215,14 @@ void TMainForm::FormCreate() { ResetChannels(); }
 
 void TMainForm::BuildFrame()
 {
-    MenuAbout = new QAction(QStringLiteral("关于"), this);
+    MenuAbout = new QAction(tr("关于"), this);
     MenuAbout->setObjectName(QStringLiteral("MenuAbout"));
     MenuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     MenuAbout->setShortcutContext(Qt::WindowShortcut);
     menuBar()->addAction(MenuAbout);
-    MenuProduction = menuBar()->addMenu(QStringLiteral("生产"));
+    MenuProduction = menuBar()->addMenu(tr("生产"));
     MenuProduction->setObjectName(QStringLiteral("MenuProduction"));
-    MenuStation = MenuProduction->addAction(QStringLiteral("批量配置站…"));
+    MenuStation = MenuProduction->addAction(tr("批量配置站…"));
     MenuStation->setObjectName(QStringLiteral("MenuStation"));
 
     // The client area scrolls as a whole only on a screen too small for even the pages' and the
@@ -342,7 +345,7 @@ QWidget* TMainForm::BuildRightColumn()
     bar->setHorizontalSpacing(3);
     bar->setVerticalSpacing(3);
     ComboBoxPort = MakeList(portBar, "ComboBoxPort", {}, -1);
-    ButtonOpen = MakeButton(portBar, "ButtonOpen", QStringLiteral("打开串口"));
+    ButtonOpen = MakeButton(portBar, "ButtonOpen", tr("打开串口"));
     ButtonOpen->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     ButtonOpen->setMinimumWidth(64);
     ComboBoxBaud = MakeList(portBar, "ComboBoxBaud", ItemsOf(kBaudRates), kInitialBaud);
@@ -356,12 +359,12 @@ QWidget* TMainForm::BuildRightColumn()
         list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         list->setMinimumContentsLength(1);
     }
-    bar->addWidget(new QLabel(QStringLiteral("PC端串口设置："), portBar), 0, 0, 1, 2);
+    bar->addWidget(new QLabel(tr("PC端串口设置："), portBar), 0, 0, 1, 2);
     bar->addWidget(ComboBoxPort, 0, 2, 1, 4);
     bar->addWidget(ButtonOpen, 0, 6, 2, 1);
-    bar->addWidget(new QLabel(QStringLiteral("波特率"), portBar), 1, 0);
+    bar->addWidget(new QLabel(tr("波特率"), portBar), 1, 0);
     bar->addWidget(ComboBoxBaud, 1, 1);
-    bar->addWidget(new QLabel(QStringLiteral("数据位|校验位|停止位"), portBar), 1, 2);
+    bar->addWidget(new QLabel(tr("数据位|校验位|停止位"), portBar), 1, 2);
     bar->addWidget(ComboBoxData, 1, 3);
     bar->addWidget(ComboBoxCheck, 1, 4);
     bar->addWidget(ComboBoxStop, 1, 5);
@@ -379,30 +382,29 @@ QWidget* TMainForm::BuildRightColumn()
         const char* caption;
     };
     static constexpr CommandButton kCommands[] = {
-        {&TMainForm::ButtonAqImei, "ButtonAqImei", "查询IMEI号"},
-        {&TMainForm::ButtonWriteConfig, "ButtonWriteConfig", "写入配置"},
-        {&TMainForm::ButtonReadConfig, "ButtonReadConfig", "读取配置"},
-        {&TMainForm::ButtonReset, "ButtonReset", "恢复出厂设置"},
-        {&TMainForm::ButtonReadStrong, "ButtonReadStrong", "查询信号强度"},
-        {&TMainForm::ButtonReadVer, "ButtonReadVer", "查询固件版本"},
-        {&TMainForm::ButtonReadICCID, "ButtonReadICCID", "查询ICCID号"},
-        {&TMainForm::ButtonReadProjname, "ButtonReadProjname", "查询项目名称"},
-        {&TMainForm::ButtonReadPosition, "ButtonReadPosition", "查询基站定位"},
-        {&TMainForm::ButtonReadVoltage, "ButtonReadVoltage", "查询VBATT电压"},
-        {&TMainForm::ButtonExport, "ButtonExport", "导出配置参数"},
-        {&TMainForm::ButtonImport, "ButtonImport", "导入配置参数"},
+        {&TMainForm::ButtonAqImei, "ButtonAqImei", QT_TR_NOOP("查询IMEI号")},
+        {&TMainForm::ButtonWriteConfig, "ButtonWriteConfig", QT_TR_NOOP("写入配置")},
+        {&TMainForm::ButtonReadConfig, "ButtonReadConfig", QT_TR_NOOP("读取配置")},
+        {&TMainForm::ButtonReset, "ButtonReset", QT_TR_NOOP("恢复出厂设置")},
+        {&TMainForm::ButtonReadStrong, "ButtonReadStrong", QT_TR_NOOP("查询信号强度")},
+        {&TMainForm::ButtonReadVer, "ButtonReadVer", QT_TR_NOOP("查询固件版本")},
+        {&TMainForm::ButtonReadICCID, "ButtonReadICCID", QT_TR_NOOP("查询ICCID号")},
+        {&TMainForm::ButtonReadProjname, "ButtonReadProjname", QT_TR_NOOP("查询项目名称")},
+        {&TMainForm::ButtonReadPosition, "ButtonReadPosition", QT_TR_NOOP("查询基站定位")},
+        {&TMainForm::ButtonReadVoltage, "ButtonReadVoltage", QT_TR_NOOP("查询VBATT电压")},
+        {&TMainForm::ButtonExport, "ButtonExport", QT_TR_NOOP("导出配置参数")},
+        {&TMainForm::ButtonImport, "ButtonImport", QT_TR_NOOP("导入配置参数")},
     };
     int i = 0;
     for (const CommandButton& c : kCommands) {
-        QPushButton* button = MakeButton(grp1, c.name, QString::fromUtf8(c.caption));
+        QPushButton* button = MakeButton(grp1, c.name, tr(c.caption));
         button->setFixedSize(105, 25);
         this->*c.member = button;
         commands->addWidget(button, i / 4, i % 4);
         ++i;
     }
-    CheckBoxVerifyWrite = MakeCheck(grp1, "CheckBoxVerifyWrite", QStringLiteral("写入后回读校验"), true);
-    CheckBoxVerifyWrite->setToolTip(
-        QStringLiteral("写入配置并收到“OK”后，待模块重启完毕自动读取配置，逐项核对是否与写入的一致"));
+    CheckBoxVerifyWrite = MakeCheck(grp1, "CheckBoxVerifyWrite", tr("写入后回读校验"), true);
+    CheckBoxVerifyWrite->setToolTip(tr("写入配置并收到“OK”后，待模块重启完毕自动读取配置，逐项核对是否与写入的一致"));
     commands->addWidget(CheckBoxVerifyWrite, 3, 0, 1, 4, Qt::AlignLeft);
     layout->addWidget(grp1);
 
@@ -414,12 +416,12 @@ QWidget* TMainForm::BuildRightColumn()
     traffic->setSpacing(4);
 
     auto* rxRow = new QHBoxLayout;
-    CheckBoxTimeStep = MakeCheck(grp2, "CheckBoxTimeStep", QStringLiteral("时间戳"), false);
+    CheckBoxTimeStep = MakeCheck(grp2, "CheckBoxTimeStep", tr("时间戳"), false);
     CheckBoxRxHex = MakeCheck(grp2, "CheckBoxRxHex", QStringLiteral("HEX"), false);
-    lblRxcount = MakeLabel(grp2, QStringLiteral("RX："), "lblRxcount");
+    lblRxcount = MakeLabel(grp2, tr("RX："), "lblRxcount");
     lblRxcount->setMinimumWidth(90);
-    ButtonClear = MakeButton(grp2, "ButtonClear", QStringLiteral("清除接收"));
-    ButtonResetCounter = MakeButton(grp2, "ButtonResetCounter", QStringLiteral("复位计数"));
+    ButtonClear = MakeButton(grp2, "ButtonClear", tr("清除接收"));
+    ButtonResetCounter = MakeButton(grp2, "ButtonResetCounter", tr("复位计数"));
     rxRow->addWidget(CheckBoxTimeStep);
     rxRow->addWidget(CheckBoxRxHex);
     rxRow->addSpacing(12);
@@ -436,7 +438,7 @@ QWidget* TMainForm::BuildRightColumn()
     redt1->setFont(logFont);
     redt1->setMinimumHeight(64);
     redt1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ActionSaveLog = new QAction(QStringLiteral("保存日志…"), redt1);
+    ActionSaveLog = new QAction(tr("保存日志…"), redt1);
     ActionSaveLog->setObjectName(QStringLiteral("ActionSaveLog"));
     traffic->addWidget(redt1, 177);
     redt2 = MakeMemo(grp2, "redt2");
@@ -446,10 +448,10 @@ QWidget* TMainForm::BuildRightColumn()
 
     auto* txRow = new QHBoxLayout;
     CheckBoxTxHex = MakeCheck(grp2, "CheckBoxTxHex", QStringLiteral("HEX"), false);
-    lblTxcount = MakeLabel(grp2, QStringLiteral("TX："), "lblTxcount");
+    lblTxcount = MakeLabel(grp2, tr("TX："), "lblTxcount");
     lblTxcount->setMinimumWidth(90);
-    Button2 = MakeButton(grp2, "Button2", QStringLiteral("清除发送"));
-    ButtonSend = MakeButton(grp2, "ButtonSend", QStringLiteral("发送"));
+    Button2 = MakeButton(grp2, "Button2", tr("清除发送"));
+    ButtonSend = MakeButton(grp2, "ButtonSend", tr("发送"));
     txRow->addWidget(CheckBoxTxHex);
     txRow->addSpacing(12);
     txRow->addWidget(lblTxcount);
@@ -511,7 +513,7 @@ void TMainForm::ConnectHandlers()
 
 void TMainForm::tmr1Timer()
 {
-    ButtonOpen->setText(YbCommDevice1->Active() ? QStringLiteral("关闭串口") : QStringLiteral("打开串口"));
+    ButtonOpen->setText(YbCommDevice1->Active() ? tr("关闭串口") : tr("打开串口"));
     lblTxcount->setText(QStringLiteral("TX:%1").arg(TxByteCount));
     lblRxcount->setText(QStringLiteral("RX:%1").arg(RxByteCount));
     statusLine_->Refresh(*YbCommDevice1, *deviceSession);
@@ -525,10 +527,7 @@ void TMainForm::Timer1Timer()
 
 // ---- About and the contact box ------------------------------------------------------------------
 
-void TMainForm::MenuAboutClick()
-{
-    Prompt().Show(QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kOwnershipNotice), Prompter::None, false);
-}
+void TMainForm::MenuAboutClick() { Prompt().Show(ApplicationTitle(), tr(kOwnershipNotice), Prompter::None, false); }
 
 void TMainForm::MenuStationClick()
 {

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "editor/session/window_host.h"
 #include "editor/titles.h"
 
 #include <chrono>
@@ -29,7 +30,6 @@
 #include <string>
 #include <string_view>
 
-class BenchAdditions;
 class DeviceSession;
 struct ReadBackPolicy;
 class QAction;
@@ -51,6 +51,7 @@ class QTextEdit;
 class QTimer;
 class QWidget;
 
+class TechnicianTools;
 class TEditList;
 class TStatusLine;
 class TTabControl;
@@ -62,7 +63,7 @@ struct MQTT;
 struct OneNET;
 struct SOCKET;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public WindowHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -149,7 +150,7 @@ public:
     QFileDialog* SaveDialog1 = nullptr;      // created on first use
     QFileDialog* SaveLogDialog = nullptr;    // created on first use
     DeviceSession* deviceSession = nullptr;  // exchange state of the port, wired to YbCommDevice1
-    BenchAdditions* bench = nullptr;         // device status, compare, terminal staples
+    TechnicianTools* tools = nullptr;        // device status, compare, terminal staples
 
     // ---- Page 1 (ts1): basic page -------------------------------------------------------------
     TEditList* ComboBoxMode = nullptr;
@@ -422,12 +423,20 @@ public:
 
     // Device link: guarded sends, the traffic log, the frame time-out minimum
     void SendDeviceCommand(const QByteArray& command);  // command without its CR LF
-    void LogTransmit(const QByteArray& data);
+    void LogTransmit(const QByteArray& data) override;
     // context: what came before data of the same document, shown before (credentials are found
     // in it).
-    void LogReceive(const QByteArray& data, std::string_view context = {});
+    void LogReceive(const QByteArray& data, std::string_view context = {}) override;
     // A grey line of the tool's own between the logged data (UTF-8).
-    void LogNote(const QString& text);
+    void LogNote(const QString& text) override;
+    // The rest of what the session and the tools know of the window (window_host.h).
+    TYbCommDevice& Port() override { return *YbCommDevice1; }
+    bool VerifyWrite() const override;
+    void CapturePages() override { BuildWriteConfigCommand(); }
+    void ShowDocument() override { RefreshPages(); }
+    QString SendBoxText() const override;
+    bool SendBoxHex() const override;
+    QWidget* Window() override { return this; }
     // The log's context menu: the edit's own entries and "保存日志…". The caller owns it.
     QMenu* CreateLogContextMenu(const QPoint& pos);
 
@@ -564,7 +573,7 @@ private:
     void BuildPortPage(QWidget* page);
     void ConnectHandlers();
     void BuildDeviceSession();
-    void BuildBenchAdditions();
+    void BuildTechnicianTools();
 
     // Page 3: each kind panel builds its controls into the kind area, captures the record of its
     // kind and shows it (showing the panel itself).

@@ -21,8 +21,8 @@
 
 namespace {
 
-const char* const kChoosePortText = "请先选择串口！";
-const char* const kCommaInPortText = "串口名称不能含有逗号！";
+const char* const kChoosePortText = QT_TRANSLATE_NOOP("TMainForm", "请先选择串口！");
+const char* const kCommaInPortText = QT_TRANSLATE_NOOP("TMainForm", "串口名称不能含有逗号！");
 
 // Whether a listed port is the one opened by this name ("ttyUSB0" and "/dev/ttyUSB0" are one).
 bool IsPort(const PortInfo& port, const QString& name)
@@ -115,11 +115,11 @@ void TMainForm::ButtonOpenClick()
         // Nothing picked: a typed name is the port's system name (COM12, /dev/ttyUSB0).
         port = ComboBoxPort->Text().trimmed();
         if (port.isEmpty()) {
-            ErrorBox(QString::fromUtf8(kChoosePortText));
+            ErrorBox(tr(kChoosePortText));
             return;
         }
         if (port.contains(QLatin1Char(','))) {
-            ErrorBox(QString::fromUtf8(kCommaInPortText));
+            ErrorBox(tr(kCommaInPortText));
             return;
         }
     }
@@ -130,7 +130,7 @@ void TMainForm::ButtonOpenClick()
     try {
         YbCommDevice1->SetActive(true);
     } catch (const PortError& error) {
-        Prompt().Show(QString::fromUtf8(kApplicationTitle), QString::fromUtf8(error.what()), Prompter::None, false);
+        Prompt().Show(ApplicationTitle(), QString::fromUtf8(error.what()), Prompter::None, false);
         return;
     }
     session.UserOpenedThePort();

@@ -1,7 +1,9 @@
 // The busy countdown that paces sends and covers the device's restart, and the guarded start of
 // every send. Works on the process-wide BusyCountdown and BusyStatusText (link_state.h).
-// Texts are UTF-8.
+// Texts are UTF-8, marked for the window's translation (context "Messages").
 #pragma once
+
+#include "document/translatable.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,18 +15,19 @@ inline constexpr std::int32_t kSendBusyTicks = 10;     // 5 s of 500 ms ticks
 inline constexpr std::int32_t kRestartBusyTicks = 60;  // 30 s
 inline constexpr int kBusyTickMs = 500;
 
-inline constexpr std::string_view kStatusCommunicating = "模块正在通讯";
-inline constexpr std::string_view kStatusRestarting = "模块正在重启";
+inline constexpr std::string_view kStatusCommunicating = QT_TRANSLATE_NOOP("Messages", "模块正在通讯");
+inline constexpr std::string_view kStatusRestarting = QT_TRANSLATE_NOOP("Messages", "模块正在重启");
 
 // Message boxes of the send guard.
-inline constexpr std::string_view kBusyCaption = "错误";
-inline constexpr std::string_view kBusyText = "模块繁忙，请稍后再操作！";
-inline constexpr std::string_view kWarningCaption = "警告！";
+inline constexpr std::string_view kBusyCaption = QT_TRANSLATE_NOOP("Messages", "错误");
+inline constexpr std::string_view kBusyText = QT_TRANSLATE_NOOP("Messages", "模块繁忙，请稍后再操作！");
+inline constexpr std::string_view kWarningCaption = QT_TRANSLATE_NOOP("Messages", "警告！");
 inline constexpr std::string_view kWarningText =
-    "模块上电、按重启键重启、写入配置和恢复出厂设置四种操作后，30S内切勿对模块进行任何读写操作!!，"
-    "按“确定”继续操作，按“取消”终止操作";
-inline constexpr std::string_view kPortClosedCaption = "错误";
-inline constexpr std::string_view kPortClosedText = "请先打开串口！";
+    QT_TRANSLATE_NOOP("Messages",
+                      "模块上电、按重启键重启、写入配置和恢复出厂设置四种操作后，30S内切勿对模块进行任何读写操作!!，"
+                      "按“确定”继续操作，按“取消”终止操作");
+inline constexpr std::string_view kPortClosedCaption = QT_TRANSLATE_NOOP("Messages", "错误");
+inline constexpr std::string_view kPortClosedText = QT_TRANSLATE_NOOP("Messages", "请先打开串口！");
 
 // A send went out: 10 ticks of "模块正在通讯".
 void StartSendCountdown();

@@ -36,7 +36,64 @@ const LineEndEntry& EntryOf(LineEnd lineEnd)
     return kLineEnds.back();
 }
 
-QString Failure(const QString& what) { return QStringLiteral("快捷指令列表无法读取：%1").arg(what); }
+// What the parser found wrong, in the user's words.
+QString JsonFault(QJsonParseError::ParseError error)
+{
+    switch (error) {
+        case QJsonParseError::UnterminatedObject:
+            return QStringLiteral("对象没有正确结束（缺少逗号或 }）");
+        case QJsonParseError::MissingNameSeparator:
+            return QStringLiteral("名称后缺少冒号");
+        case QJsonParseError::UnterminatedArray:
+            return QStringLiteral("列表没有正确结束（缺少逗号或 ]）");
+        case QJsonParseError::MissingValueSeparator:
+            return QStringLiteral("缺少逗号");
+        case QJsonParseError::IllegalValue:
+            return QStringLiteral("无效的值");
+        case QJsonParseError::TerminationByNumber:
+            return QStringLiteral("内容在数字中间结束");
+        case QJsonParseError::IllegalNumber:
+            return QStringLiteral("无效的数字");
+        case QJsonParseError::IllegalEscapeSequence:
+            return QStringLiteral("无效的转义序列");
+        case QJsonParseError::IllegalUTF8String:
+            return QStringLiteral("文本不是有效的 UTF-8");
+        case QJsonParseError::UnterminatedString:
+            return QStringLiteral("字符串没有结束（缺少 \"）");
+        case QJsonParseError::MissingObject:
+            return QStringLiteral("应为对象 {…}");
+        case QJsonParseError::DeepNesting:
+            return QStringLiteral("嵌套太深");
+        case QJsonParseError::DocumentTooLarge:
+            return QStringLiteral("内容太大");
+        case QJsonParseError::GarbageAtEnd:
+            return QStringLiteral("结尾有多余的内容");
+        case QJsonParseError::NoError:
+            break;
+    }
+    return QStringLiteral("格式错误");
+}
+
+// Line and column (from 1, the column in characters) of the character the parser stopped at: its
+// offset is the one after it, or after the blanks that follow it.
+QString PlaceOf(const QByteArray& json, qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset - 1, 0, json.size());
+    while (offset > 0 && offset < json.size() && QByteArrayView(" \t\r\n").contains(json[offset]))
+        --offset;
+    const QByteArray before = json.left(offset);
+    const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+    const qsizetype line = before.count('\n') + 1;
+    const qsizetype column = QString::fromUtf8(before.mid(lineStart)).size() + 1;
+    return QStringLiteral("第 %1 行第 %2 列").arg(line).arg(column);
+}
+
+QString Entry(qsizetype i, const QJsonObject& entry)
+{
+    const QString name = entry.value(QStringLiteral("name")).toString();
+    return name.isEmpty() ? QStringLiteral("第 %1 条指令").arg(i + 1)
+                          : QStringLiteral("第 %1 条指令“%2”").arg(i + 1).arg(name);
+}
 
 }  // namespace
 
@@ -78,33 +135,45 @@ QuickCommandsRead QuickCommandsFromJson(const QByteArray& json)
 {
     QuickCommandsRead read;
     if (json.size() > kMaxQuickCommandFileBytes) {
-        read.error = Failure(QStringLiteral("内容超过 1 MiB"));
+        read.error = QStringLiteral("内容超过 1 MiB");
         return read;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        read.error = QStringLiteral("不是有效的 JSON：%1，%2")
+                         .arg(PlaceOf(json, parseError.offset), JsonFault(parseError.error));
+        return read;
+    }
     const QJsonObject root = document.object();
-    if (parseError.error != QJsonParseError::NoError || !document.isObject() ||
-        root.value(QStringLiteral("format")).toString() != kFormat) {
-        read.error = Failure(QStringLiteral("不是快捷指令列表"));
+    if (!document.isObject() || root.value(QStringLiteral("format")).toString() != kFormat) {
+        read.error = QStringLiteral("不是快捷指令列表（缺少 \"format\": \"%1\"）").arg(kFormat);
         return read;
     }
     if (root.value(QStringLiteral("version")).toInt() != kVersion) {
-        read.error = Failure(QStringLiteral("版本不受支持"));
+        read.error = QStringLiteral("版本不受支持（应为 %1）").arg(kVersion);
         return read;
     }
-    const QJsonArray list = root.value(QStringLiteral("commands")).toArray();
+    const QJsonValue listValue = root.value(QStringLiteral("commands"));
+    if (!listValue.isArray()) {
+        read.error = QStringLiteral("没有指令列表（\"commands\": […]）");
+        return read;
+    }
+    const QJsonArray list = listValue.toArray();
     if (list.size() > kMaxQuickCommands) {
-        read.error = Failure(QStringLiteral("超过 %1 条指令").arg(kMaxQuickCommands));
+        read.error = QStringLiteral("超过 %1 条指令").arg(kMaxQuickCommands);
         return read;
     }
     QList<QuickCommand> commands;
     for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!list.at(i).isObject()) {
+            read.error = QStringLiteral("第 %1 条不是快捷指令（应为 {…} 对象）").arg(i + 1);
+            return read;
+        }
         const QJsonObject entry = list.at(i).toObject();
-        const QString where = QStringLiteral("第 %1 条").arg(i + 1);
         const QJsonValue text = entry.value(QStringLiteral("text"));
         if (!text.isString()) {
-            read.error = Failure(where + QStringLiteral("没有发送内容"));
+            read.error = Entry(i, entry) + QStringLiteral("没有发送内容（\"text\"）");
             return read;
         }
         QuickCommand c;
@@ -117,7 +186,7 @@ QuickCommandsRead QuickCommandsFromJson(const QByteArray& json)
         const auto found = std::find_if(kLineEnds.begin(), kLineEnds.end(),
                                         [&](const LineEndEntry& e) { return key == QLatin1String(e.key); });
         if (found == kLineEnds.end()) {
-            read.error = Failure(where + QStringLiteral("的行尾“%1”无效").arg(key));
+            read.error = Entry(i, entry) + QStringLiteral("的行尾“%1”无效").arg(key);
             return read;
         }
         c.lineEnd = found->lineEnd;

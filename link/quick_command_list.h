@@ -41,5 +41,6 @@ struct QuickCommandsRead {
     bool ok() const { return error.isEmpty(); }
 };
 // All or nothing: a text that is not such a list, or a command without text or with an unknown
-// line end, gives an error naming what is wrong, and no command.
+// line end, gives an error naming what is wrong and where (the JSON's line and column, or the
+// entry), and no command.
 QuickCommandsRead QuickCommandsFromJson(const QByteArray& json);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 
 #include <array>
@@ -16,45 +17,10 @@ namespace {
 constexpr std::string_view kScheme = "pbkdf2-sha256";
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
-constexpr int kBlock = 64;  // SHA-256's block size
 
 QByteArrayView View(std::string_view s) { return QByteArrayView(s.data(), qsizetype(s.size())); }
 
 std::string Hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
-
-// HMAC-SHA256 with the key's pads made once: each iteration of PBKDF2 is two hashes.
-class Hmac {
-public:
-    explicit Hmac(std::string_view key)
-    {
-        QByteArray k = key.size() > std::size_t(kBlock)
-                           ? QCryptographicHash::hash(View(key), QCryptographicHash::Sha256)
-                           : QByteArray(key.data(), qsizetype(key.size()));
-        k.resize(kBlock, '\0');
-        inner_ = k;
-        outer_ = k;
-        for (int i = 0; i < kBlock; ++i) {
-            inner_[i] = char(inner_[i] ^ 0x36);
-            outer_[i] = char(outer_[i] ^ 0x5c);
-        }
-    }
-
-    QByteArray Mac(QByteArrayView message)
-    {
-        hash_.reset();
-        hash_.addData(inner_);
-        hash_.addData(message);
-        const QByteArray in = hash_.result();
-        hash_.reset();
-        hash_.addData(outer_);
-        hash_.addData(in);
-        return hash_.result();
-    }
-
-private:
-    QByteArray inner_, outer_;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
-};
 
 // The credential values in field order, each with its field's name and length, so that no two
 // different sets of values give the same text.
@@ -91,23 +57,10 @@ std::string MaskedDocumentSha256(const Configuration& config)
 
 std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations, int keyLength)
 {
-    Hmac hmac(password);
-    std::string key;
-    for (std::uint32_t block = 1; int(key.size()) < keyLength; ++block) {
-        QByteArray first(salt.data(), qsizetype(salt.size()));
-        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
-        first.append(index, 4);
-        QByteArray u = hmac.Mac(first);
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            u = hmac.Mac(u);
-            for (qsizetype b = 0; b < t.size(); ++b)
-                t[b] = char(t[b] ^ u[b]);
-        }
-        key.append(t.constData(), std::size_t(t.size()));
-    }
-    key.resize(std::size_t(keyLength));
-    return key;
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(View(password).toByteArray()),
+                                           QByteArray(View(salt).toByteArray()), iterations, quint64(keyLength));
+    return key.toStdString();
 }
 
 std::string CredentialFingerprint(const Configuration& config, std::optional<std::string> saltHex, int iterations)

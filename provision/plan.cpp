@@ -26,12 +26,15 @@ bool IsStationText(std::string_view utf8)
     return utf8.size() <= kMaxStationTextBytes && IsPrintableAnswer(utf8) && ToUtf8(FromUtf8(utf8)) == utf8;
 }
 
-bool ApplyFrameTimeoutRules(Configuration& config, std::vector<std::string>& notices)
+bool ApplyFrameTimeoutRules(Configuration& config, std::vector<std::string>& notices, std::string* badBaud)
 {
     const int before = ScanDecimal(config.BasicPar.ComTimeout);
     const WriteTimeoutResult rules = ApplyWriteTimeoutRules(config, BaudItemIndex(config.ComPar[0].Port), before);
-    if (rules.error)
+    if (rules.error) {
+        if (badBaud)
+            *badBaud = rules.error->value;
         return false;
+    }
     int value = before;
     for (const TimeoutStep& step : rules.steps) {
         if (step.newValue == value)

@@ -26,6 +26,7 @@ struct ProvisionPlan {
     bool verify = true;
     bool station = false;
     bool skipDone = false;
+    bool labelGate = false;   // each unit waits for its label's IMEI (ProvisionRun::AddLabel) and must match it
     std::string stationName;  // the host name
     std::string workOrder, operatorName;
 };
@@ -51,5 +52,6 @@ bool IsStationText(std::string_view utf8);
 std::vector<std::string> CheckPlan(ProvisionPlan& plan);
 
 // The frame time-out rules of a write on config (as the window applies them); one notice per
-// raise. False when the baud rate of an enabled port is no number.
-bool ApplyFrameTimeoutRules(Configuration& config, std::vector<std::string>& notices);
+// raise. False when the baud rate of an enabled port is no number (its text in *badBaud when
+// given).
+bool ApplyFrameTimeoutRules(Configuration& config, std::vector<std::string>& notices, std::string* badBaud = nullptr);

@@ -27,20 +27,10 @@ constexpr milliseconds kPollEvery{1000};
 constexpr std::size_t kMaxShownAnswer = 256;
 
 // How far a unit is when it enters a stage; the restart fills the span up to the verify stage.
-struct StageShare {
-    std::string_view stage;
-    double progress;
-};
-constexpr StageShare kProgress[] = {{kStageQuery, 0.0},   {kStageLookup, 0.1}, {kStageCheck, 0.15}, {kStageWrite, 0.2},
-                                    {kStageRestart, 0.3}, {kStageVerify, 0.9}, {kStageRecord, 0.95}};
+// In the order of UnitStage.
+constexpr double kProgress[] = {0.0, 0.1, 0.15, 0.2, 0.3, 0.9, 0.95};
 
-double ProgressAt(std::string_view stage)
-{
-    for (const StageShare& s : kProgress)
-        if (s.stage == stage)
-            return s.progress;
-    return 0;
-}
+double ProgressAt(UnitStage stage) { return kProgress[std::size_t(stage)]; }
 
 // A device text for a line or a record: UTF-8, control characters escaped, bounded.
 std::string Printable(std::string_view gbk) { return EscapeControlsQuoted(GbkToUtf8(gbk.substr(0, kMaxShownAnswer))); }
@@ -83,7 +73,8 @@ void PortRunner::Interrupt(const std::string& why)
 {
     interrupted_ = true;
     if (phase_ == Phase::Unit)
-        EndUnit("interrupted", stage_, "interrupted (" + why + ") during the " + stage_ + " stage");
+        EndUnit(UnitResult::Interrupted, stage_,
+                "interrupted (" + why + ") during the " + StageText(stage_) + " stage");
     else if (phase_ == Phase::Waiting || phase_ == Phase::Idle)
         Finish();
     // Recording: the port finishes once the record is stored.
@@ -137,20 +128,20 @@ void PortRunner::After(milliseconds delay, std::function<void()> f)
     timer_.start(int(std::max<milliseconds::rep>(0, delay.count())));
 }
 
-void PortRunner::EnterStage(std::string_view stage)
+void PortRunner::EnterStage(UnitStage stage)
 {
-    stage_ = std::string(stage);
+    stage_ = stage;
     state_.phase = PortPhase::Working;
-    state_.stage = stage_;
+    state_.stage = StageText(stage);
     state_.progress = ProgressAt(stage);
     state_.restartSecondsLeft = -1;
     Changed();
 }
 
-void PortRunner::Progress(std::string_view stage, const std::string& text)
+void PortRunner::Progress(std::optional<UnitStage> stage, const std::string& text)
 {
     if (run_.callbacks_.progress)
-        run_.callbacks_.progress(port_, record_.imei, stage, text);
+        run_.callbacks_.progress(port_, record_.imei, StageText(stage), text);
 }
 
 void PortRunner::WaitForUnit()
@@ -221,17 +212,17 @@ void PortRunner::BeginUnit(std::optional<std::string> imei)
     state_.result.clear();
     state_.reason.clear();
     state_.recorded = false;
-    EnterStage(kStageQuery);
+    EnterStage(UnitStage::Query);
     std::string error;
     if (!Open(error))
-        return Fail(kStageQuery, error);
+        return Fail(UnitStage::Query, error);
     if (imei)
         return Identified(*imei);
     link_->Ask(
         CommandLine("rrpc,getimei"), [](std::string_view line) { return ImeiInAnswer(line).has_value(); },
         plan_.link.timeout, Guarded([this](DeviceLink::Result r) {
             if (!r.ok)
-                return Fail(kStageQuery, "IMEI: " + r.error);
+                return Fail(UnitStage::Query, "IMEI: " + r.error);
             Identified(*ImeiInAnswer(r.bytes));
         }));
 }
@@ -243,8 +234,8 @@ void PortRunner::Identified(const std::string& imei)
     Changed();
     // Two units that report one IMEI would get one row: one MQTT client ID twice on a broker.
     if (const PortRunner* other = run_.HolderOf(imei, this))
-        return Fail(kStageQuery, "duplicate: a unit with IMEI " + imei + " is on " + other->Port() + " as well");
-    QueryIccid();
+        return Fail(UnitStage::Query, "duplicate: a unit with IMEI " + imei + " is on " + other->Port() + " as well");
+    Claim();
 }
 
 void PortRunner::QueryIccid()
@@ -255,7 +246,7 @@ void PortRunner::QueryIccid()
             if (r.ok)
                 record_.iccid = *IccidInAnswer(r.bytes);
             else if (plan_.needIccid)
-                return Fail(kStageQuery, "ICCID: " + r.error);
+                return Fail(UnitStage::Query, "ICCID: " + r.error);
             else
                 notes_ = "no ICCID (" + r.error + ")";
             QueryVersion();
@@ -271,7 +262,7 @@ void PortRunner::QueryVersion()
                 version_ = GbkToUtf8(*VersionInAnswer(r.bytes));
                 record_.firmware = Printable(*VersionInAnswer(r.bytes));
             } else if (plan_.needVersion) {
-                return Fail(kStageQuery, "firmware version: " + r.error);
+                return Fail(UnitStage::Query, "firmware version: " + r.error);
             } else {
                 version_.clear();
                 notes_ += (notes_.empty() ? "" : ", ") + std::string("no firmware version (") + r.error + ")";
@@ -280,23 +271,23 @@ void PortRunner::QueryVersion()
                 "ICCID " + (record_.iccid.empty() ? "-" : record_.iccid) + ", firmware \"" + record_.firmware + "\"";
             if (!notes_.empty())
                 facts += "; " + std::exchange(notes_, {});
-            Progress(kStageQuery, facts);
+            Progress(UnitStage::Query, facts);
             Lookup();
         }));
 }
 
 void PortRunner::Lookup()
 {
-    EnterStage(kStageLookup);
+    EnterStage(UnitStage::Lookup);
     if (!plan_.values) {
-        Progress(kStageLookup, "no values file: the template's own values and the unit's answers");
+        Progress(UnitStage::Lookup, "no values file: the template's own values and the unit's answers");
         return Check();
     }
     const ValuesTable& table = *plan_.values;
     const std::string& key = table.KeyIsImei() ? record_.imei : record_.iccid;
     row_ = table.Find(key);
     if (!row_)
-        return Fail(kStageLookup, "no row for " + table.KeyName() + " " + key + " in " + plan_.valuesName);
+        return Fail(UnitStage::Lookup, "no row for " + table.KeyName() + " " + key + " in " + plan_.valuesName);
     // A row that also names the unit's SIM or firmware must match what the unit reports.
     const auto expect = [&](const char* column, const std::string& actual, const char* what) -> bool {
         const auto c = table.Column(column);
@@ -305,15 +296,15 @@ void PortRunner::Lookup()
         const std::string wanted = std::string(column) == "iccid" ? CanonicalIccid(row_->cells[*c]) : row_->cells[*c];
         if (wanted == actual)
             return true;
-        Fail(kStageLookup, std::string("line ") + std::to_string(row_->line) + " of " + plan_.valuesName + " expects " +
-                               what + " " + Printable(wanted) + ", the unit reports " +
-                               (actual.empty() ? "none" : Printable(actual)));
+        Fail(UnitStage::Lookup, std::string("line ") + std::to_string(row_->line) + " of " + plan_.valuesName +
+                                    " expects " + what + " " + Printable(wanted) + ", the unit reports " +
+                                    (actual.empty() ? "none" : Printable(actual)));
         return false;
     };
     if (!expect("imei", record_.imei, "IMEI") || !expect("iccid", record_.iccid, "ICCID") ||
         !expect("ver", version_, "firmware"))
         return;
-    Progress(kStageLookup, "line " + std::to_string(row_->line) + " of " + plan_.valuesName);
+    Progress(UnitStage::Lookup, "line " + std::to_string(row_->line) + " of " + plan_.valuesName);
     Check();
 }
 
@@ -335,40 +326,40 @@ std::optional<std::string> PortRunner::Value(std::string_view name) const
 
 void PortRunner::Check()
 {
-    EnterStage(kStageCheck);
+    EnterStage(UnitStage::Check);
     expanded_ = plan_.templ;
     const std::vector<Problem> unresolved =
         ExpandPlaceholders(expanded_, [this](std::string_view name) { return Value(name); });
     if (!unresolved.empty())
-        return Fail(kStageCheck, ProblemsText(unresolved));
+        return Fail(UnitStage::Check, ProblemsText(unresolved));
 
     // The write-time frame time-out rules, as a write from the window applies them.
     std::vector<std::string> notices;
     if (!ApplyFrameTimeoutRules(expanded_, notices))
-        return Fail(kStageCheck, "串口参数 / 波特率：the baud rate of an enabled device port is not a number");
+        return Fail(UnitStage::Check, "串口参数 / 波特率：the baud rate of an enabled device port is not a number");
     for (const std::string& n : notices)
-        Progress(kStageCheck, "notice: " + n);
+        Progress(UnitStage::Check, "notice: " + n);
     if (expanded_.ComPar[0].Enable == 0)
-        return Fail(kStageCheck, "device port 1 is disabled: the unit may no longer be configurable");
+        return Fail(UnitStage::Check, "device port 1 is disabled: the unit may no longer be configurable");
 
     const std::vector<Problem> problems = CheckConfiguration(expanded_);
     if (!problems.empty())
-        return Fail(kStageCheck, ProblemsText(problems));
+        return Fail(UnitStage::Check, ProblemsText(problems));
     command_ = ToByteArray(ComposeWriteConfigCommand(expanded_));
     record_.documentSha256 = MaskedDocumentSha256(expanded_);
     if (!plan_.skipDone)
         return Fingerprint(std::nullopt);
-    run_.records_.Last(record_.imei, this,
-                       [this, generation = generation_](std::optional<UnitRecord> last, const std::string& error) {
-                           if (generation != generation_)
-                               return;
-                           if (!error.empty())
-                               return Fail(kStageRecord, "the records cannot be read: " + error);
-                           // The same masked document is not enough: a password may differ.
-                           if (last && last->result == "done" && last->documentSha256 == record_.documentSha256)
-                               return Fingerprint(last);
-                           Fingerprint(std::nullopt);
-                       });
+    run_.records_.Last(
+        record_.imei, this, [this, generation = generation_](std::optional<UnitRecord> last, const std::string& error) {
+            if (generation != generation_)
+                return;
+            if (!error.empty())
+                return Fail(UnitStage::Record, "the records cannot be read: " + error);
+            // The same masked document is not enough: a password may differ.
+            if (last && ResultOf(last->result) == UnitResult::Done && last->documentSha256 == record_.documentSha256)
+                return Fingerprint(last);
+            Fingerprint(std::nullopt);
+        });
 }
 
 void PortRunner::Fingerprint(std::optional<UnitRecord> last)
@@ -398,17 +389,17 @@ void PortRunner::Fingerprint(std::optional<UnitRecord> last)
 
 void PortRunner::Checked()
 {
-    Progress(kStageCheck, "the configuration passes the check (" + std::to_string(command_.size()) + " bytes)");
-    EnterStage(kStageWrite);
+    Progress(UnitStage::Check, "the configuration passes the check (" + std::to_string(command_.size()) + " bytes)");
+    EnterStage(UnitStage::Write);
     // The record exists before the unit is touched: a station that dies leaves "interrupted".
-    StoreStep(kStageWrite, "the station stopped before the unit was finished", [this] { Send(); });
+    StoreStep(UnitStage::Write, "the station stopped before the unit was finished", [this] { Send(); });
 }
 
-void PortRunner::StoreStep(const char* stage, const std::string& reason, std::function<void()> next)
+void PortRunner::StoreStep(UnitStage stage, const std::string& reason, std::function<void()> next)
 {
     UnitRecord r = record_;
-    r.result = "interrupted";
-    r.stage = stage;
+    r.result = ResultText(UnitResult::Interrupted);
+    r.stage = StageText(stage);
     r.reason = reason;
     run_.records_.Store(
         r, this,
@@ -416,14 +407,15 @@ void PortRunner::StoreStep(const char* stage, const std::string& reason, std::fu
             if (generation != generation_)
                 return;
             if (outcome == RecordOutcome::Failed)
-                return Fail(kStageRecord, "record not stored (" + error + "); nothing was written to the unit");
+                return Fail(UnitStage::Record, "record not stored (" + error + "); nothing was written to the unit");
             next();
         });
 }
 
 void PortRunner::Send()
 {
-    Progress(kStageWrite, "sending the configuration (" + std::to_string(command_.size()) + " bytes), waiting for OK");
+    Progress(UnitStage::Write,
+             "sending the configuration (" + std::to_string(command_.size()) + " bytes), waiting for OK");
     const ReadBackPolicy& p = plan_.policy;
     write_->Run(
         command_, expanded_, record_.imei, plan_.verify,
@@ -432,20 +424,21 @@ void PortRunner::Send()
                 case VerifiedWrite::Event::Sent:
                     break;
                 case VerifiedWrite::Event::Ok:
-                    EnterStage(kStageRestart);
+                    EnterStage(UnitStage::Restart);
                     state_.restartSecondsLeft = value;
                     Changed();
-                    Progress(kStageRestart, "OK; the unit restarts: reading back in " + Seconds(p.restartWait) +
-                                                ", then every " + Seconds(p.retryAfter) + " of silence for up to " +
-                                                Seconds(p.readFor) + " more");
+                    Progress(UnitStage::Restart, "OK; the unit restarts: reading back in " + Seconds(p.restartWait) +
+                                                     ", then every " + Seconds(p.retryAfter) +
+                                                     " of silence for up to " + Seconds(p.readFor) + " more");
                     // Should the station die now, the record says the unit took the write.
-                    StoreStep(kStageRestart, "the station stopped while the unit restarted after its OK", [] {});
+                    StoreStep(UnitStage::Restart, "the station stopped while the unit restarted after its OK", [] {});
                     break;
                 case VerifiedWrite::Event::Countdown: {
                     state_.restartSecondsLeft = value;
                     const double total = std::max(1.0, std::ceil(double(p.restartWait.count()) / 1000.0));
-                    state_.progress = ProgressAt(kStageRestart) +
-                                      (ProgressAt(kStageVerify) - ProgressAt(kStageRestart)) * (1 - value / total);
+                    state_.progress =
+                        ProgressAt(UnitStage::Restart) +
+                        (ProgressAt(UnitStage::Verify) - ProgressAt(UnitStage::Restart)) * (1 - value / total);
                     Changed();
                     break;
                 }
@@ -454,7 +447,7 @@ void PortRunner::Send()
                     Changed();
                     break;
                 case VerifiedWrite::Event::Confirming:
-                    EnterStage(kStageVerify);
+                    EnterStage(UnitStage::Verify);
                     break;
             }
         },
@@ -465,17 +458,17 @@ void PortRunner::Written(VerifiedWriteResult result)
 {
     if (result.ok) {
         if (!plan_.verify)
-            return EndUnit("done", {}, "written, not verified (--no-verify)");
-        Progress(kStageVerify, "every field reads back as written");
-        return EndUnit("done", {}, "verified");
+            return EndUnit(UnitResult::Done, std::nullopt, "written, not verified (--no-verify)");
+        Progress(UnitStage::Verify, "every field reads back as written");
+        return EndUnit(UnitResult::Done, std::nullopt, "verified");
     }
     if (!result.differences.empty()) {
         differences_ = std::move(result.differences);
         if (run_.callbacks_.mismatch)
             run_.callbacks_.mismatch(port_, record_.imei, differences_);
-        return Fail(kStageVerify, DifferingFieldsText(differences_, "the configuration written"));
+        return Fail(UnitStage::Verify, DifferingFieldsText(differences_, "the configuration written"));
     }
-    if (result.stage == kStageRestart && !result.portTrouble)
+    if (result.stage == UnitStage::Restart && !result.portTrouble)
         result.reason = result.reason.starts_with("no configuration read back")
                             ? result.reason + " after the restart wait"
                             : "no configuration read back within " + Seconds(plan_.policy.readFor) +
@@ -485,27 +478,29 @@ void PortRunner::Written(VerifiedWriteResult result)
     Fail(result.stage, result.reason);
 }
 
-void PortRunner::Fail(const std::string& stage, const std::string& reason)
+void PortRunner::Fail(UnitStage stage, const std::string& reason)
 {
     Progress(stage, "failed: " + reason);
-    EndUnit("failed", stage, reason);
+    EndUnit(UnitResult::Failed, stage, reason);
 }
 
 void PortRunner::Skip(const std::string& reason)
 {
-    Progress(kStageCheck, "skipped: " + reason);
+    Progress(UnitStage::Check, "skipped: " + reason);
     UnitReport report;
     record_.ended = UtcNow();
     record_.durationMs = std::chrono::duration_cast<milliseconds>(Clock::now() - started_).count();
-    record_.result = "skipped";
+    record_.result = ResultText(UnitResult::Skipped);
     record_.reason = reason;
     report.record = record_;
     phase_ = Phase::Recording;
     Finished(report);
 }
 
-void PortRunner::EndUnit(const std::string& result, const std::string& stage, const std::string& reason)
+void PortRunner::EndUnit(UnitResult result, std::optional<UnitStage> stage, const std::string& reason)
 {
+    if (std::exchange(state_.awaitingLabel, false))
+        run_.DropLabelWish(this);
     // Whatever was still on its way for this unit is of no use now.
     ++generation_;
     timer_.stop();
@@ -514,39 +509,43 @@ void PortRunner::EndUnit(const std::string& result, const std::string& stage, co
     phase_ = Phase::Recording;
     record_.ended = UtcNow();
     record_.durationMs = std::chrono::duration_cast<milliseconds>(Clock::now() - started_).count();
-    record_.result = result;
-    record_.stage = stage;
+    record_.result = ResultText(result);
+    record_.stage = StageText(stage);
     record_.reason = reason;
     auto report = std::make_shared<UnitReport>();
     report->record = record_;
     report->differences = std::move(differences_);
-    // A unit that failed for its record is not written again: its failure says so already.
-    if (stage == kStageRecord)
+    // A unit that failed for its record is not written again: its failure says so already. Nor is
+    // the unit of another station.
+    if (stage == UnitStage::Record || std::exchange(unrecorded_, false))
         return Finished(*report);
-    state_.stage = kStageRecord;
-    state_.progress = ProgressAt(kStageRecord);
+    state_.stage = StageText(UnitStage::Record);
+    state_.progress = ProgressAt(UnitStage::Record);
     state_.restartSecondsLeft = -1;
     Changed();
-    run_.records_.Store(record_, this, [this, report](RecordOutcome outcome, const std::string& error) {
+    run_.records_.Store(record_, this, [this, report, result](RecordOutcome outcome, const std::string& error) {
         report->recordOutcome = outcome;
         report->recordStored = outcome != RecordOutcome::Failed;
         if (outcome == RecordOutcome::Failed) {
             // The unit is not done until its record is: the station says so.
-            const std::string& result = report->record.result;
-            const std::string what =
-                result == "done"
-                    ? "the unit itself is done"
-                    : "the unit " + result + (report->record.stage.empty() ? "" : " at " + report->record.stage);
-            report->record.result = "failed";
-            report->record.stage = kStageRecord;
+            const std::string what = result == UnitResult::Done
+                                         ? "the unit itself is done"
+                                         : "the unit " + std::string(ResultText(result)) +
+                                               (report->record.stage.empty() ? "" : " at " + report->record.stage);
+            report->record.result = ResultText(UnitResult::Failed);
+            report->record.stage = StageText(UnitStage::Record);
             report->record.reason = "record not stored (" + error + "); " + what;
-            Progress(kStageRecord, "failed: " + report->record.reason);
+            Progress(UnitStage::Record, "failed: " + report->record.reason);
         } else {
             if (outcome == RecordOutcome::Spooled)
-                Progress(kStageRecord, "the database does not answer (" + error + "): the record waits in the spool " +
-                                           run_.records_.SpoolPath());
-            if (report->record.result == "done")
-                Progress({}, "done in " + Seconds(milliseconds(report->record.durationMs)));
+                Progress(UnitStage::Record, "the database does not answer (" + error +
+                                                "): the record waits in the spool " + run_.records_.SpoolPath());
+            else if (outcome == RecordOutcome::Refused)
+                Progress(UnitStage::Record, "the database refuses the record (" + error + "): it waits in the spool " +
+                                                run_.records_.SpoolPath() +
+                                                " and is not delivered until that is mended");
+            if (result == UnitResult::Done)
+                Progress(std::nullopt, "done in " + Seconds(milliseconds(report->record.durationMs)));
         }
         Finished(*report);
     });
@@ -556,8 +555,11 @@ void PortRunner::Finished(const UnitReport& report)
 {
     ++generation_;
     timer_.stop();
+    if (std::exchange(claimed_, false))
+        run_.records_.Release(report.record.imei, report.record.attempt);
     lastImei_ = report.record.imei;
-    lastDone_ = report.record.result == "done" || report.record.result == "skipped";
+    const std::optional<UnitResult> result = ResultOf(report.record.result);
+    lastDone_ = result == UnitResult::Done || result == UnitResult::Skipped;
     absent_ = std::exchange(gone_, false);
     state_.result = report.record.result;
     state_.stage = report.record.stage;

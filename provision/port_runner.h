@@ -30,6 +30,9 @@ public:
     // The unit at hand is recorded as interrupted; the port then finishes.
     void Interrupt(const std::string& why);
 
+    // The label the unit waits for; none: no label is left.
+    void Labelled(const std::optional<std::string>& label);
+
     // Whether this port holds a unit of the IMEI now: at work, or finished and still in place.
     bool Holds(const std::string& imei) const;
 
@@ -50,9 +53,9 @@ private:
 
     void Changed() { emit run_.portChanged(state_); }
 
-    void EnterStage(std::string_view stage);
+    void EnterStage(UnitStage stage);
 
-    void Progress(std::string_view stage, const std::string& text);
+    void Progress(std::optional<UnitStage> stage, const std::string& text);
 
     // --- station: waiting for a unit -------------------------------------------------------
 
@@ -65,6 +68,12 @@ private:
     void BeginUnit(std::optional<std::string> imei);
 
     void Identified(const std::string& imei);
+
+    // The unit's IMEI claimed in the shared store, so that no other station writes it meanwhile.
+    void Claim();
+
+    // The unit waits for its label to be scanned before anything is asked or written.
+    void AwaitLabel();
 
     void QueryIccid();
 
@@ -84,17 +93,17 @@ private:
 
     // Stores the record of the unit at hand as interrupted at stage, then goes on; a record that
     // neither the store nor the spool takes fails the unit before it is touched any further.
-    void StoreStep(const char* stage, const std::string& reason, std::function<void()> next);
+    void StoreStep(UnitStage stage, const std::string& reason, std::function<void()> next);
 
     void Send();
 
     void Written(VerifiedWriteResult result);
 
-    void Fail(const std::string& stage, const std::string& reason);
+    void Fail(UnitStage stage, const std::string& reason);
 
     void Skip(const std::string& reason);
 
-    void EndUnit(const std::string& result, const std::string& stage, const std::string& reason);
+    void EndUnit(UnitResult result, std::optional<UnitStage> stage, const std::string& reason);
 
     void Finished(const UnitReport& report);
 
@@ -110,10 +119,12 @@ private:
     unsigned generation_ = 0;
     Phase phase_ = Phase::Idle;
     bool interrupted_ = false;
+    bool claimed_ = false;     // the unit at hand is claimed for this port
+    bool unrecorded_ = false;  // the unit at hand is another station's: its end leaves no record
     PortState state_;
 
     // The unit at hand.
-    std::string stage_;
+    std::optional<UnitStage> stage_;
     UnitRecord record_;
     std::string version_;  // UTF-8, for ${ver}
     std::string notes_;

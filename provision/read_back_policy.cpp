@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+ReadBackComparison CompareReadBack(const Configuration& written, std::string_view document)
+{
+    Configuration back;
+    ResetChannels(back);
+    try {
+        ReadConfigDocument(document, back);
+    } catch (const ReadError& error) {
+        return {error, {}};
+    }
+    return {std::nullopt, DiffConfigurations(written, back)};
+}
+
 void ReadBackSchedule::Start(TimePoint okAt)
 {
     okAt_ = okAt;

@@ -7,8 +7,14 @@
 // Pure rules, no clock of their own.
 #pragma once
 
+#include "document/document.h"
+#include "document/field_diff.h"
+#include "model/model.h"
+
 #include <chrono>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 struct ReadBackPolicy {
     using Duration = std::chrono::milliseconds;
@@ -52,3 +58,11 @@ private:
     std::optional<TimePoint> firstSent_;
     TimePoint lastSent_{};
 };
+
+// What a document read back says of the write: read from the channels' start-up state (the unit
+// sends every channel), every carried field compared with what was written.
+struct ReadBackComparison {
+    std::optional<ReadError> readError;        // the document does not read
+    std::vector<FieldDifference> differences;  // else the fields read back otherwise, in page order
+};
+ReadBackComparison CompareReadBack(const Configuration& written, std::string_view document);

@@ -2,6 +2,8 @@
 
 #include "document/text_rules.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <array>
 
@@ -12,36 +14,21 @@ constexpr std::array kAllowedParams = {"sslmode",    "sslrootcert",     "sslcert
                                        "sslcrl",     "connect_timeout", "application_name", "target_session_attrs",
                                        "gssencmode", "krbsrvname",      "service"};
 
+// Qt's decoding leaves a broken escape as it is; here it refuses the text.
 std::optional<std::string> PercentDecoded(std::string_view s)
 {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
+    for (std::size_t i = s.find('%'); i != std::string_view::npos; i = s.find('%', i + 3))
         if (i + 2 >= s.size() || HexDigitValue(s[i + 1]) < 0 || HexDigitValue(s[i + 2]) < 0)
             return std::nullopt;
-        out += char(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
-        i += 2;
-    }
-    return out;
+    return QByteArray::fromPercentEncoding(QByteArray(s.data(), qsizetype(s.size()))).toStdString();
 }
 
-std::string PercentEncoded(std::string_view s, std::string_view keep)
+// Letters, digits and "-._~" stay, and so does what keep holds.
+std::string PercentEncoded(std::string_view s, std::string_view keep = {})
 {
-    std::string out;
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-            keep.find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            out += '%';
-            AppendHexByte(out, u);
-        }
-    }
-    return out;
+    return QByteArray(s.data(), qsizetype(s.size()))
+        .toPercentEncoding(QByteArray(keep.data(), qsizetype(keep.size())))
+        .toStdString();
 }
 
 }  // namespace
@@ -52,15 +39,15 @@ std::string RecordsLocation::Display() const
         return path;
     std::string url = "postgresql://";
     if (!user.empty())
-        url += PercentEncoded(user, "-._~") + "@";
-    url += host.find('/') != std::string::npos   ? PercentEncoded(host, "-._~")
+        url += PercentEncoded(user) + "@";
+    url += host.find('/') != std::string::npos   ? PercentEncoded(host)
            : host.find(':') != std::string::npos ? "[" + host + "]"
                                                  : host;
     if (port >= 0)
         url += ":" + std::to_string(port);
-    url += "/" + PercentEncoded(database, "-._~");
+    url += "/" + PercentEncoded(database);
     for (std::size_t i = 0; i < params.size(); ++i)
-        url += (i == 0 ? "?" : "&") + params[i].first + "=" + PercentEncoded(params[i].second, "-._~/");
+        url += (i == 0 ? "?" : "&") + params[i].first + "=" + PercentEncoded(params[i].second, "/");
     return url;
 }
 

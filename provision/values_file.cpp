@@ -2,6 +2,8 @@
 
 #include "document/text_rules.h"
 
+#include <QByteArrayView>
+
 #include <algorithm>
 #include <map>
 
@@ -9,51 +11,16 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the UTF-8 sequence at text[i], 0 when none starts there (overlong forms, surrogates
-// and values past U+10FFFF included).
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t i)
-{
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80)
-        return 1;
-    std::size_t n = 0;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0)
-            low = 0xA0;
-        if (c == 0xED)
-            high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0)
-            low = 0x90;
-        if (c == 0xF4)
-            high = 0x8F;
-    } else
-        return 0;
-    if (i + n > text.size() || b(i + 1) < low || b(i + 1) > high)
-        return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF)
-            return 0;
-    return n;
-}
-
-// Line number of the first byte that is not UTF-8, or 0.
+// Line number of the first byte that is not UTF-8, or 0. A line end is never inside a sequence,
+// so the lines are checked one by one.
 std::size_t FirstNonUtf8Line(std::string_view text)
 {
     std::size_t line = 1;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = Utf8SequenceAt(text, i);
-        if (n == 0)
+    for (std::size_t from = 0; from <= text.size(); ++line) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        if (!QByteArrayView(text.data() + from, qsizetype(end - from)).isValidUtf8())
             return line;
-        if (text[i] == '\n')
-            ++line;
-        i += n;
+        from = end + 1;
     }
     return 0;
 }

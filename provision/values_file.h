@@ -1,6 +1,6 @@
 // The per-unit values of a provisioning run: a CSV file (UTF-8, a BOM accepted, a header row,
 // comma-separated with RFC 4180 quoting) keyed by the unit's IMEI, or by its ICCID when there is
-// no imei column. Standard library only; every text is UTF-8.
+// no imei column. Standard strings in and out; every text is UTF-8.
 #pragma once
 
 #include <cstddef>

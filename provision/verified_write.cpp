@@ -70,7 +70,7 @@ void VerifiedWrite::Run(QByteArray command, Configuration written, std::string i
     };
     link_.Exchange(command, DeviceLink::Expect::Ok, timeout_, Guarded([this, verify, event](DeviceLink::Result r) {
                        if (!r.ok)
-                           return Fail(kStageWrite, r.error, r.portTrouble);
+                           return Fail(UnitStage::Write, r.error, r.portTrouble);
                        if (!verify) {
                            VerifiedWriteResult written;
                            written.ok = true;
@@ -82,14 +82,14 @@ void VerifiedWrite::Run(QByteArray command, Configuration written, std::string i
                        link_.Pause(policy_.restartWait, Guarded([this, event](DeviceLink::Result paused) {
                                        countdown_.stop();
                                        if (!paused.ok)
-                                           return Fail(kStageRestart, paused.error, paused.portTrouble);
+                                           return Fail(UnitStage::Restart, paused.error, paused.portTrouble);
                                        event(Event::Reading);
-                                       link_.ReadBack("config,readconfig\r\n", policy_,
-                                                      Guarded([this](DeviceLink::Result back) {
-                                                          if (!back.ok)
-                                                              return Fail(kStageRestart, back.error, back.portTrouble);
-                                                          Verify(back.bytes);
-                                                      }));
+                                       link_.ReadBack(
+                                           "config,readconfig\r\n", policy_, Guarded([this](DeviceLink::Result back) {
+                                               if (!back.ok)
+                                                   return Fail(UnitStage::Restart, back.error, back.portTrouble);
+                                               Verify(back.bytes);
+                                           }));
                                    }));
                    }));
     event(Event::Sent);
@@ -97,22 +97,20 @@ void VerifiedWrite::Run(QByteArray command, Configuration written, std::string i
 
 void VerifiedWrite::Verify(const std::string& document)
 {
-    Configuration back;
-    ResetChannels(back);
-    try {
-        ReadConfigDocument(document, back);
-    } catch (const ReadError& e) {
+    ReadBackComparison compared = CompareReadBack(written_, document);
+    if (compared.readError) {
         // Never the value: a shifted separator may have put a password where a number was.
-        return Fail(kStageVerify, e.kind() == ReadError::Kind::BadInteger
-                                      ? "the configuration read back does not read: a number member holds no number"
-                                      : "the configuration read back does not read: it is incomplete");
+        return Fail(UnitStage::Verify,
+                    compared.readError->kind() == ReadError::Kind::BadInteger
+                        ? "the configuration read back does not read: a number member holds no number"
+                        : "the configuration read back does not read: it is incomplete");
     }
-    auto differences = std::make_shared<std::vector<FieldDifference>>(DiffConfigurations(written_, back));
+    auto differences = std::make_shared<std::vector<FieldDifference>>(std::move(compared.differences));
     const auto verdict = [this, differences] {
         VerifiedWriteResult result;
         result.ok = differences->empty();
         if (!result.ok)
-            result.stage = kStageVerify;
+            result.stage = UnitStage::Verify;
         result.differences = std::move(*differences);
         Finish(std::move(result));
     };
@@ -125,12 +123,12 @@ void VerifiedWrite::Verify(const std::string& document)
         "rrpc,getimei\r\n", [](std::string_view line) { return ImeiInAnswer(line).has_value(); }, timeout_,
         Guarded([this, verdict](DeviceLink::Result r) {
             if (!r.ok)
-                return Fail(kStageVerify, "the unit did not answer its IMEI after the read-back (" + r.error + ")",
+                return Fail(UnitStage::Verify, "the unit did not answer its IMEI after the read-back (" + r.error + ")",
                             r.portTrouble);
             const std::string answered = *ImeiInAnswer(r.bytes);
             if (answered != imei_) {
                 VerifiedWriteResult result;
-                result.stage = kStageVerify;
+                result.stage = UnitStage::Verify;
                 result.reason = "a different unit answered (IMEI " + answered + ")";
                 result.otherImei = answered;
                 return Finish(std::move(result));
@@ -139,7 +137,7 @@ void VerifiedWrite::Verify(const std::string& document)
         }));
 }
 
-void VerifiedWrite::Fail(const char* stage, std::string reason, bool portTrouble)
+void VerifiedWrite::Fail(UnitStage stage, std::string reason, bool portTrouble)
 {
     VerifiedWriteResult result;
     result.stage = stage;

@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "provision/device_link.h"
 #include "provision/read_back_policy.h"
+#include "provision/unit_stage.h"
 
 #include <QObject>
 #include <QTimer>
@@ -17,19 +18,10 @@
 #include <string>
 #include <vector>
 
-// The stages of a unit, in order; a failure names the stage it happened in.
-inline constexpr const char* kStageQuery = "query";
-inline constexpr const char* kStageLookup = "lookup";
-inline constexpr const char* kStageCheck = "check";
-inline constexpr const char* kStageWrite = "write";
-inline constexpr const char* kStageRestart = "restart";
-inline constexpr const char* kStageVerify = "verify";
-inline constexpr const char* kStageRecord = "record";  // the record could not be stored
-
 struct VerifiedWriteResult {
     bool ok = false;
-    std::string stage;   // of a failure: write, restart or verify
-    std::string reason;  // one line, never a value; empty for a mismatch (differences say it)
+    UnitStage stage = UnitStage::Write;  // of a failure: write, restart or verify
+    std::string reason;                  // one line, never a value; empty for a mismatch (differences say it)
     bool portTrouble = false;
     std::vector<FieldDifference> differences;  // fields read back otherwise, in page order
     std::string otherImei;                     // another unit answered after the read-back
@@ -62,7 +54,7 @@ private:
     DeviceLink::Done Guarded(std::function<void(DeviceLink::Result)> f);
     void Verify(const std::string& document);
     void Finish(VerifiedWriteResult result);
-    void Fail(const char* stage, std::string reason, bool portTrouble = false);
+    void Fail(UnitStage stage, std::string reason, bool portTrouble = false);
 
     DeviceLink& link_;
     std::chrono::milliseconds timeout_;

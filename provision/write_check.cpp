@@ -143,18 +143,14 @@ std::optional<WriteCheck::Pending> WriteCheck::PendingReadBack(TimePoint now) co
 bool WriteCheck::DocumentReceived(std::string_view document)
 {
     verdict_ = {};
-    // Read as kx9ctl write --verify reads it back: from the channels' start-up state.
-    Configuration back;
-    ResetChannels(back);
-    try {
-        ReadConfigDocument(document, back);
-    } catch (const ReadError& error) {
+    ReadBackComparison compared = CompareReadBack(written_, document);
+    if (compared.readError) {
         phase_ = Phase::Idle;
         verdict_.kind = Verdict::Kind::Unreadable;
-        verdict_.readError = error;
+        verdict_.readError = std::move(compared.readError);
         return true;
     }
-    verdict_.differences = DiffConfigurations(written_, back);
+    verdict_.differences = std::move(compared.differences);
     verdict_.kind = verdict_.differences.empty() ? Verdict::Kind::Match : Verdict::Kind::Mismatch;
     if (imei_.empty()) {
         phase_ = Phase::Idle;

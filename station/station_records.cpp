@@ -85,7 +85,7 @@ QWidget* StationWindow::BuildRecords()
     TableRecords->verticalHeader()->hide();
     TableRecords->horizontalHeader()->setStretchLastSection(true);
     // Fixed widths: measuring every cell of every refresh would cost the window its time.
-    const int widths[] = {150, 170, 150, 56, 72, 330, 70, 90, 70, 180, 120, 90};
+    const int widths[] = {150, 170, 150, 56, 72, 330, 70, 160, 70, 180, 120, 90};
     for (int c = 0; c < TableRecords->columnCount() && c < int(std::size(widths)); ++c)
         TableRecords->setColumnWidth(c, widths[c]);
     layout->addWidget(TableRecords, 1);
@@ -109,6 +109,7 @@ RecordFilter StationWindow::Filter(std::size_t limit) const
         f.imei = ToUtf8(imei);
     if (const QString order = EditFilterWorkOrder->text().trimmed(); !order.isEmpty())
         f.workOrder = ToUtf8(order);
+    f.workOrderPart = true;
     if (const QString result = ComboBoxFilterResult->currentData().toString(); !result.isEmpty())
         f.result = ToUtf8(result);
     return f;
@@ -154,7 +155,7 @@ void StationWindow::ShowRecords(const std::vector<UnitRecord>& records)
             if (c == 3)
                 if (const char* colour = atWork ? "#1565c0" : ResultColour(r.result))
                     item->setForeground(QColor(QLatin1String(colour)));
-            if (c == 5)
+            if (c == 5 || c == 7)  // the reason and the work order, whole
                 item->setToolTip(cells[c]);
             TableRecords->setItem(row, c, item);
         }

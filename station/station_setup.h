@@ -18,11 +18,13 @@
 
 struct StationSetup {
     QString templateFile;
-    QString valuesFile;  // empty: none
-    QString records;     // an SQLite file or a postgresql:// URL
+    QString valuesFile;           // empty: none
+    QString records;              // an SQLite file or a postgresql:// URL
+    std::string recordsPassword;  // for a URL without one (typed into the box, kept out of sight)
     QString workOrder, operatorName;
     bool verify = true;
     bool skipDone = false;
+    bool labelGate = false;  // each unit waits for its label to be scanned
     QString baud = QStringLiteral("9600"), data = QStringLiteral("8"), parity = QStringLiteral("NONE"),
             stop = QStringLiteral("1");
     std::chrono::milliseconds timeout{5000};  // for the unit's replies
@@ -46,5 +48,9 @@ struct PreparedStation {
 PreparedStation PrepareStation(const StationSetup& setup);
 
 // Where records go when the set-up names no place: the records file of kx9ctl in the current
-// folder, or in the documents folder when the current one cannot be written (a program folder).
+// folder, or in the user's documents folder when the current one cannot be written (a program
+// folder) or is shared by all users (the public documents of Windows, where an all-users
+// shortcut starts; /tmp).
 QString DefaultRecordsFile();
+// Whether every user of the computer writes to folder.
+bool SharedByAllUsers(const QString& folder);

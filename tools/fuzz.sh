@@ -27,7 +27,8 @@ hex_pairs     65536   -             -
 sim_commands  262144  document.dict -
 values_file   262144  values_file.dict -
 device_answers 65536   -             -
-quick_commands 262144  -             -"
+quick_commands 262144  -             -
+station_file  262144  -             -"
 
 "$root/tools/install-deps.sh" --fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX9_FUZZ=ON >/dev/null

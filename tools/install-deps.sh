@@ -9,7 +9,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
       libgtest-dev libgmock-dev nlohmann-json3-dev
       libqt6sql6-sqlite libqt6sql6-psql postgresql
-      fonts-noto-cjk qt6-translations-l10n
+      fonts-noto-cjk qt6-translations-l10n qt6-l10n-tools
       librsvg2-bin help2man ccache)
 for arg in "$@"; do
     case "$arg" in

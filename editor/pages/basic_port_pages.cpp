@@ -50,37 +50,38 @@ QStringList Com485Entries()
 }
 
 const char* const kPort1OffWarning =
-    "不启动该串口，可能会造成无法再次设置模块参数！！请务必确认！！点击“确定”按键可以切换，"
-    "点击“取消”按键，不进行切换操作！！";
+    QT_TRANSLATE_NOOP("TMainForm",
+                      "不启动该串口，可能会造成无法再次设置模块参数！！请务必确认！！点击“确定”按键可以切换，"
+                      "点击“取消”按键，不进行切换操作！！");
 
 }  // namespace
 
 void TMainForm::BuildBasicPage(QWidget* page)
 {
-    ComboBoxMode = MakeList(page, "ComboBoxMode", {"单片机控制", "透传"}, 1);
-    ComboBoxImei = MakeList(page, "ComboBoxImei", {"不加", "加"}, 0);
-    ComboBoxconvert = MakeList(page, "ComboBoxconvert", {"不换", "转换"}, 0);
+    ComboBoxMode = MakeList(page, "ComboBoxMode", {tr("单片机控制"), tr("透传")}, 1);
+    ComboBoxImei = MakeList(page, "ComboBoxImei", {tr("不加"), tr("加")}, 0);
+    ComboBoxconvert = MakeList(page, "ComboBoxconvert", {tr("不换"), tr("转换")}, 0);
     CheckBoxReg = MakeCheck(page, "CheckBoxReg", CaptionOf(&BASICPAR::RegEnable), true);
     EditReg = MakeEdit(page, "EditReg");
     EditVer = MakeEdit(page, "EditVer", QStringLiteral("1"));
     EditMaxflow = MakeEdit(page, "EditMaxflow", QStringLiteral("0"));
     EditComTimeout = MakeEdit(page, "EditComTimeout", QStringLiteral("80"));
     EditNetTimeout = MakeEdit(page, "EditNetTimeout", QStringLiteral("0"));
-    ComboBoxLog = MakeList(page, "ComboBoxLog", {"关闭", "开启"}, 0);
+    ComboBoxLog = MakeList(page, "ComboBoxLog", {tr("关闭"), tr("开启")}, 0);
 
-    QGridLayout* grid = LayOutRows(
-        page, {
-                  {LabelOf(&BASICPAR::Mode), ComboBoxMode},
-                  {LabelOf(&BASICPAR::Imei), ComboBoxImei},
-                  {LabelOf(&BASICPAR::convert), ComboBoxconvert, QStringLiteral("如果启用数据流模板，选择不换")},
-                  {LabelOf(&BASICPAR::RegEnable), CheckBoxReg},
-                  {QString(), EditReg, QString(), FormRow::Full},  // under the "注册包：" row, its text
-                  {LabelOf(&BASICPAR::Ver), EditVer, QStringLiteral("提示：范围1-n")},
-                  {LabelOf(&BASICPAR::Maxflow), EditMaxflow, QStringLiteral("提示：0为不启用")},
-                  {LabelOf(&BASICPAR::ComTimeout), EditComTimeout, QStringLiteral("单位mS 默认25mS，范围10-2000")},
-                  {LabelOf(&BASICPAR::NetTimeout), EditNetTimeout, QStringLiteral("单位mS 默认0mS，范围10-2000")},
-                  {LabelOf(&BASICPAR::Log), ComboBoxLog},
-              });
+    QGridLayout* grid =
+        LayOutRows(page, {
+                             {LabelOf(&BASICPAR::Mode), ComboBoxMode},
+                             {LabelOf(&BASICPAR::Imei), ComboBoxImei},
+                             {LabelOf(&BASICPAR::convert), ComboBoxconvert, tr("如果启用数据流模板，选择不换")},
+                             {LabelOf(&BASICPAR::RegEnable), CheckBoxReg},
+                             {QString(), EditReg, QString(), FormRow::Full},  // under the "注册包：" row, its text
+                             {LabelOf(&BASICPAR::Ver), EditVer, tr("提示：范围1-n")},
+                             {LabelOf(&BASICPAR::Maxflow), EditMaxflow, tr("提示：0为不启用")},
+                             {LabelOf(&BASICPAR::ComTimeout), EditComTimeout, tr("单位mS 默认25mS，范围10-2000")},
+                             {LabelOf(&BASICPAR::NetTimeout), EditNetTimeout, tr("单位mS 默认0mS，范围10-2000")},
+                             {LabelOf(&BASICPAR::Log), ComboBoxLog},
+                         });
     grid->setContentsMargins(12, 10, 12, 10);
     grid->setVerticalSpacing(8);
     // EditReg keeps its line when hidden, so the rows below do not move.
@@ -104,7 +105,7 @@ void TMainForm::BuildPortPage(QWidget* page)
     layout->setContentsMargins(8, 8, 8, 8);
     auto* radios = new QHBoxLayout;
     rbSetComEnable = MakeRadio(content, "rbSetComEnable", CaptionOf(&COMPAR::Enable), true);
-    rbSetComDisable = MakeRadio(content, "rbSetComDisable", QStringLiteral("不启用"), false);
+    rbSetComDisable = MakeRadio(content, "rbSetComDisable", tr("不启用"), false);
     radios->addWidget(rbSetComEnable);
     radios->addSpacing(24);
     radios->addWidget(rbSetComDisable);
@@ -120,14 +121,14 @@ void TMainForm::BuildPortPage(QWidget* page)
     for (TEditList* list :
          {ComboBoxSetComPort, ComboBoxSetComData, ComboBoxSetComCheck, ComboBoxSetComStop, ComboBoxSetCom485D})
         list->setMinimumWidth(140);
-    QGridLayout* grid = LayOutRows(
-        pnlComEnable, {
-                          {LabelOf(&COMPAR::Port), ComboBoxSetComPort},
-                          {LabelOf(&COMPAR::Data), ComboBoxSetComData},
-                          {LabelOf(&COMPAR::Check), ComboBoxSetComCheck},
-                          {LabelOf(&COMPAR::Stop), ComboBoxSetComStop},
-                          {LabelOf(&COMPAR::Com485D), ComboBoxSetCom485D, QStringLiteral("提示：485方向控制GPIO")},
-                      });
+    QGridLayout* grid =
+        LayOutRows(pnlComEnable, {
+                                     {LabelOf(&COMPAR::Port), ComboBoxSetComPort},
+                                     {LabelOf(&COMPAR::Data), ComboBoxSetComData},
+                                     {LabelOf(&COMPAR::Check), ComboBoxSetComCheck},
+                                     {LabelOf(&COMPAR::Stop), ComboBoxSetComStop},
+                                     {LabelOf(&COMPAR::Com485D), ComboBoxSetCom485D, tr("提示：485方向控制GPIO")},
+                                 });
     grid->setVerticalSpacing(8);
     layout->addWidget(pnlComEnable);
     layout->addStretch(1);
@@ -223,8 +224,7 @@ void TMainForm::rbSetComDisableClick()
         return;
     }
     // Switching port 1 off may cut the tool off from the device: ask first.
-    const auto answer =
-        Prompt().Show(QStringLiteral("警告！"), QString::fromUtf8(kPort1OffWarning), Prompter::Warning, true);
+    const auto answer = Prompt().Show(tr("警告！"), tr(kPort1OffWarning), Prompter::Warning, true);
     if (answer == Prompter::Ok)
         pnlComEnable->hide();
     else

@@ -39,9 +39,9 @@ struct BoundRow {
     // no entry has it; otherwise the text is set as it is.
     bool selectEntry = false;
 
-    BoundRow Hint(const char* text) &&
+    BoundRow Hint(const QString& text) &&
     {
-        hint = QString::fromUtf8(text);
+        hint = text;
         return std::move(*this);
     }
     BoundRow Wide() &&
@@ -54,10 +54,10 @@ struct BoundRow {
         label = named;
         return std::move(*this);
     }
-    BoundRow NoteAbove(const char* note) &&
+    BoundRow NoteAbove(const QString& note) &&
     {
         noteAbove = true;
-        hint = QString::fromUtf8(note);
+        hint = note;
         return std::move(*this);
     }
     BoundRow Beside() &&
@@ -114,7 +114,7 @@ QGridLayout* LayOutBoundRows(QWidget* panel, const BoundRows<R>& rows)
     std::vector<FormRow> lines;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const BoundRow<R>& row = rows[i];
-        const QString label = FromUtf8(row.field->label);
+        const QString label = FieldText(row.field->label);
         if (row.noteAbove) {
             lines.push_back({{}, NoteLine(panel, label, row.hint), {}, FormRow::Full});
             lines.push_back({{}, row.Widget(), {}, FormRow::Full});

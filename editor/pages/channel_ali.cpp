@@ -17,7 +17,7 @@ BoundRows<ALI> AliRows(const TMainForm& f)
 {
     return {
         Row(&ALI::RegType, f.ComboBoxNetChALIRegType),
-        Row(&ALI::Active, f.EditNetChALIActive).Hint("6-1800（秒）"),
+        Row(&ALI::Active, f.EditNetChALIActive).Hint(TMainForm::tr("6-1800（秒）")),
         Row(&ALI::TaskStep, f.EditNetChALITaskStep),
         Row(&ALI::AddrCODE, f.EditNetChALIAddrCODE),
         Row(&ALI::ProductKey, f.EditNetChALIProductKey).Wide(),
@@ -37,20 +37,18 @@ BoundRows<ALI> AliRows(const TMainForm& f)
 void TMainForm::BuildAliPanel(QWidget* kinds)
 {
     QWidget* p = pnlNetChALI = MakePanel(kinds, "pnlNetChALI");
-    ComboBoxNetChALIRegType =
-        MakeList(p, "ComboBoxNetChALIRegType",
-                 {QStringLiteral("自动注册"), QStringLiteral("一型一密"), QStringLiteral("一机一密")},
-                 ToByte(AliRegType::Automatic));
+    ComboBoxNetChALIRegType = MakeList(p, "ComboBoxNetChALIRegType", {tr("自动注册"), tr("一型一密"), tr("一机一密")},
+                                       ToByte(AliRegType::Automatic));
     EditNetChALIActive = MakeEdit(p, "EditNetChALIActive", QStringLiteral("300"));
     EditNetChALITaskStep = MakeEdit(p, "EditNetChALITaskStep", QStringLiteral("1800"));
     EditNetChALIAddrCODE = MakeEdit(p, "EditNetChALIAddrCODE", QStringLiteral("cn-shanghai"));
     EditNetChALIProductKey = MakeEdit(p, "EditNetChALIProductKey");
     const AliCredentialCaptions captions = AliCredentialCaptionsFor(ToByte(AliRegType::Automatic));
-    lbl74 = MakeLabel(p, FromUtf8(captions.accessId), "lbl74");
+    lbl74 = MakeLabel(p, FieldText(captions.accessId), "lbl74");
     EditNetChALIAccessID = MakeEdit(p, "EditNetChALIAccessID", {}, true);
-    lbl75 = MakeLabel(p, FromUtf8(captions.accessSecret), "lbl75");
+    lbl75 = MakeLabel(p, FieldText(captions.accessSecret), "lbl75");
     EditNetChALIAccessSecr = MakeEdit(p, "EditNetChALIAccessSecr", {}, true);
-    EditNetChALIVer = MakeList(p, "EditNetChALIVer", {QStringLiteral("基础版"), QStringLiteral("高级版")}, 0);
+    EditNetChALIVer = MakeList(p, "EditNetChALIVer", {tr("基础版"), tr("高级版")}, 0);
     EditNetChALIKeepFlag = MakeList(p, "EditNetChALIKeepFlag", SessionFlagEntries(), 0);
     EditNetChALIQOS = MakeList(p, "EditNetChALIQOS", QosEntries(), 0);
     ComboBoxNetChALICom = MakeList(p, "ComboBoxNetChALICom", SerialPortEntries(), 0);
@@ -83,8 +81,8 @@ void TMainForm::ApplyAliRegKind()
     lbl74->setVisible(idRow);
     EditNetChALIAccessID->setVisible(idRow);
     if (idRow)
-        lbl74->setText(FromUtf8(captions.accessId));
-    lbl75->setText(FromUtf8(captions.accessSecret));
+        lbl74->setText(FieldText(captions.accessId));
+    lbl75->setText(FieldText(captions.accessSecret));
 }
 
 void TMainForm::ComboBoxNetChALIRegTypeChange() { ApplyAliRegKind(); }

@@ -14,13 +14,13 @@ BoundRows<HTTP> HttpRows(const TMainForm& f)
 {
     return {
         Row(&HTTP::Com, f.ComboBoxNetChHTTPCom),
-        Row(&HTTP::Method, f.ComboBoxNetChHTTPMethod).SelectingEntry().Hint("提交请求方法"),
+        Row(&HTTP::Method, f.ComboBoxNetChHTTPMethod).SelectingEntry().Hint(TMainForm::tr("提交请求方法")),
         Row(&HTTP::Url, f.EditNetChHTTPUrl).Wide(),
         Row(&HTTP::Timeout, f.EditNetChHTTPTimeout),
         Row(&HTTP::RqType, f.ComboBoxNetChHTTPRqType),
         Row(&HTTP::Type, f.ComboBoxNetChHTTPType),
-        Row(&HTTP::Basic, f.EditNetChHTTPBasic).NoteAbove("BASIC验证，账号‘:’密码"),
-        Row(&HTTP::Head, f.EditNetChHTTPHead).NoteAbove("HTTP请求报文头部"),
+        Row(&HTTP::Basic, f.EditNetChHTTPBasic).NoteAbove(TMainForm::tr("BASIC验证，账号‘:’密码")),
+        Row(&HTTP::Head, f.EditNetChHTTPHead).NoteAbove(TMainForm::tr("HTTP请求报文头部")),
         Row(&HTTP::FilterCode, f.CheckBoxNetChHTTPcode),
         Row(&HTTP::FilterHead, f.CheckBoxNetChHTTPhead).Beside(),
         Row(&HTTP::FilterBody, f.CheckBoxNetChHTTPbody).Beside(),

@@ -13,8 +13,8 @@ namespace {
 BoundRows<MQTT> MqttRows(const TMainForm& f)
 {
     return {
-        Row(&MQTT::HartStep, f.EditNetChMQTTHartStep).Hint("（秒），默认300"),
-        Row(&MQTT::TaskStep, f.EditNetChMQTTTaskStep).Hint("（秒），默认1800，范围60-3600"),
+        Row(&MQTT::HartStep, f.EditNetChMQTTHartStep).Hint(TMainForm::tr("（秒），默认300")),
+        Row(&MQTT::TaskStep, f.EditNetChMQTTTaskStep).Hint(TMainForm::tr("（秒），默认1800，范围60-3600")),
         Row(&MQTT::Addr, f.EditNetChMQTTAddr).Wide(),
         Row(&MQTT::Port, f.EditNetChMQTTPort).Wide(),
         Row(&MQTT::User, f.EditNetChMQTTUser).Wide(),
@@ -51,9 +51,8 @@ void TMainForm::BuildMqttPanel(QWidget* kinds)
     ComboBoxNetChMQTTCom = MakeList(p, "ComboBoxNetChMQTTCom", SerialPortEntries(), 0);
     EditNetChMQTTUserID = MakeEdit(p, "EditNetChMQTTUserID");
     // Opens reading "否" with no entry selected.
-    ComboBoxNetChMQTTAddIMEI =
-        MakeList(p, "ComboBoxNetChMQTTAddIMEI", {QStringLiteral("是"), QStringLiteral("否")}, -1);
-    ComboBoxNetChMQTTAddIMEI->SetText(QStringLiteral("否"));
+    ComboBoxNetChMQTTAddIMEI = MakeList(p, "ComboBoxNetChMQTTAddIMEI", {tr("是"), tr("否")}, -1);
+    ComboBoxNetChMQTTAddIMEI->SetText(tr("否"));
     ComboBoxNetChMQTTTrans =
         MakeList(p, "ComboBoxNetChMQTTTrans", {QStringLiteral("tcp"), QStringLiteral("tcp_ssl")}, 0);
     EditNetChMQTTWill = MakeEdit(p, "EditNetChMQTTWill");

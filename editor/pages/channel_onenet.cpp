@@ -22,7 +22,7 @@ BoundRows<OneNET::DTU> DtuRows(const TMainForm& f)
 {
     return {
         Row(&OneNET::DTU::Hart, f.EditOnenetDtuHart),
-        Row(&OneNET::DTU::EAlive, f.EditOnenetDtuEAlive).Hint("60-1800（秒）"),
+        Row(&OneNET::DTU::EAlive, f.EditOnenetDtuEAlive).Hint(TMainForm::tr("60-1800（秒）")),
         Row(&OneNET::DTU::Addr, f.EditOnenetDtuAddr).Wide(),
         Row(&OneNET::DTU::Port, f.EditOnenetDtuPort),
         Row(&OneNET::DTU::SN, f.EditOnenetDtuSN),
@@ -36,7 +36,7 @@ BoundRows<OneNET::MQTT> MqttRows(const TMainForm& f)
 {
     return {
         Row(&OneNET::MQTT::Alive, f.EditOnenetMqttAlive),
-        Row(&OneNET::MQTT::Taskstep, f.EditOnenetMqttTaskstep).Hint("60-1800（秒）"),
+        Row(&OneNET::MQTT::Taskstep, f.EditOnenetMqttTaskstep).Hint(TMainForm::tr("60-1800（秒）")),
         Row(&OneNET::MQTT::Addr, f.EditOnenetMqttAddr).Wide(),
         Row(&OneNET::MQTT::Port, f.EditOnenetMqttPort),
         Row(&OneNET::MQTT::SN, f.EditOnenetMqttSN),
@@ -52,7 +52,7 @@ BoundRows<OneNET::MQTT> MqttRows(const TMainForm& f)
 BoundRows<OneNET::MODBUS> ModbusRows(const TMainForm& f)
 {
     return {
-        Row(&OneNET::MODBUS::Alive, f.EditOnenetModbusAlive).Hint("60-1800（秒）"),
+        Row(&OneNET::MODBUS::Alive, f.EditOnenetModbusAlive).Hint(TMainForm::tr("60-1800（秒）")),
         Row(&OneNET::MODBUS::APIKey, f.EditOnenetModbusAPIKey),
         Row(&OneNET::MODBUS::ID, f.EditOnenetModbusID),
         Row(&OneNET::MODBUS::Com, f.ComboBoxOnenetModbusCom),

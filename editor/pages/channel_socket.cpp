@@ -17,12 +17,12 @@ BoundRows<SOCKET> SocketRows(const TMainForm& f)
     return {
         Row(&SOCKET::Prot, f.ComboBoxNetChSOCKETProt).SelectingEntry(),
         Row(&SOCKET::Hart, f.EditNetChSOCKETHart).Wide(),
-        Row(&SOCKET::HartStep, f.EditNetChSOCKETHartStep).Hint("6-300（秒），0表示关闭"),
+        Row(&SOCKET::HartStep, f.EditNetChSOCKETHartStep).Hint(TMainForm::tr("6-300（秒），0表示关闭")),
         Row(&SOCKET::Addr, f.EditNetChSOCKETAddr).Wide(),
         Row(&SOCKET::Port, f.EditNetChSOCKETPort),
         Row(&SOCKET::Com, f.ComboBoxNetChSOCKETCom),
-        Row(&SOCKET::UpInterval, f.EditNetChSOCKETUpInterval).Hint("1-65535（秒），非被动模式留空"),
-        Row(&SOCKET::DownInterval, f.EditNetChSOCKETDownInterval).Hint("1-15（秒），非被动模式留空"),
+        Row(&SOCKET::UpInterval, f.EditNetChSOCKETUpInterval).Hint(TMainForm::tr("1-65535（秒），非被动模式留空")),
+        Row(&SOCKET::DownInterval, f.EditNetChSOCKETDownInterval).Hint(TMainForm::tr("1-15（秒），非被动模式留空")),
         Row(&SOCKET::TaskInterval, f.EditNetChSOCKETTaskInterval),
         Row(&SOCKET::SSL, f.ComboBoxNetChSOCKETSSL).LabelledBy(f.LabelSSL),
     };
@@ -43,8 +43,7 @@ void TMainForm::BuildSocketPanel(QWidget* kinds)
     EditNetChSOCKETDownInterval = MakeEdit(p, "EditNetChSOCKETDownInterval");
     EditNetChSOCKETTaskInterval = MakeEdit(p, "EditNetChSOCKETTaskInterval");
     LabelSSL = MakeLabel(p, LabelOf(&SOCKET::SSL), "LabelSSL");
-    ComboBoxNetChSOCKETSSL =
-        MakeList(p, "ComboBoxNetChSOCKETSSL", {QStringLiteral("不启用"), QStringLiteral("启用")}, 0);
+    ComboBoxNetChSOCKETSSL = MakeList(p, "ComboBoxNetChSOCKETSSL", {tr("不启用"), tr("启用")}, 0);
     LayOutBoundRows(p, SocketRows(*this));
 }
 

@@ -23,7 +23,7 @@ namespace {
 // The kind list's entries, in the order of ChannelKind.
 QStringList KindEntries()
 {
-    return {QStringLiteral("SOCKET"), QStringLiteral("MQTT"), QStringLiteral("HTTP"), QStringLiteral("阿里云"),
+    return {QStringLiteral("SOCKET"), QStringLiteral("MQTT"), QStringLiteral("HTTP"), TMainForm::tr("阿里云"),
             QStringLiteral("ONENET")};
 }
 
@@ -51,7 +51,7 @@ void TMainForm::BuildChannelPage(QWidget* page)
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
     rbNetChEnable = MakeRadio(content, "rbNetChEnable", CaptionOf(&NETPAR::Enable), false);
-    rbNetChDisable = MakeRadio(content, "rbNetChDisable", QStringLiteral("不启用"), true);
+    rbNetChDisable = MakeRadio(content, "rbNetChDisable", tr("不启用"), true);
     column->addLayout(RadioRow(rbNetChEnable, rbNetChDisable));
 
     pnlNetChEnable = MakePanel(content, "pnlNetChEnable");

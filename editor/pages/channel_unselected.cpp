@@ -9,8 +9,7 @@
 void TMainForm::BuildUnselectedCloudPanels(QWidget* kinds)
 {
     QWidget* p = pnlNetChBAIDU = MakePanel(kinds, "pnlNetChBAIDU");
-    ComboBoxNetChBAIDURegType =
-        MakeList(p, "ComboBoxNetChBAIDURegType", {QStringLiteral("一型一密"), QStringLiteral("一机一密")}, 0);
+    ComboBoxNetChBAIDURegType = MakeList(p, "ComboBoxNetChBAIDURegType", {tr("一型一密"), tr("一机一密")}, 0);
     ComboBoxNetChBAIDUCom = MakeList(p, "ComboBoxNetChBAIDUCom", SerialPortEntries(), 0);
     ComboBoxNetChBAIDUMQTTFlag = MakeList(p, "ComboBoxNetChBAIDUMQTTFlag", SessionFlagEntries(), 0);
     ComboBoxNetChBAIDUQOS = MakeList(p, "ComboBoxNetChBAIDUQOS", ZeroOneEntries(), 0);
@@ -28,22 +27,22 @@ void TMainForm::BuildUnselectedCloudPanels(QWidget* kinds)
     EditNetChBAIDUSendThem = MakeEdit(p, "EditNetChBAIDUSendThem");
     EditNetChBAIDUWill = MakeEdit(p, "EditNetChBAIDUWill");
     LayOutRows(p, {
-                      {QStringLiteral("注册类型："), ComboBoxNetChBAIDURegType},
-                      {QStringLiteral("链接保活："), EditNetChBAIDUAlive},
-                      {QStringLiteral("自动任务间隔："), EditNetChBAIDUTaskStep},
-                      {QStringLiteral("地域代码："), EditNetChBAIDUAddrCode},
-                      {QStringLiteral("Endpoint："), EditNetChBAIDUEndpoint, {}, FormRow::Wide},
-                      {QStringLiteral("ID："), EditNetChBAIDUID, {}, FormRow::Wide},
-                      {QStringLiteral("Secret："), EditNetChBAIDUSecret, {}, FormRow::Wide},
-                      {QStringLiteral("Name："), EditNetChBAIDUName, {}, FormRow::Wide},
-                      {QStringLiteral("密码："), EditNetChBAIDUPsw, {}, FormRow::Wide},
-                      {QStringLiteral("MQTT保存会话标志："), ComboBoxNetChBAIDUMQTTFlag},
-                      {QStringLiteral("MQTT的QOS级别："), ComboBoxNetChBAIDUQOS},
-                      {QStringLiteral("Transport："), ComboBoxNetChBAIDUTransport},
-                      {QStringLiteral("串口ID："), ComboBoxNetChBAIDUCom},
-                      {QStringLiteral("订阅主题："), EditNetChBAIDUGetThem, {}, FormRow::Wide},
-                      {QStringLiteral("发布主题："), EditNetChBAIDUSendThem, {}, FormRow::Wide},
-                      {QStringLiteral("遗嘱："), EditNetChBAIDUWill, {}, FormRow::Wide},
+                      {tr("注册类型："), ComboBoxNetChBAIDURegType},
+                      {tr("链接保活："), EditNetChBAIDUAlive},
+                      {tr("自动任务间隔："), EditNetChBAIDUTaskStep},
+                      {tr("地域代码："), EditNetChBAIDUAddrCode},
+                      {tr("Endpoint："), EditNetChBAIDUEndpoint, {}, FormRow::Wide},
+                      {tr("ID："), EditNetChBAIDUID, {}, FormRow::Wide},
+                      {tr("Secret："), EditNetChBAIDUSecret, {}, FormRow::Wide},
+                      {tr("Name："), EditNetChBAIDUName, {}, FormRow::Wide},
+                      {tr("密码："), EditNetChBAIDUPsw, {}, FormRow::Wide},
+                      {tr("MQTT保存会话标志："), ComboBoxNetChBAIDUMQTTFlag},
+                      {tr("MQTT的QOS级别："), ComboBoxNetChBAIDUQOS},
+                      {tr("Transport："), ComboBoxNetChBAIDUTransport},
+                      {tr("串口ID："), ComboBoxNetChBAIDUCom},
+                      {tr("订阅主题："), EditNetChBAIDUGetThem, {}, FormRow::Wide},
+                      {tr("发布主题："), EditNetChBAIDUSendThem, {}, FormRow::Wide},
+                      {tr("遗嘱："), EditNetChBAIDUWill, {}, FormRow::Wide},
                   });
 
     p = pnlNetChTENGX = MakePanel(kinds, "pnlNetChTENGX");
@@ -59,16 +58,16 @@ void TMainForm::BuildUnselectedCloudPanels(QWidget* kinds)
     EditNetChTENGXGetThem = MakeEdit(p, "EditNetChTENGXGetThem");
     EditNetChTENGXSendThem = MakeEdit(p, "EditNetChTENGXSendThem");
     LayOutRows(p, {
-                      {QStringLiteral("链接保活："), EditNetChTENGXAlive},
-                      {QStringLiteral("自动任务间隔："), EditNetChTENGXTaskStep},
-                      {QStringLiteral("地域："), EditNetChTENGXRegion},
-                      {QStringLiteral("ID："), EditNetChTENGXID, {}, FormRow::Wide},
-                      {QStringLiteral("SecretID："), EditNetChTENGXSecretID, {}, FormRow::Wide},
-                      {QStringLiteral("SecretKey："), EditNetChTENGXSecretKey, {}, FormRow::Wide},
-                      {QStringLiteral("会话标志："), ComboBoxNetChTENGXFlag},
-                      {QStringLiteral("QOS级别："), ComboBoxNetChTENGXQOS},
-                      {QStringLiteral("串口ID："), ComboBoxNetChTENGXCom},
-                      {QStringLiteral("订阅主题："), EditNetChTENGXGetThem, {}, FormRow::Wide},
-                      {QStringLiteral("发布主题："), EditNetChTENGXSendThem, {}, FormRow::Wide},
+                      {tr("链接保活："), EditNetChTENGXAlive},
+                      {tr("自动任务间隔："), EditNetChTENGXTaskStep},
+                      {tr("地域："), EditNetChTENGXRegion},
+                      {tr("ID："), EditNetChTENGXID, {}, FormRow::Wide},
+                      {tr("SecretID："), EditNetChTENGXSecretID, {}, FormRow::Wide},
+                      {tr("SecretKey："), EditNetChTENGXSecretKey, {}, FormRow::Wide},
+                      {tr("会话标志："), ComboBoxNetChTENGXFlag},
+                      {tr("QOS级别："), ComboBoxNetChTENGXQOS},
+                      {tr("串口ID："), ComboBoxNetChTENGXCom},
+                      {tr("订阅主题："), EditNetChTENGXGetThem, {}, FormRow::Wide},
+                      {tr("发布主题："), EditNetChTENGXSendThem, {}, FormRow::Wide},
                   });
 }

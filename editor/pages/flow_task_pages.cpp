@@ -65,7 +65,7 @@ void TMainForm::BuildFlowPage(QWidget* page)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 4, 4, 4);
     rbFlowChEnable = MakeRadio(content, "rbFlowChEnable", CaptionOf(&DATAFLOW::Enable), false);
-    rbFlowChDisable = MakeRadio(content, "rbFlowChDisable", QStringLiteral("不启用"), true);
+    rbFlowChDisable = MakeRadio(content, "rbFlowChDisable", tr("不启用"), true);
     column->addLayout(RadioRow(rbFlowChEnable, rbFlowChDisable));
 
     pnlFlowEnable = MakePanel(content, "pnlFlowEnable");
@@ -127,7 +127,7 @@ void TMainForm::BuildTaskPage(QWidget* page)
     column->setContentsMargins(4, 4, 4, 4);
     RadioButtonAutoTaskComEnable =
         MakeRadio(content, "RadioButtonAutoTaskComEnable", CaptionOf(&AUTOTASK::Enable), false);
-    RadioButtonAutoTaskComDisable = MakeRadio(content, "RadioButtonAutoTaskComDisable", QStringLiteral("不启用"), true);
+    RadioButtonAutoTaskComDisable = MakeRadio(content, "RadioButtonAutoTaskComDisable", tr("不启用"), true);
     column->addLayout(RadioRow(RadioButtonAutoTaskComEnable, RadioButtonAutoTaskComDisable));
 
     PanelAutoTask = MakePanel(content, "PanelAutoTask");
@@ -139,10 +139,10 @@ void TMainForm::BuildTaskPage(QWidget* page)
     auto* delayLine = new QHBoxLayout;
     EditAutotaskDelay = MakeEdit(PanelAutoTask, "EditAutotaskDelay");
     EditAutotaskDelay->setMaximumWidth(80);
-    ButtonAutoTaskAdd = MakeButton(PanelAutoTask, "ButtonAutoTaskAdd", QStringLiteral(" 添加执行指令"));
+    ButtonAutoTaskAdd = MakeButton(PanelAutoTask, "ButtonAutoTaskAdd", tr(" 添加执行指令"));
     delayLine->addWidget(new QLabel(LabelOf(&AUTOTASK::Delay), PanelAutoTask));
     delayLine->addWidget(EditAutotaskDelay);
-    delayLine->addWidget(new QLabel(QStringLiteral("单位mS，范围1-10000"), PanelAutoTask));
+    delayLine->addWidget(new QLabel(tr("单位mS，范围1-10000"), PanelAutoTask));
     delayLine->addSpacing(12);
     delayLine->addWidget(ButtonAutoTaskAdd);
     delayLine->addStretch(1);
@@ -284,7 +284,7 @@ void TMainForm::ButtonAutoTaskAddClick()
 {
     AUTOTASK& task = TaskOf(tbcAutoTaskCom);
     if (task.CmdCount >= kMaxTaskCmds) {
-        Prompt().Show(QStringLiteral("提示"), QStringLiteral("最多只能添加24条命令！"), Prompter::Information, false);
+        Prompt().Show(tr("提示"), tr("最多只能添加24条命令！"), Prompter::Information, false);
         return;
     }
     // The new row starts empty; its text reaches the model at the next capture.

@@ -2,13 +2,10 @@
 
 #include "document/document.h"
 #include "document/field_diff.h"
-#include "editor/main_window.h"
 #include "editor/widgets/prompter.h"
 #include "link/link_state.h"
 #include "link/text_codec.h"
 #include "model/model.h"
-
-#include <QCheckBox>
 
 #include <algorithm>
 #include <utility>
@@ -52,27 +49,27 @@ QString MismatchText(const std::vector<FieldDifference>& differences)
 
 }  // namespace
 
-DeviceSession::DeviceSession(TMainForm* form)
-    : QObject(form), form_(form), view_(form->redt1, this), reconnect_(form->YbCommDevice1, this)
+DeviceSession::DeviceSession(WindowHost& host, QPlainTextEdit* log, QObject* parent)
+    : QObject(parent), host_(host), view_(log, this), reconnect_(&host.Port(), this)
 {
     giveUp_.setSingleShot(true);
     readBackTick_.setInterval(kReadBackTickMs);
     connect(&giveUp_, &QTimer::timeout, this, [this] {
         Guarded([&] {
             // A package closes only after 4096 bytes or a pause: bytes may still be arriving.
-            router_.OnData(form_->YbCommDevice1->LastDataTime());
+            router_.OnData(host_.Port().LastDataTime());
             HandleOutcome(router_.OnTimer(ReplyRouter::Clock::now()));
         });
     });
     // The adapter went away: the component has closed the port; say so, and watch for it to
     // come back (the box stays open meanwhile). A port that comes and goes shows one box.
-    connect(form->YbCommDevice1, &TYbCommDevice::PortLost, this, [this](const QString& text) {
+    connect(&host_.Port(), &TYbCommDevice::PortLost, this, [this](const QString& text) {
         Guarded([&] {
             Forget();
             reconnect_.Start();
-            lostPort_ = form_->YbCommDevice1->PortName();
+            lostPort_ = host_.Port().PortName();
             ++losses_;
-            form_->LogNote(QStringLiteral("（串口 %1 已断开，正在等待重新连接）").arg(lostPort_));
+            host_.LogNote(QStringLiteral("（串口 %1 已断开，正在等待重新连接）").arg(lostPort_));
             if (reopenedByWatch_ || lossBoxOpen_)
                 return;
             lossBoxOpen_ = true;
@@ -84,11 +81,11 @@ DeviceSession::DeviceSession(TMainForm* form)
         Guarded([&] {
             reopenedByWatch_ = true;
             ++reconnects_;
-            form_->LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name));
+            host_.LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name));
         });
     });
     connect(&reconnect_, &PortReconnector::GaveUp, this, [this](const QString& name) {
-        Guarded([&] { form_->LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
+        Guarded([&] { host_.LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
     });
     connect(&readBackTick_, &QTimer::timeout, this, [this] { Guarded([&] { ReadBackTick(); }); });
 }
@@ -103,7 +100,7 @@ SendGuardHooks DeviceSession::GuardBoxes(bool withWarning) const
                    Prompter::Ok;
         };
     }
-    hooks.portActive = [port = form_->YbCommDevice1] { return port->Active(); };
+    hooks.portActive = [port = &host_.Port()] { return port->Active(); };
     hooks.showPortClosed = [] { ErrorBox(FromUtf8(kPortClosedText)); };
     return hooks;
 }
@@ -112,7 +109,7 @@ void DeviceSession::SendCommand(const QByteArray& line)
 {
     if (check_.OtherSent()) {
         readBackTick_.stop();
-        form_->LogNote(FromUtf8(kReadBackCancelledNote));
+        host_.LogNote(FromUtf8(kReadBackCancelledNote));
     }
     Transmit(line);
     awaitingReply_ = TYbCommDevice::Clock::now();
@@ -123,7 +120,7 @@ void DeviceSession::SendWrite(const QByteArray& command)
 {
     readBackTick_.stop();
     emit CommandSent();
-    if (!form_->CheckBoxVerifyWrite->isChecked()) {
+    if (!host_.VerifyWrite()) {
         Transmit(command);
         check_.WriteSent(Model);
         awaitingReply_ = TYbCommDevice::Clock::now();
@@ -151,7 +148,7 @@ void DeviceSession::SendPoll(const QByteArray& line) { Transmit(line); }
 
 void DeviceSession::PackageReceived(std::string_view package)
 {
-    router_.OnData(form_->YbCommDevice1->LastDataTime());
+    router_.OnData(host_.Port().LastDataTime());
     HandleOutcome(router_.OnPackage(package, ReplyRouter::Clock::now()));
 }
 
@@ -159,8 +156,8 @@ void DeviceSession::BusyCountdownEnded(const std::string& status)
 {
     const std::optional<TYbCommDevice::Clock::time_point> sent = std::exchange(awaitingReply_, std::nullopt);
     if (status == kStatusRestarting) {
-        const WriteCheck::Step step = check_.RestartEnded(form_->CheckBoxVerifyWrite->isChecked(),
-                                                          form_->YbCommDevice1->Active(), WriteCheck::Clock::now());
+        const WriteCheck::Step step =
+            check_.RestartEnded(host_.VerifyWrite(), host_.Port().Active(), WriteCheck::Clock::now());
         if (check_.ReadingBack())
             readBackTick_.start();
         if (step == WriteCheck::Step::SendRead)
@@ -177,8 +174,8 @@ void DeviceSession::BusyCountdownEnded(const std::string& status)
         }
     }
     // Not a byte since the command went out. (A port closed meanwhile tells its own story.)
-    if (sent && form_->YbCommDevice1->Active() && form_->YbCommDevice1->LastDataTime() < *sent)
-        form_->LogNote(FromUtf8(kNoReplyNote));
+    if (sent && host_.Port().Active() && host_.Port().LastDataTime() < *sent)
+        host_.LogNote(FromUtf8(kNoReplyNote));
     emit SendCountdownEnded();
 }
 
@@ -194,7 +191,7 @@ void DeviceSession::UserTookThePort()
     if (check_.Current() == WriteCheck::Phase::AskingImei) {
         check_.Cancel();
         pendingWrite_.clear();
-        form_->LogNote(FromUtf8(kWriteCancelledNote));
+        host_.LogNote(FromUtf8(kWriteCancelledNote));
         return;
     }
     CancelReadBack();
@@ -207,7 +204,7 @@ void DeviceSession::CancelReadBack()
         return;
     readBackTick_.stop();
     if (check_.Cancel())
-        form_->LogNote(FromUtf8(kReadBackCancelledNote));
+        host_.LogNote(FromUtf8(kReadBackCancelledNote));
 }
 
 void DeviceSession::SetReadBackPolicy(const ReadBackPolicy& policy) { check_.SetPolicy(policy); }
@@ -215,7 +212,7 @@ void DeviceSession::SetReadBackPolicy(const ReadBackPolicy& policy) { check_.Set
 std::optional<DeviceSession::ReadBackWait> DeviceSession::PendingReadBack() const
 {
     // A write without the verify box restarts the unit too, but nothing is read back.
-    if (check_.Current() == WriteCheck::Phase::Restarting && !form_->CheckBoxVerifyWrite->isChecked())
+    if (check_.Current() == WriteCheck::Phase::Restarting && !host_.VerifyWrite())
         return std::nullopt;
     const auto pending = check_.PendingReadBack(WriteCheck::Clock::now());
     if (!pending)
@@ -241,15 +238,15 @@ void DeviceSession::SendLine(const QByteArray& line)
 
 void DeviceSession::Transmit(const QByteArray& bytes)
 {
-    form_->YbCommDevice1->Write(bytes);
-    form_->LogTransmit(bytes);
+    host_.Port().Write(bytes);
+    host_.LogTransmit(bytes);
     router_.CommandSent();
 }
 
 void DeviceSession::ReadBackTick()
 {
-    switch (check_.Tick(WriteCheck::Clock::now(), form_->YbCommDevice1->LastDataTime(), router_.Holding(),
-                        form_->YbCommDevice1->Active())) {
+    switch (
+        check_.Tick(WriteCheck::Clock::now(), host_.Port().LastDataTime(), router_.Holding(), host_.Port().Active())) {
         case WriteCheck::Step::Wait:
             break;
         case WriteCheck::Step::SendRead:
@@ -261,7 +258,7 @@ void DeviceSession::ReadBackTick()
             break;
         case WriteCheck::Step::GiveUpPortClosed:
             readBackTick_.stop();
-            form_->LogNote(FromUtf8(kReadBackPortClosedNote));
+            host_.LogNote(FromUtf8(kReadBackPortClosedNote));
             break;
     }
 }
@@ -285,10 +282,10 @@ void DeviceSession::ShowVerdict(const WriteCheck::Verdict& verdict)
     const std::string document = std::exchange(readBack_, {});
     switch (verdict.kind) {
         case WriteCheck::Verdict::Kind::Match: {
-            form_->BuildWriteConfigCommand();  // the pages as they are now
+            host_.CapturePages();  // the pages as they are now
             if (DiffConfigurations(check_.Written(), Model).empty()) {
                 ReadConfigDocument(document);
-                form_->RefreshPages();
+                host_.ShowDocument();
             }
             Prompt().Show(kNoticeCaption, FromUtf8(kWriteVerifiedText), Prompter::Information, false);
             break;
@@ -315,7 +312,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
     for (const ReplyAction& action : outcome.actions) {
         switch (action.kind) {
             case ReplyAction::Kind::Log:
-                form_->LogReceive(ToByteArray(action.bytes), action.context);
+                host_.LogReceive(ToByteArray(action.bytes), action.context);
                 if (action.bytes.size() > ReplyRouter::kDocumentThreshold)
                     break;
                 // A reply, not a document: "ERROR" to the write means nothing was stored.
@@ -358,7 +355,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                     ShowErrorBox(ReadFailureText(error));
                     break;
                 }
-                form_->RefreshPages();
+                host_.ShowDocument();
                 break;
             case ReplyAction::Kind::DocumentIncomplete:
                 if (check_.ReadingBack())

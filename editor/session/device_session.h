@@ -5,6 +5,7 @@
 // the pages and the verify box; the handlers read their controls and hand the rest to it.
 #pragma once
 
+#include "editor/session/window_host.h"
 #include "editor/widgets/traffic_view.h"
 #include "link/busy_countdown.h"
 #include "link/port_reconnect.h"
@@ -23,17 +24,18 @@
 #include <string>
 #include <string_view>
 
-class TMainForm;
+class QPlainTextEdit;
 
 class DeviceSession : public QObject {
     Q_OBJECT
 public:
     static constexpr int kReadBackTickMs = 100;
 
-    // Wired to the form's serial component and log at once, before any handler can run.
-    explicit DeviceSession(TMainForm* form);
+    // Wired to the host's port and to the log widget at once, before any handler can run.
+    DeviceSession(WindowHost& host, QPlainTextEdit* log, QObject* parent);
 
     TTrafficView& View() { return view_; }
+    WindowHost& Host() const { return host_; }
 
     // The guard boxes shared by every send: busy, the warning (withWarning), port closed.
     SendGuardHooks GuardBoxes(bool withWarning) const;
@@ -72,7 +74,10 @@ public:
     void SetReadBackPolicy(const ReadBackPolicy& policy);
     void SetReconnectTiming(std::chrono::milliseconds interval, std::chrono::milliseconds limit);
 
-    // ---- What the bench additions need (tools/tool_wiring.h) ----
+    // A tool asks for the configuration write of the pages, as the write button does.
+    void RequestWrite() { emit WriteRequested(); }
+
+    // ---- What the technician's tools need (tools/tool_wiring.h) ----
     // A query of the tool's own (the signal monitor's): written and logged like every send, but
     // no command of the user's: no countdown, no CommandSent, nothing pending ends.
     void SendPoll(const QByteArray& line);
@@ -102,8 +107,13 @@ public:
     int Reconnects() const { return reconnects_; }
 
 signals:
+    // RequestWrite: the window runs its write, guards and boxes included.
+    void WriteRequested();
     // A command or the write went out (SendCommand, SendWrite).
     void CommandSent();
+    // A manual send of the user's is about to pass its guard (the send button, a quick command,
+    // a file): a timed send gives way to it.
+    void ManualSendStarting();
     // The countdown of a send ran out (after the note of a command without reply).
     void SendCountdownEnded();
     // A reply of the device (a package that is no document), its bytes as received.
@@ -122,7 +132,7 @@ private:
     void FinishReadBack(const std::string& document);
     void ShowVerdict(const WriteCheck::Verdict& verdict);
 
-    TMainForm* form_;
+    WindowHost& host_;
     TTrafficView view_;
     ReplyRouter router_;
     QTimer giveUp_;

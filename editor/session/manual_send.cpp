@@ -1,8 +1,6 @@
 #include "editor/session/manual_send.h"
 
 #include "editor/session/device_session.h"
-#include "editor/main_window.h"
-#include "editor/widgets/memo.h"
 #include "editor/widgets/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/hex_rules.h"
@@ -10,14 +8,11 @@
 #include "link/serial_component.h"
 #include "link/text_codec.h"
 
-#include <QCheckBox>
-#include <QPlainTextEdit>
-
-std::optional<std::string> SendBoxBytes(const TMainForm& form)
+std::optional<std::string> SendBoxBytes(const WindowHost& host)
 {
     // The box's lines joined by CR LF; nothing appended.
-    std::string data = ToModelLines(MemoText(form.redt2));
-    if (!form.CheckBoxTxHex->isChecked())
+    std::string data = ToModelLines(host.SendBoxText());
+    if (!host.SendBoxHex())
         return data;
     HexPairResult hex = HexPairsToBytes(data);
     if (!hex.ok()) {
@@ -27,10 +22,12 @@ std::optional<std::string> SendBoxBytes(const TMainForm& form)
     return std::move(hex.bytes);
 }
 
-std::optional<QByteArray> SendManually(TMainForm& form, const std::function<std::optional<std::string>()>& prepare)
+std::optional<QByteArray> SendManually(DeviceSession& session,
+                                       const std::function<std::optional<std::string>()>& prepare)
 {
+    emit session.ManualSendStarting();
     std::string data;
-    SendGuardHooks hooks = form.deviceSession->GuardBoxes(false);
+    SendGuardHooks hooks = session.GuardBoxes(false);
     hooks.prepare = [&] {
         std::optional<std::string> prepared = prepare();
         if (!prepared)
@@ -41,15 +38,15 @@ std::optional<QByteArray> SendManually(TMainForm& form, const std::function<std:
     if (GuardSend(hooks) != SendGuardResult::Proceed)
         return std::nullopt;
     const QByteArray bytes = ToByteArray(data);
-    TransmitManual(form, bytes);
+    TransmitManual(session, bytes);
     return bytes;
 }
 
-void TransmitManual(TMainForm& form, const QByteArray& data)
+void TransmitManual(DeviceSession& session, const QByteArray& data)
 {
     if (!data.isEmpty())
-        form.YbCommDevice1->Write(data);
-    form.deviceSession->DataSent();
+        session.Host().Port().Write(data);
+    session.DataSent();
     AddToCounter(TxByteCount, static_cast<std::size_t>(data.size()));
-    form.LogTransmit(data);
+    session.Host().LogTransmit(data);
 }

@@ -3,7 +3,6 @@
 #include "document/document.h"
 #include "editor/session/device_session.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/link_state.h"
@@ -124,27 +123,28 @@ CompareBox::CompareBox(const std::vector<FieldDifference>& differences, QWidget*
                                : QSize(760, 140 + rows * TableDifferences->verticalHeader()->defaultSectionSize()));
 }
 
-DeviceCompare::DeviceCompare(TMainForm& form) : QObject(&form), form_(form)
+DeviceCompare::DeviceCompare(WindowHost& host, DeviceSession& session)
+    : QObject(host.Window()), host_(host), session_(session)
 {
     recheck_ = new QTimer(this);
     recheck_->setSingleShot(true);
     recheck_->setInterval(500);
     connect(recheck_, &QTimer::timeout, this, [this] { Guarded([&] { Silence(); }); });
-    connect(form_.deviceSession, &DeviceSession::SendCountdownEnded, this, [this] { Guarded([&] { Silence(); }); });
-    connect(form_.YbCommDevice1, &TYbCommDevice::PortLost, this, [this] { Stop(); });
+    connect(&session_, &DeviceSession::SendCountdownEnded, this, [this] { Guarded([&] { Silence(); }); });
+    connect(&host_.Port(), &TYbCommDevice::PortLost, this, [this] { Stop(); });
 }
 
 void DeviceCompare::ButtonCompareDeviceClick()
 {
     if (waiting_ || box_)
         return;
-    if (GuardSend(form_.deviceSession->GuardBoxes(true)) != SendGuardResult::Proceed)
+    if (GuardSend(session_.GuardBoxes(true)) != SendGuardResult::Proceed)
         return;
     waiting_ = true;
     sent_ = TYbCommDevice::Clock::now();
-    form_.deviceSession->DivertNextDocument(
+    session_.DivertNextDocument(
         [this](const std::optional<std::string>& document) { Guarded([&] { DocumentArrived(document); }); });
-    form_.deviceSession->SendCommand("config,readconfig\r\n");
+    session_.SendCommand("config,readconfig\r\n");
 }
 
 // The read's countdown ran out: a document that is still arriving is waited for (it completes or
@@ -152,12 +152,12 @@ void DeviceCompare::ButtonCompareDeviceClick()
 // device did not answer.
 void DeviceCompare::Silence()
 {
-    if (!waiting_ || form_.deviceSession->HoldingDocument())
+    if (!waiting_ || session_.HoldingDocument())
         return;
     // A unit that chatters all the time gets half a minute.
     const auto now = TYbCommDevice::Clock::now();
-    if (now - form_.YbCommDevice1->LastDataTime() < ReplyRouter::kDocumentQuiet && now - sent_ < kPatience &&
-        form_.YbCommDevice1->Active()) {
+    if (now - host_.Port().LastDataTime() < ReplyRouter::kDocumentQuiet && now - sent_ < kPatience &&
+        host_.Port().Active()) {
         recheck_->start();
         return;
     }
@@ -169,7 +169,7 @@ void DeviceCompare::Stop()
 {
     waiting_ = false;
     recheck_->stop();
-    form_.deviceSession->CancelDivert();
+    session_.CancelDivert();
 }
 
 void DeviceCompare::DocumentArrived(const std::optional<std::string>& document)
@@ -177,8 +177,8 @@ void DeviceCompare::DocumentArrived(const std::optional<std::string>& document)
     waiting_ = false;
     recheck_->stop();
     if (!document)
-        return;                       // the box of an incomplete document has said it
-    form_.BuildWriteConfigCommand();  // the pages as they are, in the model
+        return;            // the box of an incomplete document has said it
+    host_.CapturePages();  // the pages as they are, in the model
     const Configuration pages = Model;
     Configuration device = Model;
     try {
@@ -187,7 +187,7 @@ void DeviceCompare::DocumentArrived(const std::optional<std::string>& document)
         ErrorBox(QString::fromUtf8(kUnreadableText) + QLatin1Char('\n') + ReadFailureText(error));
         return;
     }
-    box_ = new CompareBox(DiffConfigurations(pages, device), &form_);
+    box_ = new CompareBox(DiffConfigurations(pages, device), host_.Window());
     box_->setAttribute(Qt::WA_DeleteOnClose);
     connect(box_, &QDialog::finished, this, [this, doc = *document](int choice) {
         box_ = nullptr;
@@ -201,8 +201,8 @@ void DeviceCompare::Chosen(int choice, const std::string& document)
     if (choice == CompareBox::TakeDevice) {
         // As a read that ran to its end: into the model, then every page.
         ReadConfigDocument(document);
-        form_.RefreshPages();
+        host_.ShowDocument();
     } else if (choice == CompareBox::WriteDevice) {
-        form_.ButtonWriteConfigClick();
+        session_.RequestWrite();
     }
 }

@@ -19,7 +19,8 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTimer;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class CompareBox : public QDialog {
     Q_OBJECT
@@ -41,7 +42,7 @@ private:
 class DeviceCompare : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceCompare(TMainForm& form);
+    DeviceCompare(WindowHost& host, DeviceSession& session);
 
     // Waits for the device's document.
     bool Waiting() const { return waiting_; }
@@ -57,7 +58,8 @@ private:
     void Stop();
     void Chosen(int choice, const std::string& document);
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     bool waiting_ = false;
     CompareBox* box_ = nullptr;
     QTimer* recheck_ = nullptr;  // bytes were still coming when the countdown ran out

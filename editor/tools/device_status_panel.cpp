@@ -2,7 +2,6 @@
 
 #include "editor/session/device_session.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/prompter.h"
 #include "editor/tools/signal_plot.h"
 #include "link/busy_countdown.h"
@@ -50,7 +49,8 @@ QString Coordinate(double v) { return QString::number(v, 'f', 6); }
 
 }  // namespace
 
-DeviceStatusPanel::DeviceStatusPanel(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form)
+DeviceStatusPanel::DeviceStatusPanel(WindowHost& host, DeviceSession& session, QWidget* parent)
+    : QWidget(parent), host_(host), session_(session)
 {
     setObjectName(QStringLiteral("DeviceStatusPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -99,11 +99,14 @@ DeviceStatusPanel::DeviceStatusPanel(TMainForm& form, QWidget* parent) : QWidget
 
     connect(ButtonQueryAll, &QPushButton::clicked, this, [this] { Guarded([&] { ButtonQueryAllClick(); }); });
     connect(ButtonCopyPosition, &QPushButton::clicked, this, [this] { ButtonCopyPositionClick(); });
-    connect(form_.deviceSession, &DeviceSession::ReplyReceived, this,
+    connect(&session_, &DeviceSession::ReplyReceived, this,
             [this](const QByteArray& reply) { Guarded([&] { Reply(reply); }); });
-    connect(form_.deviceSession, &DeviceSession::SendCountdownEnded, this, [this] { Guarded([&] { Silence(); }); });
-    connect(form_.YbCommDevice1, &TYbCommDevice::PortLost, this,
-            [this] { Stop(QStringLiteral("串口已断开，查询中止")); });
+    connect(&session_, &DeviceSession::SendCountdownEnded, this, [this] { Guarded([&] { Silence(); }); });
+    // Only a run under way ends with the port: a port lost before says nothing here.
+    connect(&host_.Port(), &TYbCommDevice::PortLost, this, [this] {
+        if (run_.Running())
+            Stop(QStringLiteral("串口已断开，查询中止"));
+    });
 }
 
 QString DeviceStatusPanel::ShownValue(DeviceQuery query) const
@@ -114,12 +117,27 @@ QString DeviceStatusPanel::ShownValue(DeviceQuery query) const
     return {};
 }
 
+void DeviceStatusPanel::ShowSignalSample(int csq)
+{
+    QLabel* label = values_[1];
+    SetTone(label, palette().color(QPalette::WindowText));
+    label->setText(QStringLiteral("CSQ %1").arg(csq));
+    ShowCsqFigures(csq);
+}
+
+void DeviceStatusPanel::ShowCsqFigures(std::optional<int> csq)
+{
+    const std::optional<int> dbm = csq ? CsqToDbm(*csq) : std::nullopt;
+    dbm_->setText(dbm ? QStringLiteral("%1 dBm").arg(*dbm) : csq ? QStringLiteral("未知") : QString());
+    Bars->SetCsq(csq);
+}
+
 void DeviceStatusPanel::ButtonQueryAllClick()
 {
     if (run_.Running())
         return;
     // The guard of the command buttons, once for the whole run.
-    if (GuardSend(form_.deviceSession->GuardBoxes(true)) != SendGuardResult::Proceed)
+    if (GuardSend(session_.GuardBoxes(true)) != SendGuardResult::Proceed)
         return;
     run_.Start();
     ShowFacts();
@@ -142,13 +160,13 @@ void DeviceStatusPanel::SendCurrent()
         Stop(QStringLiteral("查询完毕"));
         return;
     }
-    if (!form_.YbCommDevice1->Active()) {
+    if (!host_.Port().Active()) {
         Stop(QStringLiteral("串口已关闭，查询中止"));
         return;
     }
     StartSendCountdown();
     LabelQueryState->setText(QStringLiteral("正在查询（%1/%2）…").arg(run_.CurrentIndex() + 1).arg(FactRun::kCount));
-    form_.deviceSession->SendCommand(ToByteArray(QueryInfo(*query).command) + "\r\n");
+    session_.SendCommand(ToByteArray(QueryInfo(*query).command) + "\r\n");
 }
 
 void DeviceStatusPanel::Reply(const QByteArray& reply)
@@ -215,9 +233,7 @@ void DeviceStatusPanel::ShowFact(const FactRun::Fact& fact)
             fact.state == FactRun::State::Answered ? CsqOf(fact.value) : std::optional<int>();
         if (csq)
             text = QStringLiteral("CSQ %1").arg(*csq);
-        const std::optional<int> dbm = csq ? CsqToDbm(*csq) : std::nullopt;
-        dbm_->setText(dbm ? QStringLiteral("%1 dBm").arg(*dbm) : csq ? QStringLiteral("未知") : QString());
-        Bars->SetCsq(csq);
+        ShowCsqFigures(csq);
     } else if (fact.query == DeviceQuery::Location) {
         positionText_.clear();
         if (fact.state == FactRun::State::Answered) {

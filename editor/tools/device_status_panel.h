@@ -11,16 +11,18 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QPushButton;
 class SignalBarsView;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class DeviceStatusPanel : public QWidget {
     Q_OBJECT
 public:
-    DeviceStatusPanel(TMainForm& form, QWidget* parent);
+    DeviceStatusPanel(WindowHost& host, DeviceSession& session, QWidget* parent);
 
     QPushButton* ButtonQueryAll = nullptr;      // "查询全部"
     QLabel* LabelQueryState = nullptr;          // what the run is doing
@@ -30,6 +32,9 @@ public:
     // The value shown for a fact ("无应答", "ERROR", the value as shown).
     QString ShownValue(DeviceQuery query) const;
     bool Running() const { return run_.Running(); }
+
+    // A signal sample of the monitor's: the signal row shows it.
+    void ShowSignalSample(int csq);
 
     void ButtonQueryAllClick();
     void ButtonCopyPositionClick();
@@ -41,8 +46,10 @@ private:
     void Stop(const QString& why);
     void ShowFacts();
     void ShowFact(const FactRun::Fact& fact);
+    void ShowCsqFigures(std::optional<int> csq);
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     FactRun run_;
     // One value label per fact, in the order of kDeviceQueries; the signal has two more.
     std::array<QLabel*, FactRun::kCount> values_{};

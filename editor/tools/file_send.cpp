@@ -4,7 +4,6 @@
 #include "editor/session/device_session.h"
 #include "editor/widgets/file_dialogs.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/prompter.h"
 #include "link/busy_countdown.h"
 #include "link/link_state.h"
@@ -14,18 +13,24 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
-FileSend::FileSend(TMainForm& form, QWidget* controlsParent) : QObject(&form), form_(form)
+FileSend::FileSend(WindowHost& host, DeviceSession& session, QWidget* controlsParent)
+    : QObject(host.Window()), host_(host), session_(session)
 {
     ButtonSendFile = MakeButton(controlsParent, "ButtonSendFile", QStringLiteral("发送文件…"));
     ButtonSendFile->setToolTip(QStringLiteral("把文件的字节原样发送，按串口速率分段"));
     ProgressSendFile = new QProgressBar(controlsParent);
     ProgressSendFile->setObjectName(QStringLiteral("ProgressSendFile"));
     ProgressSendFile->setRange(0, 1000);
-    ProgressSendFile->setTextVisible(true);
+    // The figures go beside the bar, which has no room for them on a narrow window.
+    ProgressSendFile->setTextVisible(false);
+    ProgressSendFile->setMinimumWidth(24);
     ProgressSendFile->hide();
+    LabelSendFileProgress = MakeLabel(controlsParent, QString(), "LabelSendFileProgress");
+    LabelSendFileProgress->hide();
     ButtonCancelSendFile = MakeButton(controlsParent, "ButtonCancelSendFile", QStringLiteral("取消"));
     ButtonCancelSendFile->hide();
 
@@ -35,7 +40,7 @@ FileSend::FileSend(TMainForm& form, QWidget* controlsParent) : QObject(&form), f
     connect(ButtonSendFile, &QPushButton::clicked, this, [this] { Guarded([&] { ButtonSendFileClick(); }); });
     connect(ButtonCancelSendFile, &QPushButton::clicked, this,
             [this] { Guarded([&] { ButtonCancelSendFileClick(); }); });
-    connect(form_.YbCommDevice1, &TYbCommDevice::PortLost, this, [this] {
+    connect(&host_.Port(), &TYbCommDevice::PortLost, this, [this] {
         if (Running())
             Finish(End::PortClosed);
     });
@@ -46,8 +51,8 @@ void FileSend::ButtonSendFileClick()
     if (Running())
         return;
     if (!dialog_)
-        dialog_ = MakeFileDialog(&form_, "SendFileDialog", QStringLiteral("发送文件"), QStringLiteral("所有文件 (*)"),
-                                 QFileDialog::AcceptOpen);
+        dialog_ = MakeFileDialog(host_.Window(), "SendFileDialog", QStringLiteral("发送文件"),
+                                 QStringLiteral("所有文件 (*)"), QFileDialog::AcceptOpen);
     const QString fileName = RunFileDialog(*dialog_);
     if (!fileName.isEmpty())
         Send(fileName);
@@ -72,17 +77,23 @@ bool FileSend::Send(const QString& fileName)
     }
     if (beforeStart)
         beforeStart();
-    if (GuardSend(form_.deviceSession->GuardBoxes(false)) != SendGuardResult::Proceed)
+    if (GuardSend(session_.GuardBoxes(false)) != SendGuardResult::Proceed)
         return false;
 
     data_ = std::move(data);
     name_ = name;
-    const PortSettings settings = ParsePortParams(form_.YbCommDevice1->PortParams(), PortSettings{});
+    const PortSettings settings = ParsePortParams(host_.Port().PortParams(), PortSettings{});
     pacer_.emplace(LineBytesPerSecond(settings), static_cast<std::size_t>(data_.size()), SendPacer::Clock::now());
-    form_.LogNote(QStringLiteral("（开始发送文件 %1：%2 字节）").arg(name_).arg(data_.size()));
-    ProgressSendFile->setValue(0);
-    ProgressSendFile->setFormat(QStringLiteral("%1 / %2 字节").arg(0).arg(data_.size()));
+    host_.LogNote(QStringLiteral("（开始发送文件 %1：%2 字节）").arg(name_).arg(data_.size()));
+    // As wide as the text will ever be: the figures never wrap, clip or make the row jump.
+    const qsizetype total = data_.size();
+    LabelSendFileProgress->setMinimumWidth(
+        LabelSendFileProgress->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1 字节").arg(total)) +
+        LabelSendFileProgress->contentsMargins().left() + LabelSendFileProgress->contentsMargins().right() + 2);
+    ShowProgress(0, static_cast<std::size_t>(total));
+    emit RunningChanged(true);
     ProgressSendFile->show();
+    LabelSendFileProgress->show();
     ButtonCancelSendFile->show();
     ButtonSendFile->setEnabled(false);
     timer_.start();
@@ -100,21 +111,19 @@ void FileSend::Tick()
 {
     if (!pacer_)
         return;
-    if (!form_.YbCommDevice1->Active()) {
+    if (!host_.Port().Active()) {
         Finish(End::PortClosed);
         return;
     }
-    const std::size_t n = pacer_->Next(SendPacer::Clock::now(), form_.YbCommDevice1->BytesToWrite());
+    const std::size_t n = pacer_->Next(SendPacer::Clock::now(), host_.Port().BytesToWrite());
     if (n > 0) {
         const qsizetype from = static_cast<qsizetype>(pacer_->SentBytes());
-        form_.YbCommDevice1->Write(data_.mid(from, static_cast<qsizetype>(n)));
-        form_.deviceSession->DataSent();
+        host_.Port().Write(data_.mid(from, static_cast<qsizetype>(n)));
+        session_.DataSent();
         AddToCounter(TxByteCount, n);
         pacer_->Sent(n);
         StartSendCountdown();  // busy while the file goes, and five seconds after
-        const std::size_t sent = pacer_->SentBytes();
-        ProgressSendFile->setValue(static_cast<int>(sent * 1000 / pacer_->Total()));
-        ProgressSendFile->setFormat(QStringLiteral("%1 / %2 字节").arg(sent).arg(pacer_->Total()));
+        ShowProgress(pacer_->SentBytes(), pacer_->Total());
     }
     if (pacer_->Done())
         Finish(End::Done);
@@ -128,16 +137,16 @@ void FileSend::Finish(End end)
     pacer_.reset();
     // What went out, in one piece: a document in it is masked as a whole.
     if (sent > 0 && sent <= kMaxImportBytes)
-        form_.LogTransmit(data_.left(static_cast<qsizetype>(sent)));
+        host_.LogTransmit(data_.left(static_cast<qsizetype>(sent)));
     switch (end) {
         case End::Done:
-            form_.LogNote(QStringLiteral("（文件 %1 已发送：%2 字节）").arg(name_).arg(sent));
+            host_.LogNote(QStringLiteral("（文件 %1 已发送：%2 字节）").arg(name_).arg(sent));
             break;
         case End::Cancelled:
-            form_.LogNote(QStringLiteral("（已取消发送文件 %1：已发送 %2 / %3 字节）").arg(name_).arg(sent).arg(total));
+            host_.LogNote(QStringLiteral("（已取消发送文件 %1：已发送 %2 / %3 字节）").arg(name_).arg(sent).arg(total));
             break;
         case End::PortClosed:
-            form_.LogNote(QStringLiteral("（串口已关闭，文件 %1 未发送完：已发送 %2 / %3 字节）")
+            host_.LogNote(QStringLiteral("（串口已关闭，文件 %1 未发送完：已发送 %2 / %3 字节）")
                               .arg(name_)
                               .arg(sent)
                               .arg(total));
@@ -145,6 +154,14 @@ void FileSend::Finish(End end)
     }
     data_.clear();
     ProgressSendFile->hide();
+    LabelSendFileProgress->hide();
     ButtonCancelSendFile->hide();
     ButtonSendFile->setEnabled(true);
+    emit RunningChanged(false);
+}
+
+void FileSend::ShowProgress(std::size_t sent, std::size_t total)
+{
+    ProgressSendFile->setValue(total > 0 ? static_cast<int>(sent * 1000 / total) : 0);
+    LabelSendFileProgress->setText(QStringLiteral("%1 / %2 字节").arg(sent).arg(total));
 }

@@ -5,8 +5,8 @@
 #include "document/file_io.h"
 #include "editor/widgets/file_dialogs.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/memo.h"
+#include "editor/session/device_session.h"
 #include "editor/session/manual_send.h"
 #include "editor/widgets/prompter.h"
 #include "link/text_codec.h"
@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -40,7 +41,8 @@ QString Description(const QuickCommand& c)
 
 }  // namespace
 
-QuickCommandPanel::QuickCommandPanel(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form)
+QuickCommandPanel::QuickCommandPanel(WindowHost& host, DeviceSession& session, QWidget* parent)
+    : QWidget(parent), host_(host), session_(session)
 {
     setObjectName(QStringLiteral("QuickCommandPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -117,7 +119,7 @@ bool QuickCommandPanel::SendRow(int row)
     if (beforeSend)
         beforeSend();
     const QuickCommand command = commands_[row];
-    return SendManually(form_,
+    return SendManually(session_,
                         [&]() -> std::optional<std::string> {
                             HexPairResult bytes = QuickCommandBytes(command);
                             if (!bytes.ok()) {
@@ -134,8 +136,8 @@ void QuickCommandPanel::ButtonQuickAddClick()
     if (commands_.size() >= kMaxQuickCommands)
         return;
     QuickCommand start;
-    start.hex = form_.CheckBoxTxHex->isChecked();
-    start.text = MemoText(form_.redt2);  // what the send box holds is the likely candidate
+    start.hex = host_.SendBoxHex();
+    start.text = host_.SendBoxText();  // what the send box holds is the likely candidate
     if (const std::optional<QuickCommand> c = EditCommand(start, QStringLiteral("添加快捷指令"))) {
         commands_.append(*c);
         Store();
@@ -179,7 +181,7 @@ void QuickCommandPanel::MoveCurrent(int by)
 void QuickCommandPanel::ButtonQuickImportClick()
 {
     if (!importDialog_)
-        importDialog_ = MakeFileDialog(&form_, "QuickImportDialog", QStringLiteral("导入快捷指令"), kFileFilter,
+        importDialog_ = MakeFileDialog(host_.Window(), "QuickImportDialog", QStringLiteral("导入快捷指令"), kFileFilter,
                                        QFileDialog::AcceptOpen);
     const QString fileName = RunFileDialog(*importDialog_);
     if (!fileName.isEmpty())
@@ -189,7 +191,7 @@ void QuickCommandPanel::ButtonQuickImportClick()
 void QuickCommandPanel::ButtonQuickExportClick()
 {
     if (!exportDialog_)
-        exportDialog_ = MakeFileDialog(&form_, "QuickExportDialog", QStringLiteral("导出快捷指令"), kFileFilter,
+        exportDialog_ = MakeFileDialog(host_.Window(), "QuickExportDialog", QStringLiteral("导出快捷指令"), kFileFilter,
                                        QFileDialog::AcceptSave, QStringLiteral("json"));
     const QString fileName = RunFileDialog(*exportDialog_);
     if (!fileName.isEmpty())
@@ -199,20 +201,34 @@ void QuickCommandPanel::ButtonQuickExportClick()
 bool QuickCommandPanel::ImportFile(const QString& fileName)
 {
     QFile file(fileName);
+    const QString name = QFileInfo(fileName).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
-        ErrorBox(QStringLiteral("无法读取文件：%1").arg(file.errorString()));
+        ErrorBox(QStringLiteral("无法读取快捷指令文件 %1：%2").arg(name, file.errorString()));
         return false;
     }
     const QuickCommandsRead read = QuickCommandsFromJson(file.read(kMaxQuickCommandFileBytes + 1));
     if (!read.ok()) {
-        ErrorBox(read.error);
+        ErrorBox(QStringLiteral("无法导入快捷指令文件 %1：%2").arg(name, read.error));
         return false;
     }
     QList<QuickCommand> merged = commands_;
-    for (const QuickCommand& c : read.commands)
-        if (!merged.contains(c) && merged.size() < kMaxQuickCommands)
+    qsizetype known = 0, full = 0;
+    for (const QuickCommand& c : read.commands) {
+        if (merged.contains(c))
+            ++known;
+        else if (merged.size() >= kMaxQuickCommands)
+            ++full;
+        else
             merged.append(c);
+    }
+    const qsizetype added = merged.size() - commands_.size();
     SetCommands(std::move(merged));
+    QString text = QStringLiteral("已从 %1 导入 %2 条快捷指令。").arg(name).arg(added);
+    if (known > 0)
+        text += QStringLiteral("%1 条已在列表中，未重复添加。").arg(known);
+    if (full > 0)
+        text += QStringLiteral("列表已满 %1 条，%2 条未添加。").arg(kMaxQuickCommands).arg(full);
+    Prompt().Show(QStringLiteral("提示"), text, Prompter::Information, false);
     return true;
 }
 

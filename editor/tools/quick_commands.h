@@ -17,12 +17,13 @@ class QFileDialog;
 class QListWidget;
 class QPushButton;
 class QSettings;
-class TMainForm;
+class DeviceSession;
+class WindowHost;
 
 class QuickCommandPanel : public QWidget {
     Q_OBJECT
 public:
-    QuickCommandPanel(TMainForm& form, QWidget* parent);
+    QuickCommandPanel(WindowHost& host, DeviceSession& session, QWidget* parent);
 
     QListWidget* ListQuickCommands = nullptr;
     QCheckBox* CheckBoxQuickSingleClick = nullptr;  // "单击发送", off at start
@@ -60,7 +61,8 @@ private:
     void Store() const;
     std::optional<QuickCommand> EditCommand(const QuickCommand& start, const QString& title);
 
-    TMainForm& form_;
+    WindowHost& host_;
+    DeviceSession& session_;
     QList<QuickCommand> commands_;
     QFileDialog* importDialog_ = nullptr;
     QFileDialog* exportDialog_ = nullptr;

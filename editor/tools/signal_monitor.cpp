@@ -4,7 +4,6 @@
 #include "editor/session/device_session.h"
 #include "editor/widgets/file_dialogs.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/prompter.h"
 #include "editor/tools/signal_plot.h"
 #include "link/busy_countdown.h"
@@ -20,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -37,8 +38,9 @@ QString Dbm(double dbm, int decimals = 0) { return QStringLiteral("%1 dBm").arg(
 
 }  // namespace
 
-SignalMonitor::SignalMonitor(TMainForm& form, std::function<QString()> lineBusy, QWidget* parent)
-    : QWidget(parent), form_(form), lineBusy_(std::move(lineBusy))
+SignalMonitor::SignalMonitor(WindowHost& host, DeviceSession& session, std::function<QString()> lineBusy,
+                             QWidget* parent)
+    : QWidget(parent), host_(host), session_(session), lineBusy_(std::move(lineBusy))
 {
     setObjectName(QStringLiteral("SignalMonitor"));
     auto* layout = new QVBoxLayout(this);
@@ -86,15 +88,18 @@ SignalMonitor::SignalMonitor(TMainForm& form, std::function<QString()> lineBusy,
     });
     connect(ButtonExportSignal, &QPushButton::clicked, this, [this] { Guarded([&] { ButtonExportSignalClick(); }); });
     connect(ButtonClearSignal, &QPushButton::clicked, this, [this] { ButtonClearSignalClick(); });
-    connect(form_.deviceSession, &DeviceSession::ReplyReceived, this,
+    connect(&session_, &DeviceSession::ReplyReceived, this,
             [this](const QByteArray& reply) { Guarded([&] { Reply(reply); }); });
     repaint_.start();
     ShowSamples();
 }
 
+const QWidget* SignalMonitor::OwnDialog() const { return exportDialog_; }
+
 void SignalMonitor::CheckBoxSignalMonitorClick()
 {
     pollSent_.reset();
+    unanswered_ = 0;
     if (!CheckBoxSignalMonitor->isChecked()) {
         poll_.stop();
         LabelMonitorState->setText(QStringLiteral("已停止"));
@@ -114,15 +119,21 @@ void SignalMonitor::PollTick()
 {
     if (!CheckBoxSignalMonitor->isChecked())
         return;
+    // A poll still without answer at the next tick got none: a gap in the plot.
+    if (std::exchange(pollSent_, std::nullopt))
+        ++unanswered_;
     const QString busy = lineBusy_();
     if (!busy.isEmpty()) {
         LabelMonitorState->setText(QStringLiteral("已暂停：%1，空闲后继续").arg(busy));
         return;
     }
-    // A poll still without answer at the next tick got none: a gap in the plot.
     pollSent_ = NowMs();
-    LabelMonitorState->setText(QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
-    form_.deviceSession->SendPoll(ToByteArray(QueryInfo(DeviceQuery::Csq).command) + "\r\n");
+    if (unanswered_ >= kSilentPolls)
+        LabelMonitorState->setText(QStringLiteral("设备无应答：已连续 %1 次查询没有回答，继续查询").arg(unanswered_));
+    else
+        LabelMonitorState->setText(
+            QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
+    session_.SendPoll(ToByteArray(QueryInfo(DeviceQuery::Csq).command) + "\r\n");
 }
 
 void SignalMonitor::Reply(const QByteArray& reply)
@@ -136,8 +147,12 @@ void SignalMonitor::Reply(const QByteArray& reply)
         if (!csq)
             continue;
         pollSent_.reset();
+        if (std::exchange(unanswered_, 0) >= kSilentPolls)
+            LabelMonitorState->setText(
+                QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
         history_.Add({NowMs(), *csq});
         ShowSamples();
+        emit SampleTaken(*csq);
         return;
     }
 }

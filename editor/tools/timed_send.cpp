@@ -2,10 +2,11 @@
 
 #include "editor/session/device_session.h"
 #include "editor/pages/layout_kit.h"
-#include "editor/main_window.h"
 #include "editor/widgets/memo.h"
 #include "editor/session/manual_send.h"
 #include "editor/widgets/prompter.h"
+#include "link/busy_countdown.h"
+#include "link/link_state.h"
 #include "link/serial_component.h"
 
 #include <QCheckBox>
@@ -14,7 +15,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-TimedSend::TimedSend(TMainForm& form, QWidget* controlsParent) : QObject(&form), form_(form)
+TimedSend::TimedSend(WindowHost& host, DeviceSession& session, QWidget* controlsParent)
+    : QObject(host.Window()), host_(host), session_(session)
 {
     CheckBoxTimedSend = MakeCheck(controlsParent, "CheckBoxTimedSend", QStringLiteral("定时发送"), false);
     CheckBoxTimedSend->setToolTip(QStringLiteral("按间隔重复发送发送区的内容；发送其他内容或串口关闭时停止"));
@@ -30,9 +32,9 @@ TimedSend::TimedSend(TMainForm& form, QWidget* controlsParent) : QObject(&form),
     connect(CheckBoxTimedSend, &QCheckBox::toggled, this, [this] { Guarded([&] { CheckBoxTimedSendClick(); }); });
     connect(SpinBoxTimedSendInterval, &QSpinBox::valueChanged, this, [this](int ms) { timer_.setInterval(ms); });
     // Anything else that goes out ends the repeats.
-    connect(form_.deviceSession, &DeviceSession::CommandSent, this, &TimedSend::Stop);
-    connect(form_.ButtonSend, &QPushButton::clicked, this, &TimedSend::Stop);
-    connect(form_.YbCommDevice1, &TYbCommDevice::PortLost, this, &TimedSend::Stop);
+    connect(&session_, &DeviceSession::CommandSent, this, &TimedSend::Stop);
+    connect(&session_, &DeviceSession::ManualSendStarting, this, &TimedSend::GiveWay);
+    connect(&host_.Port(), &TYbCommDevice::PortLost, this, &TimedSend::Stop);
 }
 
 void TimedSend::Stop()
@@ -43,18 +45,28 @@ void TimedSend::Stop()
     CheckBoxTimedSend->setChecked(false);
 }
 
+void TimedSend::GiveWay()
+{
+    if (!Running())
+        return;
+    Stop();
+    // Every other send stops the repeats, so a send countdown running now is the timed send's.
+    if (BusyStatusText == kStatusCommunicating)
+        BusyCountdown = 0;
+}
+
 void TimedSend::CheckBoxTimedSendClick()
 {
     if (!CheckBoxTimedSend->isChecked()) {
         Stop();
         return;
     }
-    if (MemoText(form_.redt2).isEmpty()) {
+    if (host_.SendBoxText().isEmpty()) {
         Stop();
         ErrorBox(QStringLiteral("发送区为空，无法定时发送。"));
         return;
     }
-    const std::optional<QByteArray> sent = SendManually(form_, [this] { return SendBoxBytes(form_); });
+    const std::optional<QByteArray> sent = SendManually(session_, [this] { return SendBoxBytes(host_); });
     if (!sent || sent->isEmpty()) {
         Stop();
         return;
@@ -65,12 +77,12 @@ void TimedSend::CheckBoxTimedSendClick()
 
 void TimedSend::Repeat()
 {
-    if (!form_.YbCommDevice1->Active()) {
+    if (!host_.Port().Active()) {
         Stop();
         return;
     }
     // The line has not carried the last one yet: this turn is skipped, so the queue never grows.
-    if (form_.YbCommDevice1->BytesToWrite() > 0)
+    if (host_.Port().BytesToWrite() > 0)
         return;
-    TransmitManual(form_, data_);
+    TransmitManual(session_, data_);
 }

@@ -75,6 +75,7 @@ fi
 mkdir "$work/bin"
 printf '#!/bin/sh\nexec cat "%s"\n' "$work/rest" >"$work/bin/$name"
 chmod +x "$work/bin/$name"
-PATH="$work/bin:$PATH" "$help2man" --locale=C --no-info --section 1 \
+# (Its own locale only sets how it writes the page: UTF-8, for a name like a button's.)
+PATH="$work/bin:$PATH" "$help2man" --locale=C.UTF-8 --no-info --section 1 \
     --version-string="$name $version" --include "$work/include" --output "$output" "$name"
 gzip -9nf "$output"

@@ -1,5 +1,5 @@
 // The window against the simulated device with its countdowns in a tenth of their time, and the
-// additions at the bench at hand.
+// technician's tools at hand.
 #pragma once
 
 #include "device_fixture.h"
@@ -22,7 +22,7 @@ protected:
         QuickTimings();
     }
 
-    BenchAdditions& Bench() const { return *form->bench; }
+    TechnicianTools& Bench() const { return *form->tools; }
 
     // The log with the lines that wait for its next repaint.
     QString ShownLog() const

@@ -16,11 +16,14 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSpinBox>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -60,6 +63,54 @@ TEST_F(TimedSendE2E, RepeatsTheSendBoxUntilAnyCommandGoes)
     EXPECT_EQ(TxByteCount, repeats * 13);
     EXPECT_EQ(ShownLog().count("rrpc,getver"), repeats);
     EXPECT_TRUE(Transcript().ends_with("rrpc,getver\nrrpc,getimei\n")) << Transcript();
+}
+
+// The technician's own send during the timed send's countdown: it goes out, no box, and the
+// repeats end; a command button is still held by that countdown.
+TEST_F(TimedSendE2E, TheUsersOwnSendStopsItAndGoesOutAtOnce)
+{
+    Connect();
+    const struct {
+        const char* what;
+        std::function<void()> send;
+    } cases[] = {
+        {"the send button",
+         [&] {
+             form->redt2->setPlainText("rrpc,getimei\n");
+             Click(form->ButtonSend);
+         }},
+        {"a quick command",
+         [&] {
+             Bench().quick->SetCommands({{"IMEI", "rrpc,getimei", false, LineEnd::CrLf}});
+             Bench().quick->SendRow(0);
+         }},
+        {"a file",
+         [&] {
+             PickFile(WriteFile("imei.txt", "rrpc,getimei\r\n"));
+             Click(Bench().file->ButtonSendFile);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaitedOutTheCountdown();
+        StartRepeating("rrpc,getver\n", 100);
+        ASSERT_NE(BusyCountdown, 0);
+        Click(form->ButtonAqImei);
+        EXPECT_EQ(BoxTexts(), QStringList{U(kBusyText)});
+        EXPECT_TRUE(Timed().Running());
+        const int before = Received("rrpc,getimei");
+        c.send();
+        EXPECT_FALSE(Timed().Running());
+        EXPECT_FALSE(Timed().CheckBoxTimedSend->isChecked());
+        EXPECT_SOON(Received("rrpc,getimei") == before + 1);
+        EXPECT_SOON(!Bench().file->Running());
+        EXPECT_EQ(BoxTexts(), QStringList{U(kBusyText)});  // the command button's, nothing more
+        EXPECT_EQ(BusyStatusText, kStatusCommunicating);   // paced as every manual send
+        const int repeats = Received("rrpc,getver");
+        QTest::qWait(300);  // three intervals
+        EXPECT_EQ(Received("rrpc,getver"), repeats);
+        prompter.boxes.clear();
+    }
 }
 
 TEST_F(TimedSendE2E, StopsWhenThePortIsLostOrClosed)
@@ -210,6 +261,34 @@ TEST_F(FileSendE2E, ACancelStopsItAndNoCommandCutsIn)
     EXPECT_EQ(TxByteCount, sent.size());
     EXPECT_TRUE(
         ShownLog().contains(QStringLiteral("（已取消发送文件 long.bin：已发送 %1 / 20000 字节）").arg(sent.size())));
+}
+
+// The figures are read whole, at the window's own width and at its narrowest, up to the last
+// byte's.
+TEST_F(FileSendE2E, TheProgressReadsWholeAtEveryWidth)
+{
+    OpenRecorder("9600");
+    PickFile(WriteFile("long.bin", Pattern(204800)));
+    Click(File().ButtonSendFile);
+    auto* label = form->findChild<QLabel*>("LabelSendFileProgress");
+    ASSERT_NE(label, nullptr);
+    const QRegularExpression figures(QStringLiteral(R"(^\d+ / 204800 字节$)"));
+    const int widths[] = {form->width(), form->minimumSizeHint().width()};
+    for (const int width : widths) {
+        SCOPED_TRACE(width);
+        form->resize(width, form->height());
+        const qsizetype before = received_->size();
+        ASSERT_SOON(received_->size() > before && label->text() != QStringLiteral("0 / 204800 字节"));
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_TRUE(figures.match(label->text()).hasMatch()) << label->text().toStdString();
+        const int room = label->contentsRect().width();
+        EXPECT_EQ(label->fontMetrics().elidedText(label->text(), Qt::ElideRight, room), label->text());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(QStringLiteral("204800 / 204800 字节")), room);
+        const QRect inGroup(label->mapTo(form->grp2, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(form->grp2->contentsRect().contains(inGroup));
+    }
+    Click(File().ButtonCancelSendFile);
+    EXPECT_TRUE(label->isHidden());
 }
 
 TEST_F(FileSendE2E, AnEmptyOrMissingFileIsRefused)

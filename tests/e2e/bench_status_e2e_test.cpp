@@ -7,6 +7,7 @@
 #include "editor/tools/signal_monitor.h"
 #include "editor/tools/signal_plot.h"
 #include "editor/tools/timed_send.h"
+#include "editor/widgets/file_dialogs.h"
 #include "link/busy_countdown.h"
 #include "link/device_query.h"
 #include "provision/write_check.h"
@@ -104,6 +105,14 @@ TEST_F(BenchStatusE2E, ThePortClosedRefusesTheRunAndClosingItEndsOne)
     EXPECT_EQ(ValueOf(panel, DeviceQuery::Csq), "—");
 }
 
+TEST_F(BenchStatusE2E, APortLostWithNoRunUnderWayLeavesNoMessage)
+{
+    Connect();
+    emit form->YbCommDevice1->PortLost(QStringLiteral("lost"));  // lost and opened again, say
+    Bench().ActionDeviceStatus->trigger();
+    EXPECT_EQ(Bench().status->LabelQueryState->text(), "");
+}
+
 // ---- Signal monitor -------------------------------------------------------------------------
 
 class SignalMonitorE2E : public BenchFixture {
@@ -137,6 +146,10 @@ TEST_F(SignalMonitorE2E, PollsTheSignalPlotsItsSamplesAndExportsThemAsCsv)
         EXPECT_EQ(s.csq, 23);
     EXPECT_EQ(Monitor().Plot->Samples().size(), samples.size());  // all of the last ten minutes
     EXPECT_TRUE(Monitor().LabelSignalStats->text().contains("平均 -67.0 dBm"));
+    // Each sample shows in the panel's signal row as well.
+    EXPECT_EQ(ValueOf(*Bench().status, DeviceQuery::Csq), "CSQ 23");
+    EXPECT_EQ(Bench().status->findChild<QLabel*>("LabelStatusDbm")->text(), "-67 dBm");
+    EXPECT_EQ(Bench().status->Bars->Csq(), 23);
     // Each poll is a query of the log like any other, and nothing else went out.
     for (const QString& line : QString::fromStdString(Transcript()).split('\n', Qt::SkipEmptyParts))
         EXPECT_EQ(line, "rrpc,getcsq");
@@ -164,6 +177,44 @@ TEST_F(SignalMonitorE2E, PollsTheSignalPlotsItsSamplesAndExportsThemAsCsv)
     Click(Monitor().ButtonClearSignal);
     EXPECT_TRUE(Monitor().Plot->Samples().empty());
     EXPECT_FALSE(Monitor().ButtonExportSignal->isEnabled());
+}
+
+TEST_F(SignalMonitorE2E, ASilentDeviceReadsNoAnswerAfterThreePollsAndIsStillAsked)
+{
+    Connect({"--silent"});
+    Monitor().SpinBoxMonitorInterval->setValue(60);  // the ticks come from the test
+    Monitor().CheckBoxSignalMonitor->setChecked(true);
+    const struct {
+        int ticks;
+        bool noAnswer;
+    } steps[] = {{1, false}, {2, false}, {3, true}, {4, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.ticks);
+        EXPECT_SOON(Received("rrpc,getcsq") == step.ticks);
+        Monitor().PollTick();
+        EXPECT_EQ(Monitor().LabelMonitorState->text().startsWith("设备无应答"), step.noAnswer)
+            << Monitor().LabelMonitorState->text().toStdString();
+    }
+    EXPECT_SOON(Received("rrpc,getcsq") == 5);
+}
+
+TEST_F(SignalMonitorE2E, ItsOwnFileDialogDoesNotPauseIt)
+{
+    Connect();
+    StartMonitor();
+    ASSERT_SOON(!Monitor().History().All().empty());
+    std::size_t during = 0;
+    SetFileDialogRunner([&](QFileDialog& dialog) {
+        dialog.setModal(true);
+        dialog.show();
+        const std::size_t before = Monitor().History().All().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Monitor().History().All().size() >= before + 2; }, kPatienceMs));
+        during = Monitor().History().All().size() - before;
+        dialog.hide();
+        return QString();
+    });
+    Click(Monitor().ButtonExportSignal);
+    EXPECT_GE(during, 2u);
 }
 
 TEST_F(SignalMonitorE2E, WaitsWhileAWriteAndItsReadBackRunAndGoesOnAfter)

@@ -169,13 +169,7 @@ protected:
     }
 
     // Texts of the boxes shown so far, in order.
-    QStringList BoxTexts() const
-    {
-        QStringList texts;
-        for (const auto& box : prompter.boxes)
-            texts << box.text;
-        return texts;
-    }
+    QStringList BoxTexts() const { return prompter.Texts(); }
 
     QTemporaryDir dir_;
     QProcess sim_;

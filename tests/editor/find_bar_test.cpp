@@ -46,7 +46,7 @@ protected:
         form->LogNote(QString::fromUtf8(text));
         form->deviceSession->View().Flush();
     }
-    FindBar& Bar() const { return *form->bench->find; }
+    FindBar& Bar() const { return *form->tools->find; }
     QString Selected() const { return form->redt1->textCursor().selectedText(); }
 };
 
@@ -86,7 +86,7 @@ TEST_F(FindBarTest, CtrlFOpensItAndEnterStepsThroughTheLog)
 
 TEST_F(FindBarTest, CtrlAIsStillTheAboutBoxInTheFindBar)
 {
-    form->bench->ActionFind->trigger();
+    form->tools->ActionFind->trigger();
     ASSERT_TRUE(Bar().EditFind->hasFocus());
     QTest::keyClick(Bar().EditFind, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(prompter.boxes.size(), 1u);

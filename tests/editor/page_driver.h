@@ -21,6 +21,14 @@ inline void Pick(TEditList* list, const QString& text)
     emit list->activated(i);
 }
 
+// The same by the entry's place, whatever the language shows.
+inline void PickAt(TEditList* list, int i)
+{
+    ASSERT_LT(i, list->count()) << list->objectName().toStdString();
+    list->setCurrentIndex(i);
+    emit list->activated(i);
+}
+
 // The user replaces the text of an edit by typing.
 inline void Type(QLineEdit* edit, const QString& text)
 {

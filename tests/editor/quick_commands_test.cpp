@@ -23,7 +23,7 @@ protected:
         WindowFixture::SetUp();
     }
 
-    QuickCommandPanel& Quick() const { return *form->bench->quick; }
+    QuickCommandPanel& Quick() const { return *form->tools->quick; }
     void Reopen()
     {
         form.reset();
@@ -70,7 +70,9 @@ TEST_F(QuickCommandsTest, AnExportedListImportsIntoAnotherWithoutDoubles)
     ASSERT_TRUE(Quick().ImportFile(file));
     EXPECT_EQ(Quick().Commands(),
               (QList<QuickCommand>{list[1], {"VER", "rrpc,getver", false, LineEnd::CrLf}, list[0]}));
-    EXPECT_TRUE(prompter.boxes.empty());
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, "已从 quick.json 导入 1 条快捷指令。1 条已在列表中，未重复添加。");
+    EXPECT_EQ(prompter.boxes[0].caption, "提示");
 
     // Through the buttons and their dialogs as well.
     SetFileDialogRunner([&](QFileDialog&) { return file; });
@@ -86,13 +88,16 @@ TEST_F(QuickCommandsTest, AFileThatIsNoListChangesNothing)
     const QString file = dir.filePath("other.json");
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(R"({"commands": [{"text": "x"}]})");
+    out.write("{\"format\": \"kx9config quick commands\",\n \"version\": 1,\n \"commands\": [{\"text\": \"x\"}}\n");
     out.close();
     EXPECT_FALSE(Quick().ImportFile(file));
     EXPECT_FALSE(Quick().ImportFile(dir.filePath("missing.json")));
     ASSERT_EQ(prompter.boxes.size(), 2u);
-    EXPECT_EQ(prompter.boxes[0].text, "快捷指令列表无法读取：不是快捷指令列表");
+    EXPECT_EQ(prompter.boxes[0].text,
+              "无法导入快捷指令文件 other.json：不是有效的 JSON：第 3 行第 28 列，列表没有正确结束（缺少逗号或 ]）");
     EXPECT_EQ(prompter.boxes[0].caption, "错误");
+    EXPECT_TRUE(prompter.boxes[1].text.startsWith("无法读取快捷指令文件 missing.json："))
+        << prompter.boxes[1].text.toStdString();
     EXPECT_EQ(Quick().Commands(), list);
 }
 

@@ -1,12 +1,17 @@
 // The window on the screen it is given (KX9_TEST_SCREEN, QT_SCALE_FACTOR; CTest runs these
-// tests also on 1024 x 768 and on 1366 x 768 at 125 %): it opens within the screen, at its own
-// size where there is room, and on every page, with every panel a page can show, each control is
-// visible or can be scrolled into view, and no two controls overlap.
+// tests also on 1024 x 768 and on 1366 x 768 at 125 %, in Chinese and in English): it opens
+// within the screen, at its own size where there is room, and on every page, with every panel a
+// page can show, each control is visible or can be scrolled into view, and no two controls
+// overlap. A dock, opened, covers no control of the port bar, the command group or the terminal.
 #include "page_driver.h"
 #include "window_fixture.h"
 
+#include "editor/tools/tool_wiring.h"
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -21,7 +26,9 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,25 +39,26 @@ struct View {
     std::function<void(TMainForm&)> open;
 };
 
-void ShowChannelKind(TMainForm& f, const char* kind, const char* onenet = nullptr)
+// By the entry's place: the kind list's words are translated.
+void ShowChannelKind(TMainForm& f, ChannelKind kind, std::optional<OneNetProt> onenet = std::nullopt)
 {
     f.pgc1->setCurrentWidget(f.ts3);
     f.rbNetChEnable->click();
-    Pick(f.ComboBoxNetChType, QString::fromUtf8(kind));
+    PickAt(f.ComboBoxNetChType, ToByte(kind));
     if (onenet)
-        Pick(f.ComboBoxNetChOneNETProt, QString::fromLatin1(onenet));
+        PickAt(f.ComboBoxNetChOneNETProt, ToByte(*onenet));
 }
 
 const View kViews[] = {
     {"ports", [](TMainForm& f) { f.pgc1->setCurrentWidget(f.ts2); }},
     {"basic", [](TMainForm& f) { f.pgc1->setCurrentWidget(f.ts1); }},
-    {"socket", [](TMainForm& f) { ShowChannelKind(f, "SOCKET"); }},
-    {"mqtt", [](TMainForm& f) { ShowChannelKind(f, "MQTT"); }},
-    {"http", [](TMainForm& f) { ShowChannelKind(f, "HTTP"); }},
-    {"alibaba", [](TMainForm& f) { ShowChannelKind(f, "阿里云"); }},
-    {"onenet dtu", [](TMainForm& f) { ShowChannelKind(f, "ONENET", "DTU"); }},
-    {"onenet mqtt", [](TMainForm& f) { ShowChannelKind(f, "ONENET", "MQTT"); }},
-    {"onenet modbus", [](TMainForm& f) { ShowChannelKind(f, "ONENET", "MODBUS"); }},
+    {"socket", [](TMainForm& f) { ShowChannelKind(f, ChannelKind::Socket); }},
+    {"mqtt", [](TMainForm& f) { ShowChannelKind(f, ChannelKind::Mqtt); }},
+    {"http", [](TMainForm& f) { ShowChannelKind(f, ChannelKind::Http); }},
+    {"alibaba", [](TMainForm& f) { ShowChannelKind(f, ChannelKind::Ali); }},
+    {"onenet dtu", [](TMainForm& f) { ShowChannelKind(f, ChannelKind::OneNet, OneNetProt::Dtu); }},
+    {"onenet mqtt", [](TMainForm& f) { ShowChannelKind(f, ChannelKind::OneNet, OneNetProt::Mqtt); }},
+    {"onenet modbus", [](TMainForm& f) { ShowChannelKind(f, ChannelKind::OneNet, OneNetProt::Modbus); }},
     {"flows",
      [](TMainForm& f) {
          f.pgc1->setCurrentWidget(f.ts4);
@@ -175,6 +183,22 @@ protected:
     }
 };
 
+// A caption is never cut: a button, check box, radio button or one-line label is at least as
+// wide as its text needs (in English the texts are longer than the Chinese ones).
+void ExpectCaptionsWhole(const std::vector<QWidget*>& controls, const char* view)
+{
+    for (const QWidget* w : controls) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        int needed = 0;
+        if (const auto* button = qobject_cast<const QPushButton*>(w))
+            // The text itself, as a small fixed button (the rows' "X") holds it without the style's margins.
+            needed = button->fontMetrics().horizontalAdvance(button->text()) + 4;
+        else if (qobject_cast<const QAbstractButton*>(w) || (label && !label->wordWrap()))
+            needed = w->minimumSizeHint().width();
+        EXPECT_GE(w->width(), needed) << view << ": " << Describe(w) << " is cut";
+    }
+}
+
 TEST_F(ScreenFitTest, TheWindowOpensWithinTheScreenAtItsOwnSizeWhereThereIsRoom)
 {
     QCoreApplication::processEvents();
@@ -203,7 +227,38 @@ TEST_F(ScreenFitTest, EveryControlOfEveryPageCanBeReachedAndNoneOverlaps)
         QCoreApplication::processEvents();
         ExpectNoOverlap(view.name);
         ExpectEachReachable(view.name);
+        ExpectCaptionsWhole(Controls(), view.name);
     }
+}
+
+TEST_F(ScreenFitTest, ADockOpenedCoversNoControlOfThePortBarTheCommandsOrTheTerminal)
+{
+    QCoreApplication::processEvents();
+    QWidget* portBar = Find<QWidget>("PortBar");
+    ASSERT_NE(portBar, nullptr);
+    const QWidget* areas[] = {portBar, form->grp1, form->grp2};
+    for (QAction* action : {form->tools->ActionDeviceStatus, form->tools->ActionQuickCommands}) {
+        SCOPED_TRACE(action->text().toStdString());
+        action->trigger();
+        QDockWidget* dock =
+            action == form->tools->ActionDeviceStatus ? form->tools->DockDeviceStatus : form->tools->DockQuickCommands;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dock->window()));
+        QCoreApplication::processEvents();
+        const QRect dockOnScreen(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+        for (QWidget* w : Controls()) {
+            if (!std::any_of(std::begin(areas), std::end(areas), [&](const QWidget* a) { return a->isAncestorOf(w); }))
+                continue;
+            const QRect whole(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+            EXPECT_EQ(SeenRect(w), whole) << Describe(w) << " is cut";
+            EXPECT_FALSE(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).intersects(dockOnScreen))
+                << Describe(w) << " is under the dock";
+        }
+        action->trigger();
+        EXPECT_TRUE(dock->isHidden());
+    }
+    // Closed, the pages have their width back.
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->pgc1->minimumWidth(), 300);
 }
 
 }  // namespace

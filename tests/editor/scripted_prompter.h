@@ -3,6 +3,8 @@
 
 #include "editor/widgets/prompter.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <vector>
 
@@ -22,6 +24,15 @@ struct ScriptedPrompter : Prompter {
         const Answer a = answers.front();
         answers.pop_front();
         return a;
+    }
+
+    // The texts of the boxes shown so far, in order.
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Box& box : boxes)
+            texts << box.text;
+        return texts;
     }
 
     std::vector<Box> boxes;

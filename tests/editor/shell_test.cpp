@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -83,6 +85,81 @@ TEST_F(ShellTest, CtrlAOpensTheAboutBoxFromAnywhereInTheWindow)
         EXPECT_FALSE(box.text.contains('\n'));
     }
     EXPECT_EQ(form->EditComTimeout->text(), "80");  // nothing selected and typed over
+}
+
+// The log's menu names only keys that do what its entries say: Ctrl+A stays 关于.
+TEST_F(ShellTest, TheLogsMenuShowsOnlyTheKeysThatWork)
+{
+    QList<QKeySequence> windowKeys;
+    for (const QAction* action : form->findChildren<QAction*>())
+        windowKeys += action->shortcuts();
+    ASSERT_TRUE(windowKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_A)));
+
+    form->redt1->setPlainText(QStringLiteral("（line）"));
+    // Whichever window is active: Qt's own menu leaves out a key only while it sees the window
+    // take it.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    std::unique_ptr<QMenu> menu(form->CreateLogContextMenu(QPoint(1, 1)));
+    QAction* selectAll = menu->findChild<QAction*>("select-all");
+    ASSERT_NE(selectAll, nullptr);
+    EXPECT_FALSE(selectAll->text().contains('\t')) << selectAll->text().toStdString();
+    int keysShown = 0;
+    for (const QAction* action : menu->actions()) {
+        const qsizetype tab = action->text().indexOf('\t');
+        if (tab < 0)
+            continue;
+        ++keysShown;
+        const QKeySequence shown(action->text().mid(tab + 1), QKeySequence::NativeText);
+        EXPECT_FALSE(windowKeys.contains(shown)) << action->text().toStdString();
+    }
+    EXPECT_GE(keysShown, 1);  // Ctrl+C still
+
+    // The entry itself still works.
+    selectAll->trigger();
+    EXPECT_TRUE(form->redt1->textCursor().hasSelection());
+}
+
+// The menus from the keyboard, their captions as they are.
+TEST_F(ShellTest, F10OrAltAloneFocusesTheMenuBar)
+{
+    QMenuBar* bar = form->menuBar();
+    QStringList captions;
+    for (const QAction* action : bar->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, (QStringList{"关于", "生产", "视图"}));
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"F10", Qt::Key_F10, Qt::NoModifier}, {"Alt", Qt::Key_Alt, Qt::AltModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        form->activateWindow();
+        form->ButtonSend->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->ButtonSend->hasFocus(); }));
+        QTest::keyClick(form->ButtonSend, k.key, k.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->hasFocus(); }));
+        EXPECT_EQ(bar->activeAction(), bar->actions().first());
+        QTest::keyClick(bar, Qt::Key_Right);
+        EXPECT_EQ(bar->activeAction(), bar->actions().at(1));
+        QTest::keyClick(bar, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->ButtonSend->hasFocus(); }));
+    }
+    // Enter on 关于 opens it; Down on 生产 opens its menu.
+    QTest::keyClick(form->ButtonSend, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->hasFocus(); }));
+    prompter.boxes.clear();
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->ButtonSend->hasFocus(); }));
+    QTest::keyClick(form->ButtonSend, Qt::Key_F10);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->MenuProduction->isVisible(); }));
+    form->MenuProduction->close();
 }
 
 // Clicks the contact box at a character of its text.

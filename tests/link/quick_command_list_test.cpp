@@ -60,10 +60,15 @@ TEST(QuickCommands, ATextThatIsNoSuchListGivesAnErrorAndNoCommand)
         QByteArray json;
         const char* says;
     } cases[] = {
-        {"not json", "not json", "不是快捷指令列表"},
+        {"not json", "not json", "不是有效的 JSON：第 1 行第 1 列"},
+        {"a comma missing, by line and column", "{\n  \"format\": \"x\"\n  \"version\": 1}",
+         "第 3 行第 3 列，对象没有正确结束（缺少逗号或 }）"},
+        {"the column counts characters", "{\"名称\": 1,,}", "第 1 行第 10 列"},
+        {"no list", R"({"format": "kx9config quick commands", "version": 1})", "没有指令列表"},
+        {"an entry that is no command", head + R"("commands": [{"text": "a"}, "rrpc,getver"]})", "第 2 条不是快捷指令"},
         {"another format", R"({"format": "x", "version": 1, "commands": []})", "不是快捷指令列表"},
         {"a later version", R"({"format": "kx9config quick commands", "version": 2, "commands": []})", "版本"},
-        {"no text", head + R"("commands": [{"text": "a"}, {"name": "b"}]})", "第 2 条"},
+        {"no text", head + R"("commands": [{"text": "a"}, {"name": "b"}]})", "第 2 条指令“b”没有发送内容"},
         {"unknown line end", head + R"("commands": [{"text": "a", "lineEnd": "crcr"}]})", "crcr"},
         {"too big", QByteArray(kMaxQuickCommandFileBytes + 1, ' '), "1 MiB"},
     };

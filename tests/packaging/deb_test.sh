@@ -102,8 +102,8 @@ kx9sim|kx9sim [options]
 END
     return $status
 }
-t "man pages: usage lines and the example's commands each on a line of their own, English" \
-    'lines_of_their_own && for p in kx9config kx9ctl kx9sim; do ! rendered $p | LC_ALL=C.UTF-8 grep -qP "[\x{3000}-\x{9fff}]" || exit 1; done'
+t "man pages: usage lines and the example's commands each on a line of their own, Qt's texts in English" \
+    'lines_of_their_own && for p in kx9config kx9ctl kx9sim; do ! rendered $p | grep -qE "用法|选项|显示帮助" || exit 1; done'
 
 # The installed completion, against the programs of the package.
 complete_words() {  # complete_words WORD... : the words the line ends with after each reply

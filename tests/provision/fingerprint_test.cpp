@@ -58,6 +58,15 @@ TEST(CredentialFingerprint, NoticesAChangedPasswordThatTheMaskedDocumentHides)
     EXPECT_EQ(stored.find("Vh7"), std::string::npos);
 }
 
+TEST(CredentialFingerprint, ARecordStoredEarlierStillMatchesItsCredentials)
+{
+    const std::string stored =
+        "pbkdf2-sha256$1000$00112233445566778899aabbccddeeff$"
+        "4e0df2a8ae54eca9f6a16fa262f35b93511238a7043bd10cf8a7443646f68ed6";
+    EXPECT_TRUE(MatchesFingerprint(WithPassword("Vh7#q2Lp"), stored));
+    EXPECT_FALSE(MatchesFingerprint(WithPassword("Vh7#q2Lq"), stored));
+}
+
 TEST(CredentialFingerprint, ATextThatIsNoFingerprintNeverMatches)
 {
     const Configuration c = WithPassword("pw");

@@ -48,6 +48,10 @@ TEST(ValuesFile, RefusesAFileWithAFaultNamingItsLine)
         const char* error;
     } cases[] = {
         {"imei,a\n861234567890001,\xC4\xE3\n", "line 2: the text is not UTF-8"},  // GBK bytes
+        {"imei,a\n861234567890001,\xE5\x8C\x97\n861234567890002,\xC0\xAF\n", "line 3: the text is not UTF-8"},
+        {"imei,a\n861234567890001,\xED\xA0\x80\n", "line 2: the text is not UTF-8"},      // a surrogate
+        {"imei,a\n861234567890001,\xF4\x90\x80\x80\n", "line 2: the text is not UTF-8"},  // past U+10FFFF
+        {"imei,a\n861234567890001,\xE5\x8C", "line 2: the text is not UTF-8"},            // cut at the end
         {"imei,a\n861234567890001,\"open\n", "line 2: a quoted value is not closed"},
         {"imei,a\n861234567890001,x\"y\n", "line 2: a double quote inside a value that is not quoted"},
         {"imei,a\n861234567890001,\"x\"y\n", "line 2: text after the closing quote"},

@@ -1,0 +1,208 @@
+// The window in English: no Chinese is left in what the pages and the window's frame show, their
+// lists, tool tips and menus, nor in the boxes they raise. Device data is not translated (the
+// window opens without any); the language menu names each language in its own script.
+#include "page_driver.h"
+#include "window_fixture.h"
+
+#include "app/language.h"
+#include "link/busy_countdown.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Not walked: the language menu, in both scripts by design, and what is not translated yet —
+// the window's tools (their docks, controls and menu), the status bar (by its class, with the
+// docks) and the traffic log's notes. As each is translated it leaves this list.
+const char* const kExemptNames[] = {"MenuLanguage",
+                                    // the tools
+                                    "MenuView", "ActionDeviceStatus", "ActionQuickCommands", "ActionFind", "FindBar",
+                                    "ButtonCompareDevice", "CheckBoxTimedSend", "ButtonSendFile",
+                                    "ButtonCancelSendFile",
+                                    // the log
+                                    "redt1"};
+// Texts the frame shows that come from parts not translated yet: the error box's caption.
+const char* const kExemptTexts[] = {"错误"};
+
+bool IsExempt(const QObject* object)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (qobject_cast<const QDockWidget*>(o) || qobject_cast<const QStatusBar*>(o))
+            return true;
+        for (const char* name : kExemptNames) {
+            if (o->objectName() == QLatin1String(name))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Chinese characters and the full-width punctuation that goes with them.
+bool HasCjk(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+            (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+// Every text a widget shows or offers: its caption, entries, tabs, tool tip.
+QStringList TextsOf(const QWidget* w)
+{
+    QStringList texts = {w->toolTip(), w->statusTip(), w->whatsThis(), w->windowTitle()};
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        texts << label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        texts << button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(w))
+        texts << box->title();
+    if (const auto* list = qobject_cast<const QComboBox*>(w)) {
+        texts << list->currentText();
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i) << list->itemData(i, Qt::ToolTipRole).toString();
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        texts << edit->text() << edit->placeholderText();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w))
+        texts << edit->toPlainText() << edit->placeholderText();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(w))
+        texts << edit->toPlainText() << edit->placeholderText();
+    if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i) << tabs->tabToolTip(i);
+    }
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i) << tabs->tabToolTip(i);
+    }
+    return texts;
+}
+
+class EnglishWindowTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        app = qobject_cast<TApplication*>(qApp);
+        ASSERT_NE(app, nullptr);
+        before = app->Language();
+        app->UseLanguage(UiLanguage::English);
+        WindowFixture::SetUp();
+        OfferLanguages(*form, UiLanguage::English);
+    }
+    void TearDown() override
+    {
+        WindowFixture::TearDown();
+        app->UseLanguage(before);
+    }
+
+    // "where: text" for every Chinese text outside the exempt parts.
+    std::vector<std::string> ChineseLeft() const
+    {
+        std::vector<std::string> found;
+        const auto check = [&](const QObject* where, const QStringList& texts) {
+            for (const QString& text : texts) {
+                if (HasCjk(text))
+                    found.push_back(where->metaObject()->className() + (" " + where->objectName().toStdString()) +
+                                    ": " + text.toStdString());
+            }
+        };
+        check(form.get(), TextsOf(form.get()));
+        for (const QWidget* w : form->findChildren<QWidget*>()) {
+            if (!IsExempt(w))
+                check(w, TextsOf(w));
+        }
+        for (const QAction* a : form->findChildren<QAction*>()) {
+            if (!IsExempt(a) && !(a->menu() && IsExempt(a->menu())))
+                check(a, {a->text(), a->toolTip(), a->statusTip()});
+        }
+        for (const auto& box : prompter.boxes) {
+            QStringList texts = {box.text};
+            if (!std::any_of(std::begin(kExemptTexts), std::end(kExemptTexts),
+                             [&](const char* t) { return box.caption == QString::fromUtf8(t); }))
+                texts << box.caption;
+            check(form.get(), texts);
+        }
+        return found;
+    }
+
+    TApplication* app = nullptr;
+    UiLanguage before = UiLanguage::Chinese;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+// Every panel of every page is made with the window, hidden or not, so one walk sees them all;
+// the texts that change later (the Alibaba credential captions, the open button, the busy label) are walked in
+// each of their states, and the boxes the pages and the frame raise are raised once each.
+TEST_F(EnglishWindowTest, NoChineseIsLeftInThePagesTheFrameOrTheirBoxes)
+{
+    form->tmr1Timer();
+    EXPECT_EQ(form->ButtonReadConfig->text(), "Read config");
+    EXPECT_EQ(form->ButtonOpen->text(), "Open port");
+    std::vector<std::string> found = ChineseLeft();
+
+    OpenPage(form->ts3);
+    form->rbNetChEnable->click();
+    PickAt(form->ComboBoxNetChType, ToByte(ChannelKind::Ali));
+    for (int kind = 0; kind < form->ComboBoxNetChALIRegType->count(); ++kind) {
+        PickAt(form->ComboBoxNetChALIRegType, kind);
+        for (const std::string& line : ChineseLeft())
+            found.push_back(line);
+    }
+
+    // The boxes: a slow baud rate raising the frame time-out, switching port 1 off, a 25th
+    // command, opening no port, About.
+    OpenPage(form->ts2);
+    PickAt(form->ComboBoxSetComPort, 1);  // 2400
+    EXPECT_EQ(form->EditComTimeout->text(), "200");
+    prompter.answers = {Prompter::Cancel};
+    form->rbSetComDisable->click();
+    OpenPage(form->TabSheet1);
+    form->RadioButtonAutoTaskComEnable->click();
+    for (int i = 0; i < 25; ++i)
+        form->ButtonAutoTaskAdd->click();
+    form->ComboBoxPort->SetText(QString());
+    form->ButtonOpen->click();
+    form->MenuAbout->trigger();
+    EXPECT_GE(prompter.boxes.size(), 5u);
+    // The busy label as a send starts its countdown.
+    StartSendCountdown();
+    form->Timer2Timer();
+    EXPECT_EQ(form->LabelReaet->text(), "Communicating 5S");
+    for (const std::string& line : ChineseLeft())
+        found.push_back(line);
+
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    EXPECT_TRUE(found.empty()) << "Chinese left in English:" << Joined(found);
+}
+
+}  // namespace
