@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
+#include "link/port_locks.h"
 #include "kx9_version.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,10 @@ namespace {
     "P is the port's system name as `kx9ctl ports` shows it (COM3, /dev/ttyUSB0) or any\n"      \
     "path that is a serial port (a pseudo-terminal of the simulated device). demo:IMEI is a\n"  \
     "simulated unit inside kx9ctl with that IMEI (15 digits); :silent, :error, :store-other,\n" \
-    ":restart=S or :swap=IMEI after it give it a fault (demo:861234567890001:restart=2).\n"
+    ":restart=S or :swap=IMEI after it give it a fault (demo:861234567890001:restart=2).\n"     \
+    "tcp://HOST:PORT is a serial device server on the network (raw TCP; the line settings\n"    \
+    "are the server's), rfc2217://HOST:PORT one that takes the line settings (RFC 2217);\n"     \
+    "an IPv6 address goes in brackets (tcp://[::1]:4001).\n"
 
 #define KX9_LINK_HELP                                                                                 \
     "  --baud N          baud rate, a whole number from 50 to 4000000 (default 9600)\n"               \
@@ -108,7 +112,7 @@ const std::array kSubcommands = {
     Subcommand{"provision",
                "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
                "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--work-order TEXT] [--operator TEXT] "
-               "[--spool-if-unreachable] [--label-imei-from FILE|-] [--json]",
+               "[--spool-if-unreachable] [--label-imei-from FILE|-] [--hand-over TO] [--json]",
                "provision units with per-unit values, verify and record each",
                "Writes the configuration file TEMPLATE to the unit on each --port, with values of its\n"
                "own, reads it back after the restart, compares every field, and records the attempt.\n\n"
@@ -157,6 +161,10 @@ const std::array kSubcommands = {
                "  --spool-if-unreachable\n"
                "                    start even when the database does not answer: the records wait\n"
                "                    in the spool until it does (without it, such a start is refused)\n"
+               "  --hand-over TO    every finished attempt also as JSON (docs/hand-over-schema.json) to\n"
+               "                    TO: a folder (one file per attempt, named by its start time) or an\n"
+               "                    http:// or https:// URL (POST, 2xx counts as delivered); what is not\n"
+               "                    delivered waits in the spool and goes in order, later or next time\n"
                "  --json            one JSON object per unit, one per line, instead of the table\n" KX9_LINK_HELP
                "\n" KX9_PORT_NOTE "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
                "document with those values masked, the credentials as a salted PBKDF2 fingerprint.\n"
@@ -172,7 +180,10 @@ const std::array kSubcommands = {
                "or a unit failed, 2 usage error, 3 the template, the values file or the records\n"
                "could not be read or opened.\n",
                RunProvision},
-    Subcommand{"records", "records [--records DB] [--imei X] [--csv [-o FILE]]", "list the provisioning records",
+    Subcommand{"records",
+               "records [--records DB] [--imei X] [--csv [-o FILE]]\n"
+               "       kx9ctl records --summary [--since TIME] [--until TIME] [--work-order T] [--station S] [--json]",
+               "list the provisioning records, or the line's figures",
                "Lists the records of provisioning runs, oldest first: start time (UTC), station,\n"
                "port, IMEI, ICCID, firmware, result, failed stage, time taken, work order, operator\n"
                "and reason. Records waiting in the spool (in the current folder, or beside an SQLite\n"
@@ -184,6 +195,18 @@ const std::array kSubcommands = {
                "  --csv             every column as CSV (UTF-8, a header row) for spreadsheets\n"
                "  -o, --output FILE with --csv: save to FILE (UTF-8 with its byte order mark, as\n"
                "                    spreadsheets on Chinese Windows want it), replaced in one step\n\n"
+               "With --summary, the line's figures instead (the overview window shows the same):\n"
+               "attempts done, failed and interrupted, units done in the last hour and in each of\n"
+               "the last 24 hours, the first-pass yield (units done at their first attempt among the\n"
+               "units first attempted in the span), each station's state (working, idle for over 5\n"
+               "minutes, failing when its last three units failed) and the failures by stage and\n"
+               "by reason.\n"
+               "  --since TIME      from TIME (local: 2025-01-31, 2025-01-31 08:00, or ISO 8601\n"
+               "                    with an offset); default the start of today\n"
+               "  --until TIME      up to TIME (not included); default now\n"
+               "  --work-order T    only the attempts of work order T\n"
+               "  --station S       only the attempts of station S\n"
+               "  --json            the figures as one JSON object\n\n"
                "Exit status: 0 listed, 2 usage error, 3 the records could not be read.\n",
                RunRecords},
     Subcommand{"reset", "reset --port P --yes [line options]", "restore the device's factory settings",
@@ -317,5 +340,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kx9ctl COMMAND [ARGS...]  (kx9ctl --help lists the commands)\n");
         return kExitUsage;
     }
-    return command->run(Args(args).subspan(1));
+    RemovePortLocksOnSignals();
+    const int status = command->run(Args(args).subspan(1));
+    // What the command's event loops left to delete (a unit's device link, its port) goes now:
+    // a port closes, and its lock file goes, before the program ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

@@ -3,12 +3,14 @@
 #include "cli/commands.h"
 #include "cli/config_file.h"
 #include "cli/field_diff.h"
+#include "cli/hand_over_option.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
 #include "cli/text.h"
 #include "document/document.h"
 #include "document/file_io.h"
+#include "link/port_locks.h"
 #include "provision/device_link.h"
 #include "provision/plan.h"
 #include "provision/provision_run.h"
@@ -93,8 +95,8 @@ void ReadLabelsFromStandardInput()
 extern "C" void OnStopSignal(int signal)
 {
     gStopRequested = signal;
-    // A second Ctrl+C ends the program at once.
-    std::signal(signal, SIG_DFL);
+    // A second Ctrl+C ends the program at once (its ports' lock files go with it).
+    std::signal(signal, PortLockSignalHandler);
 }
 
 void PrintProgress(const std::string& port, const std::string& imei, std::string_view stage, const std::string& text)
@@ -205,6 +207,7 @@ int RunProvision(Args args)
                                {"--operator", true},
                                {"--spool-if-unreachable"},
                                {"--label-imei-from", true},
+                               {"--hand-over", true},
                                {"--json"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
@@ -324,6 +327,9 @@ int RunProvision(Args args)
                          SpoolPathFor(*where).c_str());
         return kExitFile;
     }
+    std::unique_ptr<HandOver> handOver;
+    if (const auto status = OpenHandOver(command, parsed, *where, handOver))
+        return *status;
     plan.stationName = QSysInfo::machineHostName().toStdString();
     std::fprintf(stderr, "kx9ctl provision: records go to %s\n", where->Display().c_str());
     if (records->Unreached())
@@ -345,6 +351,8 @@ int RunProvision(Args args)
     };
     callbacks.unitDone = [&](const UnitReport& report) {
         reports.push_back(report);
+        if (handOver && report.record.result != "skipped")
+            handOver->Give(report.record);
         if (json) {
             const std::string line = ReportJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             std::printf("%s\n", line.c_str());
@@ -388,8 +396,8 @@ int RunProvision(Args args)
     if (!finished)
         loop.exec();
     gLabelRun = nullptr;
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, PortLockSignalHandler);
+    std::signal(SIGTERM, PortLockSignalHandler);
 
     if (!plan.station)
         std::stable_sort(reports.begin(), reports.end(), [&](const UnitReport& a, const UnitReport& b) {
@@ -426,6 +434,7 @@ int RunProvision(Args args)
                          waiting, waiting == 1 ? "" : "s", records->SpoolPath().c_str(),
                          EscapeControls(refusal).c_str());
     }
+    FinishHandOver(handOver.get());
     const int output = FinishOutput();
     if (plan.station && interrupted)
         return output;
@@ -465,6 +474,8 @@ void DeliverSpool(const RecordsLocation& where)
 
 int RunRecords(Args args)
 {
+    if (std::find(args.begin(), args.end(), std::string_view("--summary")) != args.end())
+        return RunRecordsSummary(args);
     const Subcommand& command = *FindSubcommand("records");
     const std::array<KnownOption, 4> known = {KnownOption{"--records", true}, KnownOption{"--imei", true},
                                               KnownOption{"--csv"}, KnownOption{"--output", true, false, "-o"}};

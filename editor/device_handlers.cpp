@@ -306,11 +306,16 @@ void TMainForm::LogTransmit(const QByteArray& data)
                                                 time ? std::optional<std::string_view>(*time) : std::nullopt));
 }
 
-void TMainForm::LogReceive(const QByteArray& data, std::string_view context)
+void TMainForm::LogReceive(const QByteArray& data, std::string_view context, bool continues)
 {
-    const std::optional<std::string> time = TimeStamp(CheckBoxTimeStep);
-    deviceSession->View().Append(FormatLogEntry(LogDirection::Receive, BytesOf(data), CheckBoxRxHex->isChecked(),
-                                                time ? std::optional<std::string_view>(*time) : std::nullopt, context));
+    const bool hex = CheckBoxRxHex->isChecked();
+    // Data that goes on without a pause is one entry, however many packages it takes.
+    const bool joins = continues && deviceSession->View().ReceiveOpen(hex);
+    const std::optional<std::string> time = joins ? std::nullopt : TimeStamp(CheckBoxTimeStep);
+    deviceSession->View().AppendReceived(
+        FormatLogEntry(LogDirection::Receive, BytesOf(data), hex,
+                       time ? std::optional<std::string_view>(*time) : std::nullopt, context, joins),
+        hex);
 }
 
 void TMainForm::LogNote(const QString& text) { deviceSession->View().Append({LogNoteLine(ToModelText(text))}); }

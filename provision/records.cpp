@@ -2,6 +2,7 @@
 
 #include "link/text_codec.h"
 #include "provision/records_check.h"
+#include "provision/records_indexes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kTable = "kx9_unit_records";
+constexpr const char* kTable = kRecordsTable;
 constexpr const char* kSpoolTable = "kx9_spooled_records";
 
 // Every column of the table, in order; the listing shows all but the last.
@@ -165,8 +166,6 @@ std::vector<std::string> RecordValues(const UnitRecord& r)
             r.workOrder, r.operatorName};
 }
 
-namespace {
-
 std::string CsvCell(const std::string& value)
 {
     std::string v = value;
@@ -182,8 +181,6 @@ std::string CsvCell(const std::string& value)
     }
     return out + "\"";
 }
-
-}  // namespace
 
 std::string RecordsCsv(const std::vector<UnitRecord>& records)
 {
@@ -253,9 +250,13 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, boo
             return nullptr;
         }
         db.setDatabaseName(FromUtf8(where.path));
-        // Two stations on one file take turns instead of failing.
-        db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000")
-                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"));
+        // Two stations on one file take turns instead of failing. Only reading, the file is still
+        // opened for writing where it may be: the last connection to close removes the journal
+        // files (-wal, -shm), which a read-only one would leave behind.
+        const QFileInfo file(FromUtf8(where.path));
+        const bool readOnly = !create && !(file.isWritable() && QFileInfo(file.absolutePath()).isWritable());
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     const bool ok = store->Connect(error) &&
                     (!create || (store->CreateTable(error) && store->CreateClaimsTable(error) && store->Prove(error)));
@@ -319,8 +320,14 @@ bool RecordStore::CreateTable(std::string& error)
                             .arg(QLatin1String(kTable), where_.postgres ? QStringLiteral("IF NOT EXISTS ") : QString(),
                                  FromUtf8(column)));
         }
-        if (ok)
+        if (ok) {
+            // The indexes the queries need, also on a table made before they were. A station whose
+            // role may not make them (only the table's owner may) works without them: the next
+            // start of a program under the owner's role makes them.
+            std::string indexError;
+            AddRecordIndexes(db, indexError);
             return true;
+        }
         trouble_ = TroubleOf(q.lastError(), where_.postgres);
         error = where_.Display() + ": cannot create the records table: " + FailureText(q.lastError(), where_.postgres);
         QThread::msleep(200);
@@ -340,6 +347,9 @@ bool RecordStore::Store(const UnitRecord& r, std::string& error)
         QSqlError failure;
         if (WriteRow(db, r, failure)) {
             trouble_ = StoreTrouble::None;
+            // Who watches the line (LISTEN) hears of it at once.
+            if (where_.postgres)
+                QSqlQuery(db).exec(QStringLiteral("NOTIFY %1").arg(QLatin1String(kTable)));
             return true;
         }
         trouble_ = TroubleOf(failure, where_.postgres);
@@ -360,6 +370,29 @@ bool RecordStore::Prove(std::string& error)
     trouble_ = TroubleOf(failure, where_.postgres);
     error = where_.Display() + ": " + FailureText(failure, where_.postgres);
     return false;
+}
+
+bool RecordStore::Query(const std::function<bool(QSqlDatabase& db, std::string& error)>& work, std::string& error)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            QSqlDatabase::database(FromUtf8(connection_), false).close();
+        error.clear();
+        if (!Connect(error))
+            continue;
+        QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+        if (work(db, error))
+            return true;
+        error = where_.Display() + ": " + error;
+    }
+    return false;
+}
+
+bool RecordStore::HasTable()
+{
+    return QSqlDatabase::database(FromUtf8(connection_), false)
+        .tables()
+        .contains(QLatin1String(kTable), Qt::CaseInsensitive);
 }
 
 std::optional<UnitRecord> RecordStore::Last(std::string_view imei, std::string& error)

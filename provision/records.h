@@ -25,6 +25,10 @@
 #include <vector>
 
 class QObject;
+class QSqlDatabase;
+
+// The table of the records, in SQLite and in PostgreSQL.
+inline constexpr const char* kRecordsTable = "kx9_unit_records";
 
 // One unit attempt. Empty texts are stored as NULL.
 struct UnitRecord {
@@ -49,6 +53,8 @@ std::vector<std::string> RecordValues(const UnitRecord& r);
 // record. A cell that a spreadsheet would take for a formula gets a leading apostrophe: device
 // answers are outside input.
 std::string RecordsCsv(const std::vector<UnitRecord>& records);
+// One CSV cell as RecordsCsv writes it: quoted where needed, a formula's first sign defused.
+std::string CsvCell(const std::string& value);
 // Put before the CSV in a file: a spreadsheet on a Chinese Windows reads UTF-8 only after it.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
@@ -93,8 +99,8 @@ public:
     static std::unique_ptr<RecordStore> Open(const RecordsLocation& where, bool create, std::string& error,
                                              StoreTrouble* trouble = nullptr);
 
-    // Writes r whole: a new row, or the row of r.attempt replaced. A lost connection is opened
-    // again once before the write counts as failed.
+    // Writes r whole: a new row, or the row of r.attempt replaced (PostgreSQL: then NOTIFY on the
+    // table's name). A lost connection is opened again once before the write counts as failed.
     bool Store(const UnitRecord& r, std::string& error);
     // Of the last failure: a database that refuses, or one that does not answer.
     StoreTrouble LastTrouble() const { return trouble_; }
@@ -110,6 +116,12 @@ public:
     // The records the filter takes, oldest first unless it asks for the newest first.
     std::optional<std::vector<UnitRecord>> List(const RecordFilter& filter, std::string& error);
     std::optional<std::vector<UnitRecord>> List(std::optional<std::string_view> imei, std::string& error);
+
+    // Runs work on the store's open connection (for queries of their own, such as the line's
+    // figures); once more on a fresh connection when it fails, as after a database restart.
+    bool Query(const std::function<bool(QSqlDatabase& db, std::string& error)>& work, std::string& error);
+    // Whether the records table exists yet.
+    bool HasTable();
 
     const RecordsLocation& Where() const { return where_; }
 

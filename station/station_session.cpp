@@ -21,11 +21,19 @@ struct Outcome {
     std::vector<SetupRefusal> refusals;
     std::unique_ptr<RecordWriter> writer;
     std::string unreachable;  // the records' database does not answer, nothing else refused
+    std::unique_ptr<HandOver> handOver;
 };
 
 }  // namespace
 
-StationSession::StationSession(QObject* parent) : QObject(parent) {}
+StationSession::StationSession(QObject* parent) : QObject(parent)
+{
+    // Every finished attempt also goes to the site's own systems, when the set-up names them.
+    connect(this, &StationSession::unitFinished, this, [this](const UnitReport& report) {
+        if (handOver_ && report.record.result != "skipped")
+            handOver_->Give(report.record);
+    });
+}
 
 StationSession::~StationSession() = default;
 
@@ -49,6 +57,12 @@ void StationSession::Start(const StationSetup& setup, bool spoolIfUnreachable)
         PreparedStation prepared = PrepareStation(setup);
         outcome->refusals = std::move(prepared.refusals);
         outcome->where = prepared.records;
+        if (prepared.plan && prepared.handOver) {
+            std::string error;
+            outcome->handOver = HandOver::Open(*prepared.handOver, SpoolPathFor(prepared.records), error);
+            if (!outcome->handOver)
+                outcome->refusals.push_back({QString::fromUtf8("交接："), error});
+        }
         // The records are tried whatever else is refused, so that every refusal is told at once;
         // a start refused makes no records file, its folder is only tried.
         const QString file = QString::fromStdString(prepared.records.path);
@@ -88,6 +102,7 @@ void StationSession::Start(const StationSetup& setup, bool spoolIfUnreachable)
                     emit self->prepared(texts);
                     return;
                 }
+                self->handOver_ = std::move(outcome->handOver);
                 self->Opened(std::move(outcome->plan), outcome->where, std::move(outcome->writer), ports);
             },
             Qt::QueuedConnection);

@@ -5,6 +5,7 @@
 // records table, until the next start. No widget.
 #pragma once
 
+#include "provision/hand_over.h"
 #include "provision/provision_run.h"
 #include "provision/records.h"
 #include "station/station_setup.h"
@@ -57,6 +58,8 @@ public:
     std::string SpoolRefusal() const;
     const std::string& SpoolPath() const;
     void ListRecords(const RecordFilter& filter, QObject* context, RecordWriter::Listed done);
+    // The hand-over of the last start, if any.
+    HandOver* HandOverOf() const { return handOver_.get(); }
 
     // How often records waiting in the spool are offered to the database (tests make it short).
     void SetSpoolRetryInterval(std::chrono::milliseconds interval) { spoolRetry_ = interval; }
@@ -82,4 +85,5 @@ private:
     RecordsLocation where_;
     std::unique_ptr<RecordWriter> writer_;
     std::unique_ptr<ProvisionRun> run_;
+    std::unique_ptr<HandOver> handOver_;  // of the last start, if its set-up names one
 };

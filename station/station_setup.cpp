@@ -150,6 +150,12 @@ PreparedStation PrepareStation(const StationSetup& s)
             out.records.password = s.recordsPassword;
     } else
         refusals.push_back({Tr("记录："), error});
+    if (!s.handOver.trimmed().isEmpty()) {
+        if (const auto target = ParseHandOverTarget(ToUtf8(s.handOver), error))
+            out.handOver = *target;
+        else
+            refusals.push_back({Tr("交接："), error});
+    }
 
     for (const auto& [field, text, target] :
          {std::tuple{Tr("工单"), s.workOrder, &plan->workOrder}, {Tr("操作员"), s.operatorName, &plan->operatorName}}) {

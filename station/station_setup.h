@@ -6,6 +6,7 @@
 // ends may have run).
 #pragma once
 
+#include "provision/hand_over.h"
 #include "provision/plan.h"
 #include "provision/records_location.h"
 
@@ -31,6 +32,7 @@ struct StationSetup {
     ReadBackPolicy policy;
     std::vector<std::string> ports;  // the ports ticked
     bool autoAdd = false;            // ports may come later
+    QString handOver;                // empty, a folder or an http(s):// URL for every finished attempt
 };
 
 struct SetupRefusal {
@@ -42,6 +44,7 @@ struct SetupRefusal {
 struct PreparedStation {
     std::unique_ptr<ProvisionPlan> plan;  // null when refused
     RecordsLocation records;
+    std::optional<HandOverTarget> handOver;
     std::vector<SetupRefusal> refusals;
 };
 

@@ -177,6 +177,8 @@ QWidget* StationWindow::BuildSetup()
     CheckBoxSkipDone = MakeCheck(GroupSetup, "CheckBoxSkipDone", Tr("跳过已用同样配置完成的设备"), false);
     CheckBoxScanGate = MakeCheck(GroupSetup, "CheckBoxScanGate", Tr("扫码核对标签"), false);
     CheckBoxScanGate->setToolTip(Tr("每台设备先扫它标签上的 IMEI 条码，与设备应答的 IMEI 不符就不写入"));
+    EditHandOver = MakeEdit(GroupSetup, "EditHandOver");
+    EditHandOver->setPlaceholderText(Tr("可不填：每台的记录另交一份，文件夹或 http(s):// 地址"));
 
     grid->addWidget(MakeLabel(GroupSetup, Tr("模板文件")), 0, 0);
     grid->addWidget(EditTemplate, 0, 1);
@@ -199,7 +201,8 @@ QWidget* StationWindow::BuildSetup()
     checks->addWidget(CheckBoxSkipDone);
     checks->addSpacing(16);
     checks->addWidget(CheckBoxScanGate);
-    checks->addStretch(1);
+    checks->addWidget(MakeLabel(GroupSetup, Tr("交接")));
+    checks->addWidget(EditHandOver, 1);
     ButtonOpenStation = MakeButton(GroupSetup, "ButtonOpenStation", Tr("打开工位配置…"));
     ButtonSaveStation = MakeButton(GroupSetup, "ButtonSaveStation", Tr("保存工位配置…"));
     ButtonOpenStation->setToolTip(Tr("读入线体工程师给的工位配置文件：模板、数值、记录位置、工单、操作员、串口和参数"));
@@ -327,6 +330,7 @@ StationSetup StationWindow::Setup() const
         s.recordsPassword = recordsPassword_;
     s.workOrder = EditWorkOrder->text();
     s.operatorName = EditOperator->text();
+    s.handOver = EditHandOver->text().trimmed();
     s.verify = CheckBoxVerify->isChecked();
     s.skipDone = CheckBoxSkipDone->isChecked();
     s.labelGate = CheckBoxScanGate->isChecked();

@@ -53,6 +53,7 @@ public:
     QPushButton* ButtonRecords = nullptr;
     QLineEdit* EditWorkOrder = nullptr;
     QLineEdit* EditOperator = nullptr;
+    QLineEdit* EditHandOver = nullptr;  // "交接": a folder or an http(s):// URL, or empty
     QCheckBox* CheckBoxVerify = nullptr;
     QCheckBox* CheckBoxSkipDone = nullptr;
     QCheckBox* CheckBoxScanGate = nullptr;     // "扫码核对标签": each unit waits for its label's IMEI

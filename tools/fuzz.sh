@@ -28,7 +28,8 @@ sim_commands  262144  document.dict -
 values_file   262144  values_file.dict -
 device_answers 65536   -             -
 quick_commands 262144  -             -
-station_file  262144  -             -"
+station_file  262144  -             -
+telnet        65536   -             -"
 
 "$root/tools/install-deps.sh" --fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX9_FUZZ=ON >/dev/null

@@ -879,6 +879,10 @@ support@example.com</translation>
         <source>串口名称不能含有逗号！</source>
         <translation>A port name cannot contain a comma!</translation>
     </message>
+    <message>
+        <source>生产看板…</source>
+        <translation>Line overview…</translation>
+    </message>
 </context>
 <context>
     <name>Titles</name>

@@ -149,7 +149,9 @@ void DeviceSession::SendPoll(const QByteArray& line) { Transmit(line); }
 void DeviceSession::PackageReceived(std::string_view package)
 {
     router_.OnData(host_.Port().LastDataTime());
+    packageContinues_ = host_.Port().PackageContinues();
     HandleOutcome(router_.OnPackage(package, ReplyRouter::Clock::now()));
+    packageContinues_ = false;
 }
 
 void DeviceSession::BusyCountdownEnded(const std::string& status)
@@ -312,7 +314,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
     for (const ReplyAction& action : outcome.actions) {
         switch (action.kind) {
             case ReplyAction::Kind::Log:
-                host_.LogReceive(ToByteArray(action.bytes), action.context);
+                host_.LogReceive(ToByteArray(action.bytes), action.context, std::exchange(packageContinues_, false));
                 if (action.bytes.size() > ReplyRouter::kDocumentThreshold)
                     break;
                 // A reply, not a document: "ERROR" to the write means nothing was stored.

@@ -153,4 +153,5 @@ private:
     QString lostPort_;
     int losses_ = 0;
     int reconnects_ = 0;
+    bool packageContinues_ = false;  // the package being handled goes on from the one before
 };

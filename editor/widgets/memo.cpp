@@ -155,6 +155,16 @@ int TMemo::InsertLine(QTextCursor& cursor, const QString& line, const QTextCharF
     return paragraphs;
 }
 
+int TMemo::ContinueLine(QTextCursor& cursor, const QString& rest, const QTextCharFormat& format)
+{
+    StartMarking();
+    ownEdit_ = true;
+    cursor.block().setUserState(kGoesOn);
+    cursor.insertBlock(cursor.blockFormat(), format);
+    ownEdit_ = false;
+    return InsertLine(cursor, rest, format);
+}
+
 void TMemo::StartMarking()
 {
     if (marking_)

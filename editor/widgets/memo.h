@@ -30,6 +30,9 @@ public:
     // Inserts one line at cursor, which stands in an empty paragraph of its own, in pieces when it
     // is long (the log adds its lines so). Returns the number of paragraphs the line takes.
     int InsertLine(QTextCursor& cursor, const QString& line, const QTextCharFormat& format);
+    // Goes on with the line of cursor's paragraph (cursor at its end): the rest is shown as the
+    // line's next pieces. Returns the number of paragraphs added.
+    int ContinueLine(QTextCursor& cursor, const QString& rest, const QTextCharFormat& format);
 
 protected:
     // Pasted or dropped text with a long line goes in as pieces too.

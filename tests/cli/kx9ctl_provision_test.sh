@@ -80,6 +80,10 @@ $(printf "%-*s" $w "$p4")  861234567890004  failed  lookup  no row for imei 8612
     t "no credential in any output or record" 'no_secret_in out err kx9-records.sqlite'
     run records --imei 861234567890002
     t "records --imei lists one unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 2 ] && grep -q "861234567890002.*done" out && head -n 1 out | grep -q "^STARTED (UTC) .*REASON$"'
+    run records --summary --json
+    t "records --summary: the run's figures" '[ $rc -eq 0 ] && grep -q "\"done\": 2," out && grep -q "\"failed\": 2," out && grep -q "\"first_pass_yield\": 0.5," out && grep -q "\"name\": \"lookup\"" out && grep -q "\"name\": \"check\"" out'
+    run records --summary --since 2000-01-01 --until 2000-01-02
+    t "records --summary of a span without a unit" '[ $rc -eq 0 ] && grep -q "^Attempts: 0 (done 0, failed 0, interrupted 0)$" out && grep -q "^First-pass yield: - " out'
 
     # The same values again, as JSON: one object per unit and line.
     : >u1.tr

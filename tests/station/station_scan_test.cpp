@@ -56,5 +56,20 @@ TEST_F(StationFixture, EachUnitWaitsForItsLabelAndALabelOfAnotherImeiFailsItUnto
         EXPECT_NE(v.state, "写入配置") << "the unit was written";
 }
 
+// A serial server named by hand by its address is taken and listed as there; a name that is no
+// address is refused.
+TEST_F(StationFixture, ANetworkPortNamedByHandIsTakenAndABadOneRefused)
+{
+    const std::string port = "rfc2217://127.0.0.1:4001";
+    Tick(port);
+    window->ScanPorts();
+    EXPECT_FALSE(window->PortItem(Q(port))->text().contains("未连接"));
+    prompter.boxes.clear();
+    window->EditAddPort->setText(QStringLiteral("tcp://host"));
+    window->ButtonAddPort->click();
+    EXPECT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(window->PortItem(QStringLiteral("tcp://host")), nullptr);
+}
+
 }  // namespace
 }  // namespace station_test
