@@ -105,7 +105,7 @@ run_program() {  # run_program EXE LABEL [xvfb]
 
 test_programs() {
     local programs=() exe
-    while IFS= read -r exe; do programs+=("$exe"); done < <(find "$kx9/tests" -name '*.exe' | sort)
+    while IFS= read -r exe; do programs+=("$exe"); done < <(find "$kx9/tests" -name '*_tests.exe' | sort)  # the test programs, not the helpers beside them
     [ ${#programs[@]} -gt 0 ] || result 1 "test programs were built"
     for exe in "${programs[@]}"; do
         run_program "$exe" "$(basename "$exe")" offscreen
