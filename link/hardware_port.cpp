@@ -13,7 +13,7 @@ namespace {
 
 PortError OpenError(const QString& port, const QString& cause)
 {
-    return PortError(QStringLiteral("无法打开串口 %1：%2").arg(port, cause).toStdString());
+    return PortError(QCoreApplication::translate("Ports", "无法打开串口 %1：%2").arg(port, cause).toStdString());
 }
 
 }  // namespace
@@ -38,9 +38,9 @@ void HardwarePort::Open(const PortSettings& settings)
 {
     const QString& name = settings.port;
     if (settings.baudRate <= 0 || settings.baudRate > std::numeric_limits<qint32>::max())
-        throw OpenError(name, QStringLiteral("波特率无效（%1）").arg(settings.baudRate));
+        throw OpenError(name, QCoreApplication::translate("Ports", "波特率无效（%1）").arg(settings.baudRate));
     if (settings.dataBits < 5 || settings.dataBits > 8)
-        throw OpenError(name, QStringLiteral("数据位无效（%1）").arg(settings.dataBits));
+        throw OpenError(name, QCoreApplication::translate("Ports", "数据位无效（%1）").arg(settings.dataBits));
 
     // The real path: Qt's lock file is named after the path it opens.
     PortSettings real = settings;

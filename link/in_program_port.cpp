@@ -1,5 +1,7 @@
 #include "link/in_program_port.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 InProgramPort::InProgramPort(QString name, VirtualPortFactory factory, qsizetype packageSize,
@@ -24,12 +26,12 @@ void InProgramPort::Open(const PortSettings& settings)
 {
     Q_UNUSED(settings);  // a port inside the program has no line
     const auto failed = [&](const QString& cause) {
-        return PortError(QStringLiteral("无法打开串口 %1：%2").arg(name_, cause).toStdString());
+        return PortError(QCoreApplication::translate("Ports", "无法打开串口 %1：%2").arg(name_, cause).toStdString());
     };
     Close();
     std::unique_ptr<VirtualPort> device = factory_ ? factory_() : nullptr;
     if (!device)
-        throw failed(QStringLiteral("虚拟串口不可用"));
+        throw failed(QCoreApplication::translate("Ports", "虚拟串口不可用"));
     connect(device.get(), &VirtualPort::received, this, [this](const QByteArray& data) { pump_.Receive(data); });
     try {
         device->open();

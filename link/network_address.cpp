@@ -1,5 +1,7 @@
 #include "link/network_address.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -24,8 +26,9 @@ std::optional<NetworkAddress> ParseNetworkPortName(const QString& name, QString*
 {
     const auto fail = [&](const QString& why) -> std::optional<NetworkAddress> {
         if (error)
-            *error =
-                QStringLiteral("网络串口名“%1”无效：%2（应为 tcp://主机:端口 或 rfc2217://主机:端口）").arg(name, why);
+            *error = QCoreApplication::translate(
+                         "Ports", "网络串口名“%1”无效：%2（应为 tcp://主机:端口 或 rfc2217://主机:端口）")
+                         .arg(name, why);
         return std::nullopt;
     };
     NetworkAddress address;
@@ -36,39 +39,39 @@ std::optional<NetworkAddress> ParseNetworkPortName(const QString& name, QString*
         address.kind = NetworkAddress::Kind::Rfc2217;
         rest = QStringView(name).mid(kRfc2217.size());
     } else {
-        return fail(QStringLiteral("不是网络地址"));
+        return fail(QCoreApplication::translate("Ports", "不是网络地址"));
     }
     QStringView portText;
     if (rest.startsWith(QLatin1Char('['))) {
         const qsizetype close = rest.indexOf(QLatin1Char(']'));
         if (close < 0)
-            return fail(QStringLiteral("IPv6 地址缺少“]”"));
+            return fail(QCoreApplication::translate("Ports", "IPv6 地址缺少“]”"));
         address.host = rest.mid(1, close - 1).toString();
         const QStringView after = rest.mid(close + 1);
         if (!after.startsWith(QLatin1Char(':')))
-            return fail(QStringLiteral("缺少端口号"));
+            return fail(QCoreApplication::translate("Ports", "缺少端口号"));
         portText = after.mid(1);
     } else {
         const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
         if (colon < 0)
-            return fail(QStringLiteral("缺少端口号"));
+            return fail(QCoreApplication::translate("Ports", "缺少端口号"));
         address.host = rest.first(colon).toString();
         if (address.host.contains(QLatin1Char(':')))
-            return fail(QStringLiteral("IPv6 地址须写在方括号里"));
+            return fail(QCoreApplication::translate("Ports", "IPv6 地址须写在方括号里"));
         portText = rest.mid(colon + 1);
     }
     if (address.host.isEmpty())
-        return fail(QStringLiteral("缺少主机名"));
+        return fail(QCoreApplication::translate("Ports", "缺少主机名"));
     const bool badHost = std::any_of(address.host.begin(), address.host.end(), [](QChar c) {
         return c.unicode() <= 0x20 || c.unicode() == 0x7F || QStringView(u"[]/\\@?#,").contains(c);
     });
     if (badHost)
-        return fail(QStringLiteral("主机名无效"));
+        return fail(QCoreApplication::translate("Ports", "主机名无效"));
     bool ok = !portText.isEmpty() && portText.size() <= 5 &&
               std::all_of(portText.begin(), portText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     const uint port = ok ? portText.toUInt(&ok) : 0;
     if (!ok || port < 1 || port > 65535)
-        return fail(QStringLiteral("端口号须在 1 到 65535 之间"));
+        return fail(QCoreApplication::translate("Ports", "端口号须在 1 到 65535 之间"));
     address.port = quint16(port);
     return address;
 }

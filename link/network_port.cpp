@@ -2,6 +2,7 @@
 
 #include "link/telnet_codec.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QTcpSocket>
 
@@ -15,15 +16,15 @@ QString ConnectFailure(QAbstractSocket::SocketError error, const QString& qtText
 {
     switch (error) {
         case QAbstractSocket::ConnectionRefusedError:
-            return QStringLiteral("连接被拒绝");
+            return QCoreApplication::translate("Ports", "连接被拒绝");
         case QAbstractSocket::HostNotFoundError:
-            return QStringLiteral("找不到这台主机");
+            return QCoreApplication::translate("Ports", "找不到这台主机");
         case QAbstractSocket::NetworkError:
-            return QStringLiteral("网络不可达");
+            return QCoreApplication::translate("Ports", "网络不可达");
         case QAbstractSocket::RemoteHostClosedError:
-            return QStringLiteral("对方关闭了连接");
+            return QCoreApplication::translate("Ports", "对方关闭了连接");
         case QAbstractSocket::SocketAccessError:
-            return QStringLiteral("没有权限建立连接");
+            return QCoreApplication::translate("Ports", "没有权限建立连接");
         default:
             return qtText;
     }
@@ -62,7 +63,8 @@ struct NetworkPort::Connection : QObject {
             Result failed{false, ConnectFailure(socket.error(), socket.errorString())};
             if (socket.error() == QAbstractSocket::SocketTimeoutError ||
                 socket.error() == QAbstractSocket::UnknownSocketError)
-                failed.cause = QStringLiteral("%1 秒内没有连上").arg(double(timeout.count()) / 1000.0);
+                failed.cause =
+                    QCoreApplication::translate("Ports", "%1 秒内没有连上").arg(double(timeout.count()) / 1000.0);
             socket.abort();
             return failed;
         }
@@ -187,7 +189,9 @@ void NetworkPort::Open(const PortSettings& settings)
     QMetaObject::invokeMethod(
         connection_, [&] { result = connection_->Open(address_, settings, timeout_); }, Qt::BlockingQueuedConnection);
     if (!result.ok)
-        throw PortError(QStringLiteral("无法连接到 %1：%2").arg(address_.Shown(), result.cause).toStdString());
+        throw PortError(QCoreApplication::translate("Ports", "无法连接到 %1：%2")
+                            .arg(address_.Shown(), result.cause)
+                            .toStdString());
     generation_ = result.generation;
     open_ = true;
 }

@@ -1,5 +1,6 @@
 #include "link/port_holder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,12 +159,13 @@ QString PermissionRemedy(const QByteArray& path)
             groupName = QString::fromLocal8Bit(entry->gr_name);
     }
     if (groupName.isEmpty())
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "Ports",
             "。当前用户无权读写这个串口：请把用户加入串口设备所属的组（通常是 dialout），"
             "重新登录后再试");
-    return QStringLiteral(
-               "。当前用户无权读写这个串口：请把用户加入 %1 组（sudo usermod -aG %1 用户名），"
-               "重新登录后再试")
+    return QCoreApplication::translate("Ports",
+                                       "。当前用户无权读写这个串口：请把用户加入 %1 组（sudo usermod -aG %1 用户名），"
+                                       "重新登录后再试")
         .arg(groupName);
 }
 #endif
@@ -228,11 +230,11 @@ std::optional<PortHolder> FindPortHolder(const QString& systemName, const Holder
 
 QString InUseText(const std::optional<PortHolder>& holder)
 {
-    QString text = QStringLiteral("串口已被其他程序占用");
+    QString text = QCoreApplication::translate("Ports", "串口已被其他程序占用");
     if (holder && !holder->program.isEmpty())
-        text += QStringLiteral("（%1，进程号 %2）").arg(holder->program).arg(holder->pid);
+        text += QCoreApplication::translate("Ports", "（%1，进程号 %2）").arg(holder->program).arg(holder->pid);
     else if (holder)
-        text += QStringLiteral("（进程号 %1）").arg(holder->pid);
+        text += QCoreApplication::translate("Ports", "（进程号 %1）").arg(holder->pid);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "link/port_order.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <optional>
 
@@ -94,10 +96,11 @@ QString UsbIds(const PortInfo& port)
 QString UseText(const PortUse& use)
 {
     if (use.openHere)
-        return QStringLiteral("已打开");
+        return QCoreApplication::translate("Ports", "已打开");
     if (!use.taken)
         return {};
-    return use.holder.isEmpty() ? QStringLiteral("已被其他程序占用") : QStringLiteral("已被 %1 占用").arg(use.holder);
+    return use.holder.isEmpty() ? QCoreApplication::translate("Ports", "已被其他程序占用")
+                                : QCoreApplication::translate("Ports", "已被 %1 占用").arg(use.holder);
 }
 
 }  // namespace
@@ -114,7 +117,7 @@ QString PortListEntry(const PortInfo& port, const PortUse& use)
         if (const QString ids = UsbIds(port); !ids.isEmpty())
             facts << QStringLiteral("USB ") + ids;
         if (!port.serialNumber.isEmpty())
-            facts << QStringLiteral("序列号 ") + port.serialNumber;
+            facts << QCoreApplication::translate("Ports", "序列号 ") + port.serialNumber;
         if (!about.isEmpty())
             entry += QStringLiteral("  ") + about;
         if (!facts.isEmpty())
@@ -127,18 +130,18 @@ QString PortListEntry(const PortInfo& port, const PortUse& use)
 
 QString PortDetails(const PortInfo& port, const PortUse& use)
 {
-    QStringList lines{QStringLiteral("串口：") + port.systemName};
+    QStringList lines{QCoreApplication::translate("Ports", "串口：") + port.systemName};
     const auto add = [&](const char* label, const QString& value) {
         if (!value.isEmpty())
-            lines << QString::fromUtf8(label) + value;
+            lines << QCoreApplication::translate("Ports", label) + value;
     };
     if (port.isVirtual)
-        add("名称：", port.displayName);
-    add("设备：", port.location);
-    add("描述：", port.description);
-    add("制造商：", port.manufacturer);
+        add(QT_TRANSLATE_NOOP("Ports", "名称："), port.displayName);
+    add(QT_TRANSLATE_NOOP("Ports", "设备："), port.location);
+    add(QT_TRANSLATE_NOOP("Ports", "描述："), port.description);
+    add(QT_TRANSLATE_NOOP("Ports", "制造商："), port.manufacturer);
     add("USB VID:PID：", UsbIds(port));
-    add("序列号：", port.serialNumber);
-    add("状态：", UseText(use));
+    add(QT_TRANSLATE_NOOP("Ports", "序列号："), port.serialNumber);
+    add(QT_TRANSLATE_NOOP("Ports", "状态："), UseText(use));
     return lines.join(QLatin1Char('\n'));
 }

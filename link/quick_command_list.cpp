@@ -2,6 +2,7 @@
 
 #include "link/text_codec.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,7 +23,7 @@ struct LineEndEntry {
     const char* bytes;
 };
 constexpr std::array<LineEndEntry, 4> kLineEnds = {{
-    {LineEnd::None, "none", "无", ""},
+    {LineEnd::None, "none", QT_TRANSLATE_NOOP("QuickCommands", "无"), ""},
     {LineEnd::Cr, "cr", "CR", "\r"},
     {LineEnd::Lf, "lf", "LF", "\n"},
     {LineEnd::CrLf, "crlf", "CR LF", "\r\n"},
@@ -41,37 +42,37 @@ QString JsonFault(QJsonParseError::ParseError error)
 {
     switch (error) {
         case QJsonParseError::UnterminatedObject:
-            return QStringLiteral("对象没有正确结束（缺少逗号或 }）");
+            return QCoreApplication::translate("QuickCommands", "对象没有正确结束（缺少逗号或 }）");
         case QJsonParseError::MissingNameSeparator:
-            return QStringLiteral("名称后缺少冒号");
+            return QCoreApplication::translate("QuickCommands", "名称后缺少冒号");
         case QJsonParseError::UnterminatedArray:
-            return QStringLiteral("列表没有正确结束（缺少逗号或 ]）");
+            return QCoreApplication::translate("QuickCommands", "列表没有正确结束（缺少逗号或 ]）");
         case QJsonParseError::MissingValueSeparator:
-            return QStringLiteral("缺少逗号");
+            return QCoreApplication::translate("QuickCommands", "缺少逗号");
         case QJsonParseError::IllegalValue:
-            return QStringLiteral("无效的值");
+            return QCoreApplication::translate("QuickCommands", "无效的值");
         case QJsonParseError::TerminationByNumber:
-            return QStringLiteral("内容在数字中间结束");
+            return QCoreApplication::translate("QuickCommands", "内容在数字中间结束");
         case QJsonParseError::IllegalNumber:
-            return QStringLiteral("无效的数字");
+            return QCoreApplication::translate("QuickCommands", "无效的数字");
         case QJsonParseError::IllegalEscapeSequence:
-            return QStringLiteral("无效的转义序列");
+            return QCoreApplication::translate("QuickCommands", "无效的转义序列");
         case QJsonParseError::IllegalUTF8String:
-            return QStringLiteral("文本不是有效的 UTF-8");
+            return QCoreApplication::translate("QuickCommands", "文本不是有效的 UTF-8");
         case QJsonParseError::UnterminatedString:
-            return QStringLiteral("字符串没有结束（缺少 \"）");
+            return QCoreApplication::translate("QuickCommands", "字符串没有结束（缺少 \"）");
         case QJsonParseError::MissingObject:
-            return QStringLiteral("应为对象 {…}");
+            return QCoreApplication::translate("QuickCommands", "应为对象 {…}");
         case QJsonParseError::DeepNesting:
-            return QStringLiteral("嵌套太深");
+            return QCoreApplication::translate("QuickCommands", "嵌套太深");
         case QJsonParseError::DocumentTooLarge:
-            return QStringLiteral("内容太大");
+            return QCoreApplication::translate("QuickCommands", "内容太大");
         case QJsonParseError::GarbageAtEnd:
-            return QStringLiteral("结尾有多余的内容");
+            return QCoreApplication::translate("QuickCommands", "结尾有多余的内容");
         case QJsonParseError::NoError:
             break;
     }
-    return QStringLiteral("格式错误");
+    return QCoreApplication::translate("QuickCommands", "格式错误");
 }
 
 // Line and column (from 1, the column in characters) of the character the parser stopped at: its
@@ -85,19 +86,22 @@ QString PlaceOf(const QByteArray& json, qsizetype offset)
     const qsizetype lineStart = before.lastIndexOf('\n') + 1;
     const qsizetype line = before.count('\n') + 1;
     const qsizetype column = QString::fromUtf8(before.mid(lineStart)).size() + 1;
-    return QStringLiteral("第 %1 行第 %2 列").arg(line).arg(column);
+    return QCoreApplication::translate("QuickCommands", "第 %1 行第 %2 列").arg(line).arg(column);
 }
 
 QString Entry(qsizetype i, const QJsonObject& entry)
 {
     const QString name = entry.value(QStringLiteral("name")).toString();
-    return name.isEmpty() ? QStringLiteral("第 %1 条指令").arg(i + 1)
-                          : QStringLiteral("第 %1 条指令“%2”").arg(i + 1).arg(name);
+    return name.isEmpty() ? QCoreApplication::translate("QuickCommands", "第 %1 条指令").arg(i + 1)
+                          : QCoreApplication::translate("QuickCommands", "第 %1 条指令“%2”").arg(i + 1).arg(name);
 }
 
 }  // namespace
 
-QString LineEndCaption(LineEnd lineEnd) { return QString::fromUtf8(EntryOf(lineEnd).caption); }
+QString LineEndCaption(LineEnd lineEnd)
+{
+    return QCoreApplication::translate("QuickCommands", EntryOf(lineEnd).caption);
+}
 
 HexPairResult QuickCommandBytes(const QuickCommand& command)
 {
@@ -135,45 +139,47 @@ QuickCommandsRead QuickCommandsFromJson(const QByteArray& json)
 {
     QuickCommandsRead read;
     if (json.size() > kMaxQuickCommandFileBytes) {
-        read.error = QStringLiteral("内容超过 1 MiB");
+        read.error = QCoreApplication::translate("QuickCommands", "内容超过 1 MiB");
         return read;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        read.error = QStringLiteral("不是有效的 JSON：%1，%2")
+        read.error = QCoreApplication::translate("QuickCommands", "不是有效的 JSON：%1，%2")
                          .arg(PlaceOf(json, parseError.offset), JsonFault(parseError.error));
         return read;
     }
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(QStringLiteral("format")).toString() != kFormat) {
-        read.error = QStringLiteral("不是快捷指令列表（缺少 \"format\": \"%1\"）").arg(kFormat);
+        read.error =
+            QCoreApplication::translate("QuickCommands", "不是快捷指令列表（缺少 \"format\": \"%1\"）").arg(kFormat);
         return read;
     }
     if (root.value(QStringLiteral("version")).toInt() != kVersion) {
-        read.error = QStringLiteral("版本不受支持（应为 %1）").arg(kVersion);
+        read.error = QCoreApplication::translate("QuickCommands", "版本不受支持（应为 %1）").arg(kVersion);
         return read;
     }
     const QJsonValue listValue = root.value(QStringLiteral("commands"));
     if (!listValue.isArray()) {
-        read.error = QStringLiteral("没有指令列表（\"commands\": […]）");
+        read.error = QCoreApplication::translate("QuickCommands", "没有指令列表（\"commands\": […]）");
         return read;
     }
     const QJsonArray list = listValue.toArray();
     if (list.size() > kMaxQuickCommands) {
-        read.error = QStringLiteral("超过 %1 条指令").arg(kMaxQuickCommands);
+        read.error = QCoreApplication::translate("QuickCommands", "超过 %1 条指令").arg(kMaxQuickCommands);
         return read;
     }
     QList<QuickCommand> commands;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (!list.at(i).isObject()) {
-            read.error = QStringLiteral("第 %1 条不是快捷指令（应为 {…} 对象）").arg(i + 1);
+            read.error =
+                QCoreApplication::translate("QuickCommands", "第 %1 条不是快捷指令（应为 {…} 对象）").arg(i + 1);
             return read;
         }
         const QJsonObject entry = list.at(i).toObject();
         const QJsonValue text = entry.value(QStringLiteral("text"));
         if (!text.isString()) {
-            read.error = Entry(i, entry) + QStringLiteral("没有发送内容（\"text\"）");
+            read.error = Entry(i, entry) + QCoreApplication::translate("QuickCommands", "没有发送内容（\"text\"）");
             return read;
         }
         QuickCommand c;
@@ -186,7 +192,7 @@ QuickCommandsRead QuickCommandsFromJson(const QByteArray& json)
         const auto found = std::find_if(kLineEnds.begin(), kLineEnds.end(),
                                         [&](const LineEndEntry& e) { return key == QLatin1String(e.key); });
         if (found == kLineEnds.end()) {
-            read.error = Entry(i, entry) + QStringLiteral("的行尾“%1”无效").arg(key);
+            read.error = Entry(i, entry) + QCoreApplication::translate("QuickCommands", "的行尾“%1”无效").arg(key);
             return read;
         }
         c.lineEnd = found->lineEnd;

@@ -9,6 +9,7 @@
 #include "link/port_order.h"
 #include "link/port_params.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -112,7 +113,7 @@ void TYbCommDevice::Impl::lost()
     lossReported = true;
     shutDown();
     // Qt's own text can carry a stale cause here, so the message says what is known.
-    emit q->PortLost(QStringLiteral("串口 %1 已断开，请检查连接后重新打开。").arg(settings.port));
+    emit q->PortLost(QCoreApplication::translate("Ports", "串口 %1 已断开，请检查连接后重新打开。").arg(settings.port));
 }
 
 TYbCommDevice::TYbCommDevice(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this)) {}

@@ -2,6 +2,155 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CompareBox</name>
+    <message>
+        <source>页面与设备的配置一致。</source>
+        <translation>The pages and the device have the same configuration.</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>对比设备</source>
+        <translation>Compare device</translation>
+    </message>
+    <message>
+        <source>页面与设备的配置有 %1 处不同：</source>
+        <translation>The pages and the device differ in %1 places:</translation>
+    </message>
+    <message>
+        <source>页面</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>选项卡</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>页面的值</source>
+        <translation>Page&apos;s value</translation>
+    </message>
+    <message>
+        <source>设备的值</source>
+        <translation>Device&apos;s value</translation>
+    </message>
+    <message>
+        <source>采用设备的值</source>
+        <translation>Take device&apos;s values</translation>
+    </message>
+    <message>
+        <source>页面显示设备中的配置，如同读取配置</source>
+        <translation>The pages show the device&apos;s configuration, as Read config does</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to device</translation>
+    </message>
+    <message>
+        <source>把页面的配置写入设备，如同写入配置</source>
+        <translation>Writes the pages&apos; configuration to the device, as Write config does</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCompare</name>
+    <message>
+        <source>设备没有回送配置，无法对比。</source>
+        <translation>The device sent no configuration back: nothing to compare.</translation>
+    </message>
+    <message>
+        <source>设备的配置无法读取，无法对比：</source>
+        <translation>The device&apos;s configuration cannot be read: nothing to compare:</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStatusPanel</name>
+    <message>
+        <source>无应答</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>IMEI：</source>
+        <translation>IMEI:</translation>
+    </message>
+    <message>
+        <source>信号强度：</source>
+        <translation>Signal:</translation>
+    </message>
+    <message>
+        <source>固件版本：</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>ICCID：</source>
+        <translation>ICCID:</translation>
+    </message>
+    <message>
+        <source>项目名称：</source>
+        <translation>Project:</translation>
+    </message>
+    <message>
+        <source>基站定位：</source>
+        <translation>Cell position:</translation>
+    </message>
+    <message>
+        <source>VBATT电压：</source>
+        <translation>VBATT voltage:</translation>
+    </message>
+    <message>
+        <source>查询全部</source>
+        <translation>Query all</translation>
+    </message>
+    <message>
+        <source>依次查询IMEI、信号强度、固件版本、ICCID、项目名称、基站定位和VBATT电压</source>
+        <translation>Asks in turn for the IMEI, signal, firmware version, ICCID, project name, cell position and VBATT voltage</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>复制“纬度,经度”</source>
+        <translation>Copies &quot;latitude,longitude&quot;</translation>
+    </message>
+    <message>
+        <source>串口已断开，查询中止</source>
+        <translation>Port disconnected; queries stopped</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>查询完毕</source>
+        <translation>All queried</translation>
+    </message>
+    <message>
+        <source>串口已关闭，查询中止</source>
+        <translation>Port closed; queries stopped</translation>
+    </message>
+    <message>
+        <source>正在查询（%1/%2）…</source>
+        <translation>Querying (%1/%2)…</translation>
+    </message>
+    <message>
+        <source>查询中…</source>
+        <translation>Querying…</translation>
+    </message>
+    <message>
+        <source>纬度 %1，经度 %2</source>
+        <translation>Latitude %1, longitude %2</translation>
+    </message>
+</context>
+<context>
     <name>Fields</name>
     <message>
         <source>模式：</source>
@@ -349,6 +498,104 @@
     </message>
 </context>
 <context>
+    <name>FileSend</name>
+    <message>
+        <source>发送文件…</source>
+        <translation>Send file…</translation>
+    </message>
+    <message>
+        <source>把文件的字节原样发送，按串口速率分段</source>
+        <translation>Sends the file&apos;s bytes unchanged, in pieces paced to the port&apos;s speed</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>发送文件</source>
+        <translation>Send file</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1：%2</source>
+        <translation>Cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>文件 %1 超过 16 MiB，未发送。</source>
+        <translation>The file %1 is over 16 MiB; it was not sent.</translation>
+    </message>
+    <message>
+        <source>文件 %1 是空的，没有可发送的内容。</source>
+        <translation>The file %1 is empty: there is nothing to send.</translation>
+    </message>
+    <message>
+        <source>（开始发送文件 %1：%2 字节）</source>
+        <translation>(sending the file %1: %2 bytes)</translation>
+    </message>
+    <message>
+        <source>%1 / %1 字节</source>
+        <translation>%1 / %1 bytes</translation>
+    </message>
+    <message>
+        <source>（文件 %1 已发送：%2 字节）</source>
+        <translation>(file %1 sent: %2 bytes)</translation>
+    </message>
+    <message>
+        <source>（已取消发送文件 %1：已发送 %2 / %3 字节）</source>
+        <translation>(sending the file %1 cancelled: %2 / %3 bytes sent)</translation>
+    </message>
+    <message>
+        <source>（串口已关闭，文件 %1 未发送完：已发送 %2 / %3 字节）</source>
+        <translation>(port closed, the file %1 was not sent whole: %2 / %3 bytes sent)</translation>
+    </message>
+    <message>
+        <source>%1 / %2 字节</source>
+        <translation>%1 / %2 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>在日志中查找</source>
+        <translation>Find in the log</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>第 9999 / 9999 处</source>
+        <translation>9999 of 9999</translation>
+    </message>
+    <message>
+        <source>关闭查找（Esc）</source>
+        <translation>Close find (Esc)</translation>
+    </message>
+    <message>
+        <source>查找：</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>无匹配</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>共 %1 处</source>
+        <translation>%1 matches</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 处</source>
+        <translation>%1 of %2</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>：</source>
@@ -453,6 +700,479 @@
     <message>
         <source>文件只读，仍要替换？</source>
         <translation>The file is read-only. Replace it anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>Ports</name>
+    <message>
+        <source>无法打开串口 %1：%2</source>
+        <translation>Cannot open the port %1: %2</translation>
+    </message>
+    <message>
+        <source>波特率无效（%1）</source>
+        <translation>invalid baud rate (%1)</translation>
+    </message>
+    <message>
+        <source>数据位无效（%1）</source>
+        <translation>invalid data bits (%1)</translation>
+    </message>
+    <message>
+        <source>虚拟串口不可用</source>
+        <translation>the virtual port is not available</translation>
+    </message>
+    <message>
+        <source>网络串口名“%1”无效：%2（应为 tcp://主机:端口 或 rfc2217://主机:端口）</source>
+        <translation>The network port name &quot;%1&quot; is invalid: %2 (write tcp://host:port or rfc2217://host:port)</translation>
+    </message>
+    <message>
+        <source>不是网络地址</source>
+        <translation>not a network address</translation>
+    </message>
+    <message>
+        <source>IPv6 地址缺少“]”</source>
+        <translation>the IPv6 address lacks &quot;]&quot;</translation>
+    </message>
+    <message>
+        <source>缺少端口号</source>
+        <translation>no port number</translation>
+    </message>
+    <message>
+        <source>IPv6 地址须写在方括号里</source>
+        <translation>an IPv6 address goes in square brackets</translation>
+    </message>
+    <message>
+        <source>缺少主机名</source>
+        <translation>no host name</translation>
+    </message>
+    <message>
+        <source>主机名无效</source>
+        <translation>invalid host name</translation>
+    </message>
+    <message>
+        <source>端口号须在 1 到 65535 之间</source>
+        <translation>the port number must be from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>连接被拒绝</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>找不到这台主机</source>
+        <translation>host not found</translation>
+    </message>
+    <message>
+        <source>网络不可达</source>
+        <translation>network unreachable</translation>
+    </message>
+    <message>
+        <source>对方关闭了连接</source>
+        <translation>the other side closed the connection</translation>
+    </message>
+    <message>
+        <source>没有权限建立连接</source>
+        <translation>no permission to connect</translation>
+    </message>
+    <message>
+        <source>%1 秒内没有连上</source>
+        <translation>not connected within %1 s</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1：%2</source>
+        <translation>Cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>。当前用户无权读写这个串口：请把用户加入串口设备所属的组（通常是 dialout），重新登录后再试</source>
+        <translation>. This user may not use the port: add the user to the group of the serial devices (usually dialout), log in again and retry</translation>
+    </message>
+    <message>
+        <source>。当前用户无权读写这个串口：请把用户加入 %1 组（sudo usermod -aG %1 用户名），重新登录后再试</source>
+        <translation>. This user may not use the port: add the user to the group %1 (sudo usermod -aG %1 USER), log in again and retry</translation>
+    </message>
+    <message>
+        <source>串口已被其他程序占用</source>
+        <translation>The port is in use by another program</translation>
+    </message>
+    <message>
+        <source>（%1，进程号 %2）</source>
+        <translation> (%1, process %2)</translation>
+    </message>
+    <message>
+        <source>（进程号 %1）</source>
+        <translation> (process %1)</translation>
+    </message>
+    <message>
+        <source>已打开</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>已被其他程序占用</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>已被 %1 占用</source>
+        <translation>in use by %1</translation>
+    </message>
+    <message>
+        <source>序列号 </source>
+        <translation>serial </translation>
+    </message>
+    <message>
+        <source>串口：</source>
+        <translation>Port: </translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>设备：</source>
+        <translation>Device: </translation>
+    </message>
+    <message>
+        <source>描述：</source>
+        <translation>Description: </translation>
+    </message>
+    <message>
+        <source>制造商：</source>
+        <translation>Manufacturer: </translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial number: </translation>
+    </message>
+    <message>
+        <source>状态：</source>
+        <translation>State: </translation>
+    </message>
+    <message>
+        <source>串口 %1 已断开，请检查连接后重新打开。</source>
+        <translation>The port %1 was disconnected. Check the connection, then open it again.</translation>
+    </message>
+</context>
+<context>
+    <name>Prompter</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>QuickCommandPanel</name>
+    <message>
+        <source>快捷指令 (*.json)</source>
+        <translation>Quick commands (*.json)</translation>
+    </message>
+    <message>
+        <source>%1
+%2，行尾：%3</source>
+        <translation>%1
+%2, line end: %3</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>单击发送</source>
+        <translation>Send on click</translation>
+    </message>
+    <message>
+        <source>不选：双击一条指令发送它</source>
+        <translation>Unchecked: double-click a command to send it</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>编辑…</source>
+        <translation>Edit…</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>导入…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>添加快捷指令</source>
+        <translation>Add quick command</translation>
+    </message>
+    <message>
+        <source>编辑快捷指令</source>
+        <translation>Edit quick command</translation>
+    </message>
+    <message>
+        <source>导入快捷指令</source>
+        <translation>Import quick commands</translation>
+    </message>
+    <message>
+        <source>导出快捷指令</source>
+        <translation>Export quick commands</translation>
+    </message>
+    <message>
+        <source>无法读取快捷指令文件 %1：%2</source>
+        <translation>Cannot read the quick command file %1: %2</translation>
+    </message>
+    <message>
+        <source>无法导入快捷指令文件 %1：%2</source>
+        <translation>Cannot import the quick command file %1: %2</translation>
+    </message>
+    <message>
+        <source>已从 %1 导入 %2 条快捷指令。</source>
+        <translation>Imported %2 quick commands from %1.</translation>
+    </message>
+    <message>
+        <source>%1 条已在列表中，未重复添加。</source>
+        <translation> %1 were in the list already and were not added again.</translation>
+    </message>
+    <message>
+        <source>列表已满 %1 条，%2 条未添加。</source>
+        <translation> The list is full at %1; %2 were not added.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>内容：</source>
+        <translation>Content:</translation>
+    </message>
+    <message>
+        <source>行尾：</source>
+        <translation>Line end:</translation>
+    </message>
+    <message>
+        <source>请填写要发送的内容。</source>
+        <translation>Fill in what to send.</translation>
+    </message>
+</context>
+<context>
+    <name>QuickCommands</name>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>对象没有正确结束（缺少逗号或 }）</source>
+        <translation>an object does not end properly (a comma or } is missing)</translation>
+    </message>
+    <message>
+        <source>名称后缺少冒号</source>
+        <translation>a colon is missing after a name</translation>
+    </message>
+    <message>
+        <source>列表没有正确结束（缺少逗号或 ]）</source>
+        <translation>a list does not end properly (a comma or ] is missing)</translation>
+    </message>
+    <message>
+        <source>缺少逗号</source>
+        <translation>a comma is missing</translation>
+    </message>
+    <message>
+        <source>无效的值</source>
+        <translation>invalid value</translation>
+    </message>
+    <message>
+        <source>内容在数字中间结束</source>
+        <translation>the content ends inside a number</translation>
+    </message>
+    <message>
+        <source>无效的数字</source>
+        <translation>invalid number</translation>
+    </message>
+    <message>
+        <source>无效的转义序列</source>
+        <translation>invalid escape sequence</translation>
+    </message>
+    <message>
+        <source>文本不是有效的 UTF-8</source>
+        <translation>the text is not valid UTF-8</translation>
+    </message>
+    <message>
+        <source>字符串没有结束（缺少 &quot;）</source>
+        <translation>a string does not end (&quot; is missing)</translation>
+    </message>
+    <message>
+        <source>应为对象 {…}</source>
+        <translation>an object {…} was expected</translation>
+    </message>
+    <message>
+        <source>嵌套太深</source>
+        <translation>nested too deep</translation>
+    </message>
+    <message>
+        <source>内容太大</source>
+        <translation>the content is too large</translation>
+    </message>
+    <message>
+        <source>结尾有多余的内容</source>
+        <translation>there is more after the end</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>malformed</translation>
+    </message>
+    <message>
+        <source>第 %1 行第 %2 列</source>
+        <translation>line %1, column %2</translation>
+    </message>
+    <message>
+        <source>第 %1 条指令</source>
+        <translation>command %1</translation>
+    </message>
+    <message>
+        <source>第 %1 条指令“%2”</source>
+        <translation>command %1 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>内容超过 1 MiB</source>
+        <translation>the content is over 1 MiB</translation>
+    </message>
+    <message>
+        <source>不是有效的 JSON：%1，%2</source>
+        <translation>not valid JSON: %1, %2</translation>
+    </message>
+    <message>
+        <source>不是快捷指令列表（缺少 &quot;format&quot;: &quot;%1&quot;）</source>
+        <translation>not a quick command list (&quot;format&quot;: &quot;%1&quot; is missing)</translation>
+    </message>
+    <message>
+        <source>版本不受支持（应为 %1）</source>
+        <translation>unsupported version (expected %1)</translation>
+    </message>
+    <message>
+        <source>没有指令列表（&quot;commands&quot;: […]）</source>
+        <translation>no list of commands (&quot;commands&quot;: […])</translation>
+    </message>
+    <message>
+        <source>超过 %1 条指令</source>
+        <translation>more than %1 commands</translation>
+    </message>
+    <message>
+        <source>第 %1 条不是快捷指令（应为 {…} 对象）</source>
+        <translation>entry %1 is not a quick command (an object {…} was expected)</translation>
+    </message>
+    <message>
+        <source>没有发送内容（&quot;text&quot;）</source>
+        <translation> has nothing to send (&quot;text&quot;)</translation>
+    </message>
+    <message>
+        <source>的行尾“%1”无效</source>
+        <translation>: the line end &quot;%1&quot; is invalid</translation>
+    </message>
+</context>
+<context>
+    <name>SignalBarsView</name>
+    <message>
+        <source>%1 格</source>
+        <translation>%1 bars</translation>
+    </message>
+</context>
+<context>
+    <name>SignalMonitor</name>
+    <message>
+        <source>开始监测</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>每 </source>
+        <translation>every </translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>导出CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>未开始</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>已暂停：%1，空闲后继续</source>
+        <translation>Paused: %1; goes on when the line is free</translation>
+    </message>
+    <message>
+        <source>设备无应答：已连续 %1 次查询没有回答，继续查询</source>
+        <translation>No answer from the device to %1 queries in a row; still asking</translation>
+    </message>
+    <message>
+        <source>监测中：每 %1 秒查询一次信号强度</source>
+        <translation>Monitoring: the signal every %1 s</translation>
+    </message>
+    <message>
+        <source>当前 %1（CSQ %2）</source>
+        <translation>Now %1 (CSQ %2)</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>
+最小 %1&#x3000;平均 %2&#x3000;最大 %3（近 10 分钟 %4 个样本）</source>
+        <translation>
+min %1  mean %2  max %3 (last 10 min, %4 samples)</translation>
+    </message>
+    <message>
+        <source>暂无样本</source>
+        <translation>No samples yet</translation>
+    </message>
+    <message>
+        <source>导出信号记录</source>
+        <translation>Export signal record</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>SignalPlot</name>
+    <message>
+        <source>暂无数据</source>
+        <translation>No data yet</translation>
     </message>
 </context>
 <context>
@@ -886,6 +1606,99 @@ support@example.com</translation>
     <message>
         <source>生产看板…</source>
         <translation>Line overview…</translation>
+    </message>
+</context>
+<context>
+    <name>TTrafficView</name>
+    <message>
+        <source>（此行共 %1 字节，日志只显示了前 %2 字节）</source>
+        <translation>(this line has %1 bytes; the log shows the first %2)</translation>
+    </message>
+</context>
+<context>
+    <name>TechnicianTools</name>
+    <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>对比设备</source>
+        <translation>Compare device</translation>
+    </message>
+    <message>
+        <source>读取设备中的配置（页面不变），逐项列出页面与设备不同的参数</source>
+        <translation>Reads the device&apos;s configuration (the pages stay) and lists each parameter where the pages and the device differ</translation>
+    </message>
+    <message>
+        <source>另存为配置文件…</source>
+        <translation>Save as configuration file…</translation>
+    </message>
+    <message>
+        <source>设备状态</source>
+        <translation>Device status</translation>
+    </message>
+    <message>
+        <source>快捷指令</source>
+        <translation>Quick commands</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>串口未打开</source>
+        <translation>the port is not open</translation>
+    </message>
+    <message>
+        <source>正在写入配置或回读校验</source>
+        <translation>writing or verifying the configuration</translation>
+    </message>
+    <message>
+        <source>正在接收配置</source>
+        <translation>receiving a configuration</translation>
+    </message>
+    <message>
+        <source>正在查询设备状态</source>
+        <translation>querying the device status</translation>
+    </message>
+    <message>
+        <source>正在对比设备</source>
+        <translation>comparing with the device</translation>
+    </message>
+    <message>
+        <source>正在定时发送</source>
+        <translation>timed send running</translation>
+    </message>
+    <message>
+        <source>正在发送文件</source>
+        <translation>sending a file</translation>
+    </message>
+    <message>
+        <source>对话框未关闭</source>
+        <translation>a dialog is open</translation>
+    </message>
+    <message>
+        <source>另存为配置文件</source>
+        <translation>Save as configuration file</translation>
+    </message>
+    <message>
+        <source>配置文件 (*.txt)</source>
+        <translation>Configuration files (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>TimedSend</name>
+    <message>
+        <source>定时发送</source>
+        <translation>Timed send</translation>
+    </message>
+    <message>
+        <source>按间隔重复发送发送区的内容；发送其他内容或串口关闭时停止</source>
+        <translation>Sends the send box&apos;s content again at each interval; stops when something else is sent or the port closes</translation>
+    </message>
+    <message>
+        <source>发送区为空，无法定时发送。</source>
+        <translation>The send box is empty: nothing to send on a timer.</translation>
     </message>
 </context>
 <context>

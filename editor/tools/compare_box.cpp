@@ -12,6 +12,7 @@
 #include "provision/write_check.h"
 #include "model/model.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,15 +26,15 @@
 
 namespace {
 
-const char* const kSilentText = "设备没有回送配置，无法对比。";
-const char* const kUnreadableText = "设备的配置无法读取，无法对比：";
-const char* const kSameText = "页面与设备的配置一致。";
+const char* const kSilentText = QT_TRANSLATE_NOOP("DeviceCompare", "设备没有回送配置，无法对比。");
+const char* const kUnreadableText = QT_TRANSLATE_NOOP("DeviceCompare", "设备的配置无法读取，无法对比：");
+const char* const kSameText = QT_TRANSLATE_NOOP("CompareBox", "页面与设备的配置一致。");
 constexpr std::chrono::seconds kPatience{30};
 
 // A value as the box shows it; a value the document does not carry as "（无）".
 QString CellText(const std::optional<std::string>& value)
 {
-    return value ? FromModelTextEscaped(*value) : QStringLiteral("（无）");
+    return value ? FromModelTextEscaped(*value) : QCoreApplication::translate("CompareBox", "（无）");
 }
 
 QTableWidgetItem* Cell(const QString& text)
@@ -49,21 +50,17 @@ QTableWidgetItem* Cell(const QString& text)
 CompareBox::CompareBox(const std::vector<FieldDifference>& differences, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CompareBox"));
-    setWindowTitle(QStringLiteral("对比设备"));
+    setWindowTitle(tr("对比设备"));
     auto* layout = new QVBoxLayout(this);
 
-    LabelCompareSummary =
-        MakeLabel(this,
-                  differences.empty() ? QString::fromUtf8(kSameText)
-                                      : QStringLiteral("页面与设备的配置有 %1 处不同：").arg(differences.size()),
-                  "LabelCompareSummary");
+    LabelCompareSummary = MakeLabel(
+        this, differences.empty() ? tr(kSameText) : tr("页面与设备的配置有 %1 处不同：").arg(differences.size()),
+        "LabelCompareSummary");
     layout->addWidget(LabelCompareSummary);
 
     TableDifferences = new QTableWidget(static_cast<int>(differences.size()), 5, this);
     TableDifferences->setObjectName(QStringLiteral("TableDifferences"));
-    TableDifferences->setHorizontalHeaderLabels({QStringLiteral("页面"), QStringLiteral("选项卡"),
-                                                 QStringLiteral("参数"), QStringLiteral("页面的值"),
-                                                 QStringLiteral("设备的值")});
+    TableDifferences->setHorizontalHeaderLabels({tr("页面"), tr("选项卡"), tr("参数"), tr("页面的值"), tr("设备的值")});
     TableDifferences->verticalHeader()->hide();
     TableDifferences->verticalHeader()->setDefaultSectionSize(TableDifferences->fontMetrics().height() + 8);
     TableDifferences->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -91,11 +88,11 @@ CompareBox::CompareBox(const std::vector<FieldDifference>& differences, QWidget*
     layout->addWidget(TableDifferences, 1);
 
     auto* buttons = new QHBoxLayout;
-    ButtonTakeDevice = MakeButton(this, "ButtonTakeDevice", QStringLiteral("采用设备的值"));
-    ButtonTakeDevice->setToolTip(QStringLiteral("页面显示设备中的配置，如同读取配置"));
-    ButtonWriteDevice = MakeButton(this, "ButtonWriteDevice", QStringLiteral("写入设备"));
-    ButtonWriteDevice->setToolTip(QStringLiteral("把页面的配置写入设备，如同写入配置"));
-    ButtonCloseCompare = MakeButton(this, "ButtonCloseCompare", QStringLiteral("关闭"));
+    ButtonTakeDevice = MakeButton(this, "ButtonTakeDevice", tr("采用设备的值"));
+    ButtonTakeDevice->setToolTip(tr("页面显示设备中的配置，如同读取配置"));
+    ButtonWriteDevice = MakeButton(this, "ButtonWriteDevice", tr("写入设备"));
+    ButtonWriteDevice->setToolTip(tr("把页面的配置写入设备，如同写入配置"));
+    ButtonCloseCompare = MakeButton(this, "ButtonCloseCompare", tr("关闭"));
     buttons->addStretch(1);
     buttons->addWidget(ButtonTakeDevice);
     buttons->addWidget(ButtonWriteDevice);
@@ -162,7 +159,7 @@ void DeviceCompare::Silence()
         return;
     }
     Stop();
-    ErrorBox(QString::fromUtf8(kSilentText));
+    ErrorBox(tr(kSilentText));
 }
 
 void DeviceCompare::Stop()
@@ -184,7 +181,7 @@ void DeviceCompare::DocumentArrived(const std::optional<std::string>& document)
     try {
         ReadConfigDocument(*document, device);
     } catch (const ReadError& error) {
-        ErrorBox(QString::fromUtf8(kUnreadableText) + QLatin1Char('\n') + ReadFailureText(error));
+        ErrorBox(tr(kUnreadableText) + QLatin1Char('\n') + ReadFailureText(error));
         return;
     }
     box_ = new CompareBox(DiffConfigurations(pages, device), host_.Window());

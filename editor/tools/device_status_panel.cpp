@@ -20,12 +20,15 @@
 
 namespace {
 
-const char* const kNoAnswer = "无应答";
+const char* const kNoAnswer = QT_TRANSLATE_NOOP("DeviceStatusPanel", "无应答");
 const char* const kRefused = "ERROR";
 
 // The form's rows, in the order of kDeviceQueries.
-const char* const kCaptions[] = {"IMEI：",     "信号强度：", "固件版本：", "ICCID：",
-                                 "项目名称：", "基站定位：", "VBATT电压："};
+const char* const kCaptions[] = {
+    QT_TRANSLATE_NOOP("DeviceStatusPanel", "IMEI："),     QT_TRANSLATE_NOOP("DeviceStatusPanel", "信号强度："),
+    QT_TRANSLATE_NOOP("DeviceStatusPanel", "固件版本："), QT_TRANSLATE_NOOP("DeviceStatusPanel", "ICCID："),
+    QT_TRANSLATE_NOOP("DeviceStatusPanel", "项目名称："), QT_TRANSLATE_NOOP("DeviceStatusPanel", "基站定位："),
+    QT_TRANSLATE_NOOP("DeviceStatusPanel", "VBATT电压：")};
 const char* const kValueNames[] = {"LabelStatusImei",    "LabelStatusCsq",      "LabelStatusVer",  "LabelStatusIccid",
                                    "LabelStatusProject", "LabelStatusLocation", "LabelStatusVbatt"};
 
@@ -57,9 +60,8 @@ DeviceStatusPanel::DeviceStatusPanel(WindowHost& host, DeviceSession& session, Q
     layout->setContentsMargins(6, 6, 6, 6);
 
     auto* top = new QHBoxLayout;
-    ButtonQueryAll = MakeButton(this, "ButtonQueryAll", QStringLiteral("查询全部"));
-    ButtonQueryAll->setToolTip(
-        QStringLiteral("依次查询IMEI、信号强度、固件版本、ICCID、项目名称、基站定位和VBATT电压"));
+    ButtonQueryAll = MakeButton(this, "ButtonQueryAll", tr("查询全部"));
+    ButtonQueryAll->setToolTip(tr("依次查询IMEI、信号强度、固件版本、ICCID、项目名称、基站定位和VBATT电压"));
     LabelQueryState = MakeLabel(this, QString(), "LabelQueryState");
     top->addWidget(ButtonQueryAll);
     top->addWidget(LabelQueryState, 1);
@@ -80,14 +82,14 @@ DeviceStatusPanel::DeviceStatusPanel(WindowHost& host, DeviceSession& session, Q
     signal->addStretch(1);
 
     auto* position = new QHBoxLayout;
-    ButtonCopyPosition = MakeButton(this, "ButtonCopyPosition", QStringLiteral("复制"));
-    ButtonCopyPosition->setToolTip(QStringLiteral("复制“纬度,经度”"));
+    ButtonCopyPosition = MakeButton(this, "ButtonCopyPosition", tr("复制"));
+    ButtonCopyPosition->setToolTip(tr("复制“纬度,经度”"));
     ButtonCopyPosition->setEnabled(false);
     position->addWidget(values_[5], 1);
     position->addWidget(ButtonCopyPosition);
 
     for (std::size_t i = 0; i < FactRun::kCount; ++i) {
-        const QString caption = QString::fromUtf8(kCaptions[i]);
+        const QString caption = tr(kCaptions[i]);
         if (i == 1)
             facts->addRow(caption, signal);
         else if (i == 5)
@@ -105,7 +107,7 @@ DeviceStatusPanel::DeviceStatusPanel(WindowHost& host, DeviceSession& session, Q
     // Only a run under way ends with the port: a port lost before says nothing here.
     connect(&host_.Port(), &TYbCommDevice::PortLost, this, [this] {
         if (run_.Running())
-            Stop(QStringLiteral("串口已断开，查询中止"));
+            Stop(tr("串口已断开，查询中止"));
     });
 }
 
@@ -128,7 +130,7 @@ void DeviceStatusPanel::ShowSignalSample(int csq)
 void DeviceStatusPanel::ShowCsqFigures(std::optional<int> csq)
 {
     const std::optional<int> dbm = csq ? CsqToDbm(*csq) : std::nullopt;
-    dbm_->setText(dbm ? QStringLiteral("%1 dBm").arg(*dbm) : csq ? QStringLiteral("未知") : QString());
+    dbm_->setText(dbm ? QStringLiteral("%1 dBm").arg(*dbm) : csq ? tr("未知") : QString());
     Bars->SetCsq(csq);
 }
 
@@ -157,15 +159,15 @@ void DeviceStatusPanel::SendCurrent()
 {
     const std::optional<DeviceQuery> query = run_.Current();
     if (!query) {
-        Stop(QStringLiteral("查询完毕"));
+        Stop(tr("查询完毕"));
         return;
     }
     if (!host_.Port().Active()) {
-        Stop(QStringLiteral("串口已关闭，查询中止"));
+        Stop(tr("串口已关闭，查询中止"));
         return;
     }
     StartSendCountdown();
-    LabelQueryState->setText(QStringLiteral("正在查询（%1/%2）…").arg(run_.CurrentIndex() + 1).arg(FactRun::kCount));
+    LabelQueryState->setText(tr("正在查询（%1/%2）…").arg(run_.CurrentIndex() + 1).arg(FactRun::kCount));
     session_.SendCommand(ToByteArray(QueryInfo(*query).command) + "\r\n");
 }
 
@@ -213,10 +215,10 @@ void DeviceStatusPanel::ShowFact(const FactRun::Fact& fact)
             text = QStringLiteral("—");
             break;
         case FactRun::State::Asking:
-            text = QStringLiteral("查询中…");
+            text = tr("查询中…");
             break;
         case FactRun::State::NoAnswer:
-            text = QString::fromUtf8(kNoAnswer);
+            text = tr(kNoAnswer);
             SetTone(label, QColor(128, 128, 128));
             break;
         case FactRun::State::Refused:
@@ -239,7 +241,7 @@ void DeviceStatusPanel::ShowFact(const FactRun::Fact& fact)
         if (fact.state == FactRun::State::Answered) {
             positionText_ = text;
             if (const std::optional<CellPosition> p = ParseCellPosition(fact.value)) {
-                text = QStringLiteral("纬度 %1，经度 %2").arg(Coordinate(p->latitude), Coordinate(p->longitude));
+                text = tr("纬度 %1，经度 %2").arg(Coordinate(p->latitude), Coordinate(p->longitude));
                 positionText_ = Coordinate(p->latitude) + QLatin1Char(',') + Coordinate(p->longitude);
             }
         }

@@ -20,8 +20,8 @@
 FileSend::FileSend(WindowHost& host, DeviceSession& session, QWidget* controlsParent)
     : QObject(host.Window()), host_(host), session_(session)
 {
-    ButtonSendFile = MakeButton(controlsParent, "ButtonSendFile", QStringLiteral("发送文件…"));
-    ButtonSendFile->setToolTip(QStringLiteral("把文件的字节原样发送，按串口速率分段"));
+    ButtonSendFile = MakeButton(controlsParent, "ButtonSendFile", tr("发送文件…"));
+    ButtonSendFile->setToolTip(tr("把文件的字节原样发送，按串口速率分段"));
     ProgressSendFile = new QProgressBar(controlsParent);
     ProgressSendFile->setObjectName(QStringLiteral("ProgressSendFile"));
     ProgressSendFile->setRange(0, 1000);
@@ -31,7 +31,7 @@ FileSend::FileSend(WindowHost& host, DeviceSession& session, QWidget* controlsPa
     ProgressSendFile->hide();
     LabelSendFileProgress = MakeLabel(controlsParent, QString(), "LabelSendFileProgress");
     LabelSendFileProgress->hide();
-    ButtonCancelSendFile = MakeButton(controlsParent, "ButtonCancelSendFile", QStringLiteral("取消"));
+    ButtonCancelSendFile = MakeButton(controlsParent, "ButtonCancelSendFile", tr("取消"));
     ButtonCancelSendFile->hide();
 
     timer_.setInterval(kTickMs);
@@ -51,8 +51,8 @@ void FileSend::ButtonSendFileClick()
     if (Running())
         return;
     if (!dialog_)
-        dialog_ = MakeFileDialog(host_.Window(), "SendFileDialog", QStringLiteral("发送文件"),
-                                 QStringLiteral("所有文件 (*)"), QFileDialog::AcceptOpen);
+        dialog_ = MakeFileDialog(host_.Window(), "SendFileDialog", tr("发送文件"), tr("所有文件 (*)"),
+                                 QFileDialog::AcceptOpen);
     const QString fileName = RunFileDialog(*dialog_);
     if (!fileName.isEmpty())
         Send(fileName);
@@ -63,16 +63,16 @@ bool FileSend::Send(const QString& fileName)
     QFile file(fileName);
     const QString name = QFileInfo(fileName).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
-        ErrorBox(QStringLiteral("无法读取文件 %1：%2").arg(name, file.errorString()));
+        ErrorBox(tr("无法读取文件 %1：%2").arg(name, file.errorString()));
         return false;
     }
     if (file.size() > kMaxFileBytes) {
-        ErrorBox(QStringLiteral("文件 %1 超过 16 MiB，未发送。").arg(name));
+        ErrorBox(tr("文件 %1 超过 16 MiB，未发送。").arg(name));
         return false;
     }
     QByteArray data = file.readAll();
     if (data.isEmpty()) {
-        ErrorBox(QStringLiteral("文件 %1 是空的，没有可发送的内容。").arg(name));
+        ErrorBox(tr("文件 %1 是空的，没有可发送的内容。").arg(name));
         return false;
     }
     if (beforeStart)
@@ -84,11 +84,11 @@ bool FileSend::Send(const QString& fileName)
     name_ = name;
     const PortSettings settings = ParsePortParams(host_.Port().PortParams(), PortSettings{});
     pacer_.emplace(LineBytesPerSecond(settings), static_cast<std::size_t>(data_.size()), SendPacer::Clock::now());
-    host_.LogNote(QStringLiteral("（开始发送文件 %1：%2 字节）").arg(name_).arg(data_.size()));
+    host_.LogNote(tr("（开始发送文件 %1：%2 字节）").arg(name_).arg(data_.size()));
     // As wide as the text will ever be: the figures never wrap, clip or make the row jump.
     const qsizetype total = data_.size();
     LabelSendFileProgress->setMinimumWidth(
-        LabelSendFileProgress->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1 字节").arg(total)) +
+        LabelSendFileProgress->fontMetrics().horizontalAdvance(tr("%1 / %1 字节").arg(total)) +
         LabelSendFileProgress->contentsMargins().left() + LabelSendFileProgress->contentsMargins().right() + 2);
     ShowProgress(0, static_cast<std::size_t>(total));
     emit RunningChanged(true);
@@ -139,16 +139,13 @@ void FileSend::Finish(End end)
         host_.LogTransmit(data_.left(static_cast<qsizetype>(sent)));
     switch (end) {
         case End::Done:
-            host_.LogNote(QStringLiteral("（文件 %1 已发送：%2 字节）").arg(name_).arg(sent));
+            host_.LogNote(tr("（文件 %1 已发送：%2 字节）").arg(name_).arg(sent));
             break;
         case End::Cancelled:
-            host_.LogNote(QStringLiteral("（已取消发送文件 %1：已发送 %2 / %3 字节）").arg(name_).arg(sent).arg(total));
+            host_.LogNote(tr("（已取消发送文件 %1：已发送 %2 / %3 字节）").arg(name_).arg(sent).arg(total));
             break;
         case End::PortClosed:
-            host_.LogNote(QStringLiteral("（串口已关闭，文件 %1 未发送完：已发送 %2 / %3 字节）")
-                              .arg(name_)
-                              .arg(sent)
-                              .arg(total));
+            host_.LogNote(tr("（串口已关闭，文件 %1 未发送完：已发送 %2 / %3 字节）").arg(name_).arg(sent).arg(total));
             break;
     }
     data_.clear();
@@ -162,5 +159,5 @@ void FileSend::Finish(End end)
 void FileSend::ShowProgress(std::size_t sent, std::size_t total)
 {
     ProgressSendFile->setValue(total > 0 ? static_cast<int>(sent * 1000 / total) : 0);
-    LabelSendFileProgress->setText(QStringLiteral("%1 / %2 字节").arg(sent).arg(total));
+    LabelSendFileProgress->setText(tr("%1 / %2 字节").arg(sent).arg(total));
 }

@@ -19,17 +19,16 @@ FindBar::FindBar(QPlainTextEdit* log, QWidget* parent) : QWidget(parent), log_(l
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     EditFind = MakeEdit(this, "EditFind");
-    EditFind->setPlaceholderText(QStringLiteral("在日志中查找"));
+    EditFind->setPlaceholderText(tr("在日志中查找"));
     EditFind->setClearButtonEnabled(true);
-    ButtonFindPrevious = MakeButton(this, "ButtonFindPrevious", QStringLiteral("上一个"));
-    ButtonFindNext = MakeButton(this, "ButtonFindNext", QStringLiteral("下一个"));
+    ButtonFindPrevious = MakeButton(this, "ButtonFindPrevious", tr("上一个"));
+    ButtonFindNext = MakeButton(this, "ButtonFindNext", tr("下一个"));
     LabelFindCount = MakeLabel(this, QString(), "LabelFindCount");
-    LabelFindCount->setMinimumWidth(
-        LabelFindCount->fontMetrics().horizontalAdvance(QStringLiteral("第 9999 / 9999 处")));
+    LabelFindCount->setMinimumWidth(LabelFindCount->fontMetrics().horizontalAdvance(tr("第 9999 / 9999 处")));
     ButtonFindClose = MakeButton(this, "ButtonFindClose", QStringLiteral("×"));
-    ButtonFindClose->setToolTip(QStringLiteral("关闭查找（Esc）"));
+    ButtonFindClose->setToolTip(tr("关闭查找（Esc）"));
     ButtonFindClose->setFixedWidth(ButtonFindClose->sizeHint().height());
-    row->addWidget(MakeLabel(this, QStringLiteral("查找：")));
+    row->addWidget(MakeLabel(this, tr("查找：")));
     row->addWidget(EditFind, 1);
     row->addWidget(ButtonFindPrevious);
     row->addWidget(ButtonFindNext);
@@ -117,9 +116,9 @@ void FindBar::ShowCount()
     if (EditFind->text().isEmpty())
         LabelFindCount->clear();
     else if (matches_.isEmpty())
-        LabelFindCount->setText(QStringLiteral("无匹配"));
+        LabelFindCount->setText(tr("无匹配"));
     else if (current_ < 0)
-        LabelFindCount->setText(QStringLiteral("共 %1 处").arg(matches_.size()));
+        LabelFindCount->setText(tr("共 %1 处").arg(matches_.size()));
     else
-        LabelFindCount->setText(QStringLiteral("第 %1 / %2 处").arg(current_ + 1).arg(matches_.size()));
+        LabelFindCount->setText(tr("第 %1 / %2 处").arg(current_ + 1).arg(matches_.size()));
 }

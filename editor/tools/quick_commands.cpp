@@ -11,6 +11,7 @@
 #include "editor/widgets/prompter.h"
 #include "link/text_codec.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -31,12 +32,13 @@ namespace {
 
 const QString kListKey = QStringLiteral("quickCommands/list");
 const QString kSingleClickKey = QStringLiteral("quickCommands/singleClick");
-const QString kFileFilter = QStringLiteral("快捷指令 (*.json)");
+const char* const kFileFilter = QT_TRANSLATE_NOOP("QuickCommandPanel", "快捷指令 (*.json)");
 
 QString Description(const QuickCommand& c)
 {
-    return QStringLiteral("%1\n%2，行尾：%3")
-        .arg(c.text, c.hex ? QStringLiteral("HEX") : QStringLiteral("文本"), LineEndCaption(c.lineEnd));
+    return QCoreApplication::translate("QuickCommandPanel", "%1\n%2，行尾：%3")
+        .arg(c.text, c.hex ? QStringLiteral("HEX") : QCoreApplication::translate("QuickCommandPanel", "文本"),
+             LineEndCaption(c.lineEnd));
 }
 
 }  // namespace
@@ -50,19 +52,19 @@ QuickCommandPanel::QuickCommandPanel(WindowHost& host, DeviceSession& session, Q
     ListQuickCommands = new QListWidget(this);
     ListQuickCommands->setObjectName(QStringLiteral("ListQuickCommands"));
     layout->addWidget(ListQuickCommands, 1);
-    CheckBoxQuickSingleClick = MakeCheck(this, "CheckBoxQuickSingleClick", QStringLiteral("单击发送"), false);
-    CheckBoxQuickSingleClick->setToolTip(QStringLiteral("不选：双击一条指令发送它"));
+    CheckBoxQuickSingleClick = MakeCheck(this, "CheckBoxQuickSingleClick", tr("单击发送"), false);
+    CheckBoxQuickSingleClick->setToolTip(tr("不选：双击一条指令发送它"));
     layout->addWidget(CheckBoxQuickSingleClick);
 
     auto* buttons = new QGridLayout;
-    ButtonQuickSend = MakeButton(this, "ButtonQuickSend", QStringLiteral("发送"));
-    ButtonQuickAdd = MakeButton(this, "ButtonQuickAdd", QStringLiteral("添加…"));
-    ButtonQuickEdit = MakeButton(this, "ButtonQuickEdit", QStringLiteral("编辑…"));
-    ButtonQuickDelete = MakeButton(this, "ButtonQuickDelete", QStringLiteral("删除"));
-    ButtonQuickUp = MakeButton(this, "ButtonQuickUp", QStringLiteral("上移"));
-    ButtonQuickDown = MakeButton(this, "ButtonQuickDown", QStringLiteral("下移"));
-    ButtonQuickImport = MakeButton(this, "ButtonQuickImport", QStringLiteral("导入…"));
-    ButtonQuickExport = MakeButton(this, "ButtonQuickExport", QStringLiteral("导出…"));
+    ButtonQuickSend = MakeButton(this, "ButtonQuickSend", tr("发送"));
+    ButtonQuickAdd = MakeButton(this, "ButtonQuickAdd", tr("添加…"));
+    ButtonQuickEdit = MakeButton(this, "ButtonQuickEdit", tr("编辑…"));
+    ButtonQuickDelete = MakeButton(this, "ButtonQuickDelete", tr("删除"));
+    ButtonQuickUp = MakeButton(this, "ButtonQuickUp", tr("上移"));
+    ButtonQuickDown = MakeButton(this, "ButtonQuickDown", tr("下移"));
+    ButtonQuickImport = MakeButton(this, "ButtonQuickImport", tr("导入…"));
+    ButtonQuickExport = MakeButton(this, "ButtonQuickExport", tr("导出…"));
     QPushButton* const order[] = {ButtonQuickSend, ButtonQuickAdd,  ButtonQuickEdit,   ButtonQuickDelete,
                                   ButtonQuickUp,   ButtonQuickDown, ButtonQuickImport, ButtonQuickExport};
     for (int i = 0; i < 8; ++i)
@@ -138,7 +140,7 @@ void QuickCommandPanel::ButtonQuickAddClick()
     QuickCommand start;
     start.hex = host_.SendBoxHex();
     start.text = host_.SendBoxText();  // what the send box holds is the likely candidate
-    if (const std::optional<QuickCommand> c = EditCommand(start, QStringLiteral("添加快捷指令"))) {
+    if (const std::optional<QuickCommand> c = EditCommand(start, tr("添加快捷指令"))) {
         commands_.append(*c);
         Store();
         ShowList(int(commands_.size()) - 1);
@@ -150,7 +152,7 @@ void QuickCommandPanel::ButtonQuickEditClick()
     const int row = ListQuickCommands->currentRow();
     if (row < 0 || row >= commands_.size())
         return;
-    if (const std::optional<QuickCommand> c = EditCommand(commands_[row], QStringLiteral("编辑快捷指令"))) {
+    if (const std::optional<QuickCommand> c = EditCommand(commands_[row], tr("编辑快捷指令"))) {
         commands_[row] = *c;
         Store();
         ShowList(row);
@@ -181,7 +183,7 @@ void QuickCommandPanel::MoveCurrent(int by)
 void QuickCommandPanel::ButtonQuickImportClick()
 {
     if (!importDialog_)
-        importDialog_ = MakeFileDialog(host_.Window(), "QuickImportDialog", QStringLiteral("导入快捷指令"), kFileFilter,
+        importDialog_ = MakeFileDialog(host_.Window(), "QuickImportDialog", tr("导入快捷指令"), tr(kFileFilter),
                                        QFileDialog::AcceptOpen);
     const QString fileName = RunFileDialog(*importDialog_);
     if (!fileName.isEmpty())
@@ -191,7 +193,7 @@ void QuickCommandPanel::ButtonQuickImportClick()
 void QuickCommandPanel::ButtonQuickExportClick()
 {
     if (!exportDialog_)
-        exportDialog_ = MakeFileDialog(host_.Window(), "QuickExportDialog", QStringLiteral("导出快捷指令"), kFileFilter,
+        exportDialog_ = MakeFileDialog(host_.Window(), "QuickExportDialog", tr("导出快捷指令"), tr(kFileFilter),
                                        QFileDialog::AcceptSave, QStringLiteral("json"));
     const QString fileName = RunFileDialog(*exportDialog_);
     if (!fileName.isEmpty())
@@ -203,12 +205,12 @@ bool QuickCommandPanel::ImportFile(const QString& fileName)
     QFile file(fileName);
     const QString name = QFileInfo(fileName).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
-        ErrorBox(QStringLiteral("无法读取快捷指令文件 %1：%2").arg(name, file.errorString()));
+        ErrorBox(tr("无法读取快捷指令文件 %1：%2").arg(name, file.errorString()));
         return false;
     }
     const QuickCommandsRead read = QuickCommandsFromJson(file.read(kMaxQuickCommandFileBytes + 1));
     if (!read.ok()) {
-        ErrorBox(QStringLiteral("无法导入快捷指令文件 %1：%2").arg(name, read.error));
+        ErrorBox(tr("无法导入快捷指令文件 %1：%2").arg(name, read.error));
         return false;
     }
     QList<QuickCommand> merged = commands_;
@@ -223,12 +225,12 @@ bool QuickCommandPanel::ImportFile(const QString& fileName)
     }
     const qsizetype added = merged.size() - commands_.size();
     SetCommands(std::move(merged));
-    QString text = QStringLiteral("已从 %1 导入 %2 条快捷指令。").arg(name).arg(added);
+    QString text = tr("已从 %1 导入 %2 条快捷指令。").arg(name).arg(added);
     if (known > 0)
-        text += QStringLiteral("%1 条已在列表中，未重复添加。").arg(known);
+        text += tr("%1 条已在列表中，未重复添加。").arg(known);
     if (full > 0)
-        text += QStringLiteral("列表已满 %1 条，%2 条未添加。").arg(kMaxQuickCommands).arg(full);
-    Prompt().Show(QStringLiteral("提示"), text, Prompter::Information, false);
+        text += tr("列表已满 %1 条，%2 条未添加。").arg(kMaxQuickCommands).arg(full);
+    Prompt().Show(tr("提示"), text, Prompter::Information, false);
     return true;
 }
 
@@ -272,10 +274,10 @@ std::optional<QuickCommand> QuickCommandPanel::EditCommand(const QuickCommand& s
         lineEnd->addItem(LineEndCaption(e), int(e));
     lineEnd->setCurrentIndex(lineEnd->findData(int(start.lineEnd)));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(QStringLiteral("名称："), name);
-    form->addRow(QStringLiteral("内容："), text);
+    form->addRow(tr("名称："), name);
+    form->addRow(tr("内容："), text);
     form->addRow(QString(), hex);
-    form->addRow(QStringLiteral("行尾："), lineEnd);
+    form->addRow(tr("行尾："), lineEnd);
     form->addRow(buttons);
 
     QuickCommand result;
@@ -286,7 +288,7 @@ std::optional<QuickCommand> QuickCommandPanel::EditCommand(const QuickCommand& s
         result.hex = hex->isChecked();
         result.lineEnd = static_cast<LineEnd>(lineEnd->currentData().toInt());
         if (result.text.isEmpty()) {
-            ErrorBox(QStringLiteral("请填写要发送的内容。"));
+            ErrorBox(tr("请填写要发送的内容。"));
             return;
         }
         const HexPairResult bytes = QuickCommandBytes(result);

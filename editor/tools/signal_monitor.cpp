@@ -47,15 +47,15 @@ SignalMonitor::SignalMonitor(WindowHost& host, DeviceSession& session, std::func
     layout->setContentsMargins(6, 6, 6, 6);
 
     auto* controls = new QGridLayout;
-    CheckBoxSignalMonitor = MakeCheck(this, "CheckBoxSignalMonitor", QStringLiteral("开始监测"), false);
+    CheckBoxSignalMonitor = MakeCheck(this, "CheckBoxSignalMonitor", tr("开始监测"), false);
     SpinBoxMonitorInterval = new QSpinBox(this);
     SpinBoxMonitorInterval->setObjectName(QStringLiteral("SpinBoxMonitorInterval"));
     SpinBoxMonitorInterval->setRange(1, 60);
     SpinBoxMonitorInterval->setValue(kDefaultIntervalS);
-    SpinBoxMonitorInterval->setPrefix(QStringLiteral("每 "));
-    SpinBoxMonitorInterval->setSuffix(QStringLiteral(" 秒"));
-    ButtonExportSignal = MakeButton(this, "ButtonExportSignal", QStringLiteral("导出CSV…"));
-    ButtonClearSignal = MakeButton(this, "ButtonClearSignal", QStringLiteral("清除"));
+    SpinBoxMonitorInterval->setPrefix(tr("每 "));
+    SpinBoxMonitorInterval->setSuffix(tr(" 秒"));
+    ButtonExportSignal = MakeButton(this, "ButtonExportSignal", tr("导出CSV…"));
+    ButtonClearSignal = MakeButton(this, "ButtonClearSignal", tr("清除"));
     controls->addWidget(CheckBoxSignalMonitor, 0, 0);
     controls->addWidget(SpinBoxMonitorInterval, 0, 1);
     controls->setColumnStretch(2, 1);
@@ -63,7 +63,7 @@ SignalMonitor::SignalMonitor(WindowHost& host, DeviceSession& session, std::func
     controls->addWidget(ButtonClearSignal, 0, 4);
     layout->addLayout(controls);
 
-    LabelMonitorState = MakeLabel(this, QStringLiteral("未开始"), "LabelMonitorState");
+    LabelMonitorState = MakeLabel(this, tr("未开始"), "LabelMonitorState");
     LabelMonitorState->setWordWrap(true);
     layout->addWidget(LabelMonitorState);
     Plot = new SignalPlot(this);
@@ -102,7 +102,7 @@ void SignalMonitor::CheckBoxSignalMonitorClick()
     unanswered_ = 0;
     if (!CheckBoxSignalMonitor->isChecked()) {
         poll_.stop();
-        LabelMonitorState->setText(QStringLiteral("已停止"));
+        LabelMonitorState->setText(tr("已停止"));
         return;
     }
     // Asked once, as the command buttons ask before each command.
@@ -124,15 +124,14 @@ void SignalMonitor::PollTick()
         ++unanswered_;
     const QString busy = lineBusy_();
     if (!busy.isEmpty()) {
-        LabelMonitorState->setText(QStringLiteral("已暂停：%1，空闲后继续").arg(busy));
+        LabelMonitorState->setText(tr("已暂停：%1，空闲后继续").arg(busy));
         return;
     }
     pollSent_ = NowMs();
     if (unanswered_ >= kSilentPolls)
-        LabelMonitorState->setText(QStringLiteral("设备无应答：已连续 %1 次查询没有回答，继续查询").arg(unanswered_));
+        LabelMonitorState->setText(tr("设备无应答：已连续 %1 次查询没有回答，继续查询").arg(unanswered_));
     else
-        LabelMonitorState->setText(
-            QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
+        LabelMonitorState->setText(tr("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
     session_.SendPoll(ToByteArray(QueryInfo(DeviceQuery::Csq).command) + "\r\n");
 }
 
@@ -148,8 +147,7 @@ void SignalMonitor::Reply(const QByteArray& reply)
             continue;
         pollSent_.reset();
         if (std::exchange(unanswered_, 0) >= kSilentPolls)
-            LabelMonitorState->setText(
-                QStringLiteral("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
+            LabelMonitorState->setText(tr("监测中：每 %1 秒查询一次信号强度").arg(SpinBoxMonitorInterval->value()));
         history_.Add({NowMs(), *csq});
         ShowSamples();
         emit SampleTaken(*csq);
@@ -167,14 +165,14 @@ void SignalMonitor::ShowSamples()
     if (!window.empty()) {
         const int csq = window.back().csq;
         const std::optional<int> dbm = CsqToDbm(csq);
-        text = QStringLiteral("当前 %1（CSQ %2）").arg(dbm ? Dbm(*dbm) : QStringLiteral("未知")).arg(csq);
+        text = tr("当前 %1（CSQ %2）").arg(dbm ? Dbm(*dbm) : tr("未知")).arg(csq);
     }
     if (stats) {
-        text += QStringLiteral("\n最小 %1　平均 %2　最大 %3（近 10 分钟 %4 个样本）")
+        text += tr("\n最小 %1　平均 %2　最大 %3（近 10 分钟 %4 个样本）")
                     .arg(Dbm(stats->minDbm), Dbm(stats->meanDbm, 1), Dbm(stats->maxDbm))
                     .arg(stats->count);
     }
-    LabelSignalStats->setText(text.isEmpty() ? QStringLiteral("暂无样本") : text);
+    LabelSignalStats->setText(text.isEmpty() ? tr("暂无样本") : text);
     Plot->SetSamples(std::move(window), now, gap);
     ButtonExportSignal->setEnabled(!history_.All().empty());
 }
@@ -182,9 +180,8 @@ void SignalMonitor::ShowSamples()
 void SignalMonitor::ButtonExportSignalClick()
 {
     if (!exportDialog_)
-        exportDialog_ =
-            MakeFileDialog(this, "SignalCsvDialog", QStringLiteral("导出信号记录"), QStringLiteral("CSV 文件 (*.csv)"),
-                           QFileDialog::AcceptSave, QStringLiteral("csv"));
+        exportDialog_ = MakeFileDialog(this, "SignalCsvDialog", tr("导出信号记录"), tr("CSV 文件 (*.csv)"),
+                                       QFileDialog::AcceptSave, QStringLiteral("csv"));
     const QString fileName = RunFileDialog(*exportDialog_);
     if (fileName.isEmpty())
         return;

@@ -37,7 +37,7 @@ SignalBarsView::SignalBarsView(QWidget* parent) : QWidget(parent)
 void SignalBarsView::SetCsq(std::optional<int> csq)
 {
     csq_ = csq;
-    setToolTip(csq ? QStringLiteral("%1 格").arg(::SignalBars(*csq)) : QString());
+    setToolTip(csq ? tr("%1 格").arg(::SignalBars(*csq)) : QString());
     update();
 }
 
@@ -122,7 +122,7 @@ void SignalPlot::paintEvent(QPaintEvent*)
 
     if (samples_.empty()) {
         painter.setPen(text);
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("暂无数据"));
+        painter.drawText(area, Qt::AlignCenter, tr("暂无数据"));
         return;
     }
 

@@ -18,8 +18,8 @@
 TimedSend::TimedSend(WindowHost& host, DeviceSession& session, QWidget* controlsParent)
     : QObject(host.Window()), host_(host), session_(session)
 {
-    CheckBoxTimedSend = MakeCheck(controlsParent, "CheckBoxTimedSend", QStringLiteral("定时发送"), false);
-    CheckBoxTimedSend->setToolTip(QStringLiteral("按间隔重复发送发送区的内容；发送其他内容或串口关闭时停止"));
+    CheckBoxTimedSend = MakeCheck(controlsParent, "CheckBoxTimedSend", tr("定时发送"), false);
+    CheckBoxTimedSend->setToolTip(tr("按间隔重复发送发送区的内容；发送其他内容或串口关闭时停止"));
     SpinBoxTimedSendInterval = new QSpinBox(controlsParent);
     SpinBoxTimedSendInterval->setObjectName(QStringLiteral("SpinBoxTimedSendInterval"));
     SpinBoxTimedSendInterval->setRange(kMinIntervalMs, 3'600'000);
@@ -63,7 +63,7 @@ void TimedSend::CheckBoxTimedSendClick()
     }
     if (host_.SendBoxText().isEmpty()) {
         Stop();
-        ErrorBox(QStringLiteral("发送区为空，无法定时发送。"));
+        ErrorBox(tr("发送区为空，无法定时发送。"));
         return;
     }
     const std::optional<QByteArray> sent = SendManually(session_, [this] { return SendBoxBytes(host_); });

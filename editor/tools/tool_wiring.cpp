@@ -165,7 +165,7 @@ TechnicianTools::TechnicianTools(WindowHost& host, DeviceSession& session, const
     compare = new DeviceCompare(host_, session_);
     BuildSendRow();
     // The docks are shown and hidden from a menu of their own, after the window's own menus.
-    MenuView = anchors_.window->menuBar()->addMenu(QStringLiteral("视图"));
+    MenuView = anchors_.window->menuBar()->addMenu(tr("视图"));
     MenuView->setObjectName(QStringLiteral("MenuView"));
     BuildStatusDock();
     BuildQuickDock();
@@ -173,9 +173,9 @@ TechnicianTools::TechnicianTools(WindowHost& host, DeviceSession& session, const
     BuildFindBar();
 
     // "对比设备" on the row of the verify box, under the last column of buttons.
-    ButtonCompareDevice = MakeButton(anchors_.commands, "ButtonCompareDevice", QStringLiteral("对比设备"));
+    ButtonCompareDevice = MakeButton(anchors_.commands, "ButtonCompareDevice", tr("对比设备"));
     ButtonCompareDevice->setFixedSize(105, 25);
-    ButtonCompareDevice->setToolTip(QStringLiteral("读取设备中的配置（页面不变），逐项列出页面与设备不同的参数"));
+    ButtonCompareDevice->setToolTip(tr("读取设备中的配置（页面不变），逐项列出页面与设备不同的参数"));
     auto* grid = qobject_cast<QGridLayout*>(anchors_.commands->layout());
     const int verify = grid ? grid->indexOf(anchors_.verify) : -1;
     if (verify >= 0) {
@@ -188,7 +188,7 @@ TechnicianTools::TechnicianTools(WindowHost& host, DeviceSession& session, const
     connect(ButtonCompareDevice, &QPushButton::clicked, this,
             [this] { Guarded([&] { compare->ButtonCompareDeviceClick(); }); });
 
-    ActionSaveDocument = new QAction(QStringLiteral("另存为配置文件…"), anchors_.log);
+    ActionSaveDocument = new QAction(tr("另存为配置文件…"), anchors_.log);
     ActionSaveDocument->setObjectName(QStringLiteral("ActionSaveDocument"));
     ActionSaveDocument->setEnabled(false);
     connect(ActionSaveDocument, &QAction::triggered, this, [this] { Guarded([&] { ActionSaveDocumentClick(); }); });
@@ -211,8 +211,8 @@ void TechnicianTools::BuildStatusDock()
     layout->addWidget(monitor, 1);
     connect(monitor, &SignalMonitor::SampleTaken, status, &DeviceStatusPanel::ShowSignalSample);
     content->setMinimumWidth(360);
-    DockDeviceStatus = MakeDock(*anchors_.window, anchors_.pages, "DockDeviceStatus", QStringLiteral("设备状态"),
-                                content, ActionDeviceStatus, "ActionDeviceStatus");
+    DockDeviceStatus = MakeDock(*anchors_.window, anchors_.pages, "DockDeviceStatus", tr("设备状态"), content,
+                                ActionDeviceStatus, "ActionDeviceStatus");
     MenuView->addAction(ActionDeviceStatus);
 }
 
@@ -220,8 +220,8 @@ void TechnicianTools::BuildQuickDock()
 {
     quick = new QuickCommandPanel(host_, session_, nullptr);
     quick->beforeSend = [this] { timed->GiveWay(); };
-    DockQuickCommands = MakeDock(*anchors_.window, anchors_.pages, "DockQuickCommands", QStringLiteral("快捷指令"),
-                                 quick, ActionQuickCommands, "ActionQuickCommands");
+    DockQuickCommands = MakeDock(*anchors_.window, anchors_.pages, "DockQuickCommands", tr("快捷指令"), quick,
+                                 ActionQuickCommands, "ActionQuickCommands");
     MenuView->addAction(ActionQuickCommands);
 }
 
@@ -257,7 +257,7 @@ void TechnicianTools::BuildFindBar()
     find = new FindBar(anchors_.log, anchors_.traffic);
     if (!InsertAfter(anchors_.traffic->layout(), anchors_.log, find) && anchors_.traffic->layout())
         anchors_.traffic->layout()->addWidget(find);
-    ActionFind = new QAction(QStringLiteral("查找"), anchors_.window);
+    ActionFind = new QAction(tr("查找"), anchors_.window);
     ActionFind->setObjectName(QStringLiteral("ActionFind"));
     ActionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     ActionFind->setShortcutContext(Qt::WindowShortcut);
@@ -268,23 +268,23 @@ void TechnicianTools::BuildFindBar()
 QString TechnicianTools::LineBusyReason(const QWidget* ownDialog) const
 {
     if (!host_.Port().Active())
-        return QStringLiteral("串口未打开");
+        return tr("串口未打开");
     if (session_.WriteUnderWay())
-        return QStringLiteral("正在写入配置或回读校验");
+        return tr("正在写入配置或回读校验");
     if (BusyCountdown != 0)
         return FromUtf8(BusyStatusText);
     if (session_.HoldingDocument())
-        return QStringLiteral("正在接收配置");
+        return tr("正在接收配置");
     if (status->Running())
-        return QStringLiteral("正在查询设备状态");
+        return tr("正在查询设备状态");
     if (compare->Waiting() || compare->Box())
-        return QStringLiteral("正在对比设备");
+        return tr("正在对比设备");
     if (timed->Running())
-        return QStringLiteral("正在定时发送");
+        return tr("正在定时发送");
     if (file->Running())
-        return QStringLiteral("正在发送文件");
+        return tr("正在发送文件");
     if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != ownDialog)
-        return QStringLiteral("对话框未关闭");
+        return tr("对话框未关闭");
     return {};
 }
 
@@ -311,9 +311,8 @@ void TechnicianTools::ActionSaveDocumentClick()
     if (lastDocument_.isEmpty())
         return;
     if (!saveDocumentDialog_)
-        saveDocumentDialog_ =
-            MakeFileDialog(host_.Window(), "SaveDocumentDialog", QStringLiteral("另存为配置文件"),
-                           QStringLiteral("配置文件 (*.txt)"), QFileDialog::AcceptSave, QStringLiteral("txt"));
+        saveDocumentDialog_ = MakeFileDialog(host_.Window(), "SaveDocumentDialog", tr("另存为配置文件"),
+                                             tr("配置文件 (*.txt)"), QFileDialog::AcceptSave, QStringLiteral("txt"));
     const QString fileName = RunFileDialog(*saveDocumentDialog_);
     if (fileName.isEmpty())
         return;

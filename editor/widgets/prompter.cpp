@@ -16,10 +16,11 @@ public:
                                                       QMessageBox::Warning, QMessageBox::Critical};
         QMessageBox box(icons[icon], caption, text, okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                         QApplication::activeWindow());
-        // The warnings tell the user to press “确定” or “取消”: the buttons must carry those words.
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        // The warnings tell the user to press “确定” or “取消”: the buttons must carry those words
+        // (in English the words those warnings name).
+        box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("Prompter", "确定"));
         if (okCancel) {
-            box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+            box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("Prompter", "取消"));
             box.setEscapeButton(QMessageBox::Cancel);
         }
         return box.exec() == QMessageBox::Ok ? Ok : Cancel;
@@ -35,9 +36,9 @@ Prompter& Prompt() { return current ? *current : realPrompter; }
 
 void SetPrompter(Prompter* prompter) { current = prompter; }
 
-void ErrorBox(const QString& text) { Prompt().Show(QStringLiteral("错误"), text, Prompter::Error, false); }
-
-void ShowErrorBox(const QString& text)
+void ErrorBox(const QString& text)
 {
-    Prompt().Show(QString::fromUtf8(kApplicationTitle), text, Prompter::Error, false);
+    Prompt().Show(QCoreApplication::translate("Prompter", "错误"), text, Prompter::Error, false);
 }
+
+void ShowErrorBox(const QString& text) { Prompt().Show(ApplicationTitle(), text, Prompter::Error, false); }

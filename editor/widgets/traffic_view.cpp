@@ -35,7 +35,7 @@ LogBounds TTrafficView::Bounds()
 {
     LogBounds bounds;
     bounds.cutNote = [](std::size_t shown, std::size_t total) {
-        return ToModelText(QStringLiteral("（此行共 %1 字节，日志只显示了前 %2 字节）").arg(total).arg(shown));
+        return ToModelText(tr("（此行共 %1 字节，日志只显示了前 %2 字节）").arg(total).arg(shown));
     };
     return bounds;
 }

@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -30,24 +28,14 @@
 
 namespace {
 
-// Not walked: the language menu, in both scripts by design, and what is not translated yet —
-// the window's tools (their docks, controls and menu), the status bar (by its class, with the
-// docks) and the traffic log's notes. As each is translated it leaves this list.
-const char* const kExemptNames[] = {"MenuLanguage",
-                                    // the tools
-                                    "MenuView", "ActionDeviceStatus", "ActionQuickCommands", "ActionFind", "FindBar",
-                                    "ButtonCompareDevice", "CheckBoxTimedSend", "ButtonSendFile",
-                                    "ButtonCancelSendFile",
-                                    // the log
-                                    "redt1"};
-// Texts the frame shows that come from parts not translated yet: the error box's caption.
-const char* const kExemptTexts[] = {"错误"};
+// Not walked: the language menu, in both scripts by design, and what is not translated yet: the
+// status bar's texts, made with the device session (as are its notes in the log, which this walk
+// does not raise). As each is translated it leaves this list.
+const char* const kExemptNames[] = {"MenuLanguage", "StatusPort", "StatusTraffic", "StatusReadBack"};
 
 bool IsExempt(const QObject* object)
 {
     for (const QObject* o = object; o; o = o->parent()) {
-        if (qobject_cast<const QDockWidget*>(o) || qobject_cast<const QStatusBar*>(o))
-            return true;
         for (const char* name : kExemptNames) {
             if (o->objectName() == QLatin1String(name))
                 return true;
@@ -138,11 +126,7 @@ protected:
                 check(a, {a->text(), a->toolTip(), a->statusTip()});
         }
         for (const auto& box : prompter.boxes) {
-            QStringList texts = {box.text};
-            if (!std::any_of(std::begin(kExemptTexts), std::end(kExemptTexts),
-                             [&](const char* t) { return box.caption == QString::fromUtf8(t); }))
-                texts << box.caption;
-            check(form.get(), texts);
+            check(form.get(), {box.caption, box.text});
         }
         return found;
     }
