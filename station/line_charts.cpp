@@ -1,5 +1,6 @@
 #include "station/line_charts.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
@@ -14,7 +15,7 @@ void PaintChart(QPainter& painter, const QRectF& area, ChartKind kind, const std
     const QFontMetricsF metrics(painter.font());
     const qreal line = metrics.height();
     if (bars.empty()) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("无"));
+        painter.drawText(area, Qt::AlignCenter, QCoreApplication::translate("Station", "无"));
         painter.restore();
         return;
     }

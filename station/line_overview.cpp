@@ -12,6 +12,7 @@
 #include "station/station_setup.h"
 #include "station/station_texts.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -35,7 +36,7 @@
 
 namespace {
 
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Tr(const char* utf8) { return QCoreApplication::translate("Station", utf8); }
 
 constexpr auto kRefresh = std::chrono::seconds(5);
 const char* const kShiftsKey = "line/shifts";
@@ -69,7 +70,7 @@ QLabel* Figure(QWidget* parent, const char* name)
 LineOverview::LineOverview(const RecordsLocation& where, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("LineOverview"));
-    setWindowTitle(Tr("生产看板"));
+    setWindowTitle(QCoreApplication::translate("Station", "生产看板"));
     Build();
     SetRecords(where);
     connect(&timer_, &QTimer::timeout, this, &LineOverview::RefreshNow);
@@ -95,11 +96,13 @@ void LineOverview::Build()
     auto* top = new QHBoxLayout;
     EditRecords = new QLineEdit(this);
     EditRecords->setObjectName(QStringLiteral("EditRecords"));
-    EditRecords->setToolTip(
-        Tr("SQLite 记录文件，或 postgresql://用户@主机:端口/库（密码由 PGPASSWORD 或 .pgpass 给出）"));
+    EditRecords->setToolTip(QCoreApplication::translate(
+        "Station", "SQLite 记录文件，或 postgresql://用户@主机:端口/库（密码由 PGPASSWORD 或 .pgpass 给出）"));
     ComboPeriod = new QComboBox(this);
     ComboPeriod->setObjectName(QStringLiteral("ComboPeriod"));
-    ComboPeriod->addItems({Tr("本班次"), Tr("今天"), Tr("近7天"), Tr("自定义")});
+    ComboPeriod->addItems(
+        {QCoreApplication::translate("Station", "本班次"), QCoreApplication::translate("Station", "今天"),
+         QCoreApplication::translate("Station", "近7天"), QCoreApplication::translate("Station", "自定义")});
     EditFrom = new QDateTimeEdit(QDateTime::currentDateTime().addDays(-1), this);
     EditFrom->setObjectName(QStringLiteral("EditFrom"));
     EditUntil = new QDateTimeEdit(QDateTime::currentDateTime(), this);
@@ -110,22 +113,23 @@ void LineOverview::Build()
     }
     EditWorkOrder = new QLineEdit(this);
     EditWorkOrder->setObjectName(QStringLiteral("EditWorkOrder"));
-    EditWorkOrder->setPlaceholderText(Tr("全部工单"));
+    EditWorkOrder->setPlaceholderText(QCoreApplication::translate("Station", "全部工单"));
     EditShifts = new QLineEdit(this);
     EditShifts->setObjectName(QStringLiteral("EditShifts"));
-    EditShifts->setToolTip(Tr("每班开始的时刻，例如 08:00,20:00 或 06:00,14:00,22:00"));
-    ButtonExport = new QPushButton(Tr("导出报告…"), this);
+    EditShifts->setToolTip(
+        QCoreApplication::translate("Station", "每班开始的时刻，例如 08:00,20:00 或 06:00,14:00,22:00"));
+    ButtonExport = new QPushButton(QCoreApplication::translate("Station", "导出报告…"), this);
     ButtonExport->setObjectName(QStringLiteral("ButtonExport"));
-    top->addWidget(new QLabel(Tr("记录"), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("Station", "记录"), this));
     top->addWidget(EditRecords, 3);
-    top->addWidget(new QLabel(Tr("时段"), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("Station", "时段"), this));
     top->addWidget(ComboPeriod);
     top->addWidget(EditFrom);
-    top->addWidget(new QLabel(Tr("至"), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("Station", "至"), this));
     top->addWidget(EditUntil);
-    top->addWidget(new QLabel(Tr("工单"), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("Station", "工单"), this));
     top->addWidget(EditWorkOrder, 1);
-    top->addWidget(new QLabel(Tr("班次"), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("Station", "班次"), this));
     top->addWidget(EditShifts, 1);
     top->addWidget(ButtonExport);
 
@@ -167,8 +171,8 @@ void LineOverview::Build()
     ChartReasons->setObjectName(QStringLiteral("ChartReasons"));
     scaled_.insert(scaled_.end(), {ChartHourly, ChartStages, ChartReasons});
     auto* failures = new QHBoxLayout;
-    failures->addWidget(group(Tr("失败按工序"), ChartStages), 1);
-    failures->addWidget(group(Tr("失败原因（前十）"), ChartReasons), 2);
+    failures->addWidget(group(QCoreApplication::translate("Station", "失败按工序"), ChartStages), 1);
+    failures->addWidget(group(QCoreApplication::translate("Station", "失败原因（前十）"), ChartReasons), 2);
 
     LabelStatus = new QLabel(this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
@@ -177,8 +181,8 @@ void LineOverview::Build()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(figures);
-    layout->addWidget(group(Tr("各工位"), tileScroll), 2);
-    layout->addWidget(group(Tr("每小时完成（近24小时）"), ChartHourly), 2);
+    layout->addWidget(group(QCoreApplication::translate("Station", "各工位"), tileScroll), 2);
+    layout->addWidget(group(QCoreApplication::translate("Station", "每小时完成（近24小时）"), ChartHourly), 2);
     layout->addLayout(failures, 2);
     layout->addWidget(LabelStatus);
 
@@ -198,7 +202,7 @@ void LineOverview::Build()
     connect(EditWorkOrder, &QLineEdit::editingFinished, this, &LineOverview::RefreshNow);
     connect(EditShifts, &QLineEdit::editingFinished, this, [this] {
         if (!ParseShifts(ToUtf8(EditShifts->text())))
-            return ErrorBox(Tr("班次请写每班开始的时刻，例如 08:00,20:00。"));
+            return ErrorBox(QCoreApplication::translate("Station", "班次请写每班开始的时刻，例如 08:00,20:00。"));
         EditShifts->setText(FromUtf8(ShiftsText(Shifts())));
         Remember();
         RefreshNow();
@@ -215,7 +219,7 @@ void LineOverview::Build()
     });
     connect(ButtonExport, &QPushButton::clicked, this, [this] { Guarded([this] { Export(); }); });
 
-    auto* fullScreen = new QAction(Tr("全屏"), this);
+    auto* fullScreen = new QAction(QCoreApplication::translate("Station", "全屏"), this);
     fullScreen->setObjectName(QStringLiteral("ActionFullScreen"));
     fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
     fullScreen->setShortcutContext(Qt::WindowShortcut);
@@ -302,16 +306,18 @@ void LineOverview::Answer(const std::optional<LineFigures>& figures, const std::
     if (figures) {
         ShowFigures(*figures);
         LabelStatus->setStyleSheet(QString());
-        LabelStatus->setText(Tr("记录：%1　更新于 %2")
+        LabelStatus->setText(QCoreApplication::translate("Station", "记录：%1　更新于 %2")
                                  .arg(FromUtf8(source_->Where().Display()),
                                       QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"))));
     } else {
         // The figures shown stay, marked as old, until the records answer again.
         LabelStatus->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold"));
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timer_.intervalAsDuration()).count();
-        LabelStatus->setText(Tr("记录读不出，每 %1 秒再试%2：%3")
+        LabelStatus->setText(QCoreApplication::translate("Station", "记录读不出，每 %1 秒再试%2：%3")
                                  .arg(seconds)
-                                 .arg(shown_.hourlyFrom.empty() ? QString() : Tr("（显示的是上次读到的数字）"))
+                                 .arg(shown_.hourlyFrom.empty()
+                                          ? QString()
+                                          : QCoreApplication::translate("Station", "（显示的是上次读到的数字）"))
                                  .arg(ChineseText(error)));
     }
     if (again_) {
@@ -329,12 +335,15 @@ void LineOverview::ShowFigures(const LineFigures& f)
                    "font-size:xx-large'>%2</div>")
             .arg(caption, value, QLatin1String(colour));
     };
-    LabelDone->setText(big(Tr("完成"), QString::number(f.done), "#2e7d32"));
-    LabelFailed->setText(big(Tr("失败"), QString::number(f.failed), "#c62828"));
-    LabelPerHour->setText(big(Tr("近一小时（台）"), QString::number(f.lastHour), "#1565c0"));
-    LabelYield->setText(big(Tr("直通率"), YieldText(f), "#1565c0"));
+    LabelDone->setText(big(QCoreApplication::translate("Station", "完成"), QString::number(f.done), "#2e7d32"));
+    LabelFailed->setText(big(QCoreApplication::translate("Station", "失败"), QString::number(f.failed), "#c62828"));
+    LabelPerHour->setText(
+        big(QCoreApplication::translate("Station", "近一小时（台）"), QString::number(f.lastHour), "#1565c0"));
+    LabelYield->setText(big(QCoreApplication::translate("Station", "直通率"), YieldText(f), "#1565c0"));
     LabelYield->setToolTip(
-        Tr("首次尝试即完成的设备 %1 台 / 本时段首次尝试的设备 %2 台").arg(f.firstPassDone).arg(f.firstUnits));
+        QCoreApplication::translate("Station", "首次尝试即完成的设备 %1 台 / 本时段首次尝试的设备 %2 台")
+            .arg(f.firstPassDone)
+            .arg(f.firstUnits));
     ChartHourly->SetBars(HourlyBars(f));
     ChartStages->SetBars(FailureBars(f.byStage, true));
     ChartReasons->SetBars(FailureBars(f.byReason, false));
@@ -359,7 +368,7 @@ void LineOverview::ShowTiles(const std::vector<StationFigures>& stations)
         tile->setProperty("state", QLatin1String(StationStateName(s.state)));
         tile->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; padding: 6px }")
                                 .arg(QLatin1String(TileColour(s.state))));
-        tile->setText(QStringLiteral("<b style='font-size:large'>%1</b><br>%2　%3 台<br>%4 %5")
+        tile->setText(QCoreApplication::translate("Station", "<b style='font-size:large'>%1</b><br>%2　%3 台<br>%4 %5")
                           .arg(FromUtf8(s.station).toHtmlEscaped(), StationStateText(s.state))
                           .arg(s.units)
                           .arg(FromUtf8(s.lastImei).toHtmlEscaped(),
@@ -388,17 +397,22 @@ void LineOverview::ScaleFonts()
 QString LineOverview::SpanText() const
 {
     const auto local = [](const std::string& utc) { return LocalRecordTime(utc); };
-    QString text = Tr("时间：%1 至 %2（%3）").arg(local(asked_.since), local(asked_.until), ComboPeriod->currentText());
-    text += Tr("　工单：") + (asked_.workOrder ? FromUtf8(*asked_.workOrder) : Tr("全部"));
+    QString text = QCoreApplication::translate("Station", "时间：%1 至 %2（%3）")
+                       .arg(local(asked_.since), local(asked_.until), ComboPeriod->currentText());
+    text += QCoreApplication::translate("Station", "　工单：") +
+            (asked_.workOrder ? FromUtf8(*asked_.workOrder) : QCoreApplication::translate("Station", "全部"));
     return text;
 }
 
 LineReport LineOverview::Report() const
 {
     LineReport report;
-    report.title = Tr("生产看板报告");
-    report.heading << Tr("记录：") + FromUtf8(source_ ? source_->Where().Display() : std::string()) << SpanText()
-                   << Tr("生成于 ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    report.title = QCoreApplication::translate("Station", "生产看板报告");
+    report.heading << QCoreApplication::translate("Station", "记录：") +
+                          FromUtf8(source_ ? source_->Where().Display() : std::string())
+                   << SpanText()
+                   << QCoreApplication::translate("Station", "生成于 ") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     report.figures = shown_;
     return report;
 }
@@ -406,7 +420,8 @@ LineReport LineOverview::Report() const
 void LineOverview::Export()
 {
     if (!ExportDialog) {
-        ExportDialog = MakeFileDialog(this, "ExportDialog", Tr("导出报告"), Tr("PDF 报告 (*.pdf);;CSV 文件 (*.csv)"),
+        ExportDialog = MakeFileDialog(this, "ExportDialog", QCoreApplication::translate("Station", "导出报告"),
+                                      QCoreApplication::translate("Station", "PDF 报告 (*.pdf);;CSV 文件 (*.csv)"),
                                       QFileDialog::AcceptSave, QStringLiteral("pdf"));
         ExportDialog->selectFile(QStringLiteral("kx9-line-report.pdf"));
     }
@@ -425,10 +440,11 @@ void LineOverview::Export()
     } else {
         QString error;
         if (!WriteLineReportPdf(report, file, error))
-            return ErrorBox(Tr("报告未导出：") + error);
+            return ErrorBox(QCoreApplication::translate("Station", "报告未导出：") + error);
     }
-    Prompt().Show(Tr("提示"), Tr("报告已导出到“%1”。").arg(QDir::toNativeSeparators(file)), Prompter::Information,
-                  false);
+    Prompt().Show(QCoreApplication::translate("Station", "提示"),
+                  QCoreApplication::translate("Station", "报告已导出到“%1”。").arg(QDir::toNativeSeparators(file)),
+                  Prompter::Information, false);
 }
 
 RecordsLocation RememberedLineRecords()

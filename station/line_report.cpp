@@ -6,6 +6,7 @@
 #include "station/line_charts.h"
 #include "station/station_texts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPageSize>
 #include <QPainter>
@@ -14,7 +15,7 @@
 
 namespace {
 
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Tr(const char* utf8) { return QCoreApplication::translate("Station", utf8); }
 
 std::string Row(std::initializer_list<std::string> cells)
 {
@@ -30,13 +31,13 @@ QString StationStateText(StationState state)
 {
     switch (state) {
         case StationState::Working:
-            return Tr("工作中");
+            return QCoreApplication::translate("Station", "工作中");
         case StationState::Failing:
-            return Tr("故障");
+            return QCoreApplication::translate("Station", "故障");
         case StationState::Idle:
             break;
     }
-    return Tr("空闲");
+    return QCoreApplication::translate("Station", "空闲");
 }
 
 QString YieldText(const LineFigures& f)
@@ -49,7 +50,10 @@ std::vector<ChartBar> FailureBars(const std::vector<FigureCount>& counts, bool s
 {
     std::vector<ChartBar> bars;
     for (const FigureCount& c : counts)
-        bars.push_back({c.name.empty() ? Tr("（未记）") : stages ? StageText(c.name) : ChineseText(c.name), c.count});
+        bars.push_back({c.name.empty() ? QCoreApplication::translate("Station", "（未记）")
+                        : stages       ? StageText(c.name)
+                                       : ChineseText(c.name),
+                        c.count});
     return bars;
 }
 
@@ -126,9 +130,11 @@ bool WriteLineReportPdf(const LineReport& report, const QString& file, QString& 
         }
         y += small;
         const LineFigures& f = report.figures;
-        const QStringList figures = {Tr("完成 %1").arg(f.done), Tr("失败 %1").arg(f.failed),
-                                     Tr("中断 %1").arg(f.interrupted), Tr("近一小时 %1 台").arg(f.lastHour),
-                                     Tr("直通率 %1").arg(YieldText(f))};
+        const QStringList figures = {QCoreApplication::translate("Station", "完成 %1").arg(f.done),
+                                     QCoreApplication::translate("Station", "失败 %1").arg(f.failed),
+                                     QCoreApplication::translate("Station", "中断 %1").arg(f.interrupted),
+                                     QCoreApplication::translate("Station", "近一小时 %1 台").arg(f.lastHour),
+                                     QCoreApplication::translate("Station", "直通率 %1").arg(YieldText(f))};
         const qreal big = font(14, true);
         const qreal cell = page.width() / qreal(figures.size());
         for (int i = 0; i < figures.size(); ++i)
@@ -137,7 +143,7 @@ bool WriteLineReportPdf(const LineReport& report, const QString& file, QString& 
         font(9);
         for (const StationFigures& s : f.stations) {
             p.drawText(QRectF(0, y, page.width(), small), Qt::AlignLeft | Qt::AlignTop,
-                       Tr("%1　%2　%3 台　最近 %4 %5")
+                       QCoreApplication::translate("Station", "%1　%2　%3 台　最近 %4 %5")
                            .arg(FromUtf8(s.station), StationStateText(s.state))
                            .arg(s.units)
                            .arg(FromUtf8(s.lastImei),
@@ -157,12 +163,14 @@ bool WriteLineReportPdf(const LineReport& report, const QString& file, QString& 
             y += height + small;
         };
         const qreal rest = page.height() - y;
-        section(Tr("每小时完成（近24小时）"), rest * 0.28, ChartKind::Columns, HourlyBars(f), QColor(0x2e, 0x7d, 0x32));
-        section(Tr("失败按工序"), rest * 0.18, ChartKind::Rows, FailureBars(f.byStage, true), QColor(0xc6, 0x28, 0x28));
-        section(Tr("失败原因（前十）"), page.height() - y - small * 3, ChartKind::Rows, FailureBars(f.byReason, false),
-                QColor(0xe6, 0x51, 0x00));
+        section(QCoreApplication::translate("Station", "每小时完成（近24小时）"), rest * 0.28, ChartKind::Columns,
+                HourlyBars(f), QColor(0x2e, 0x7d, 0x32));
+        section(QCoreApplication::translate("Station", "失败按工序"), rest * 0.18, ChartKind::Rows,
+                FailureBars(f.byStage, true), QColor(0xc6, 0x28, 0x28));
+        section(QCoreApplication::translate("Station", "失败原因（前十）"), page.height() - y - small * 3,
+                ChartKind::Rows, FailureBars(f.byReason, false), QColor(0xe6, 0x51, 0x00));
         if (!p.end()) {
-            error = Tr("PDF 写不成");
+            error = QCoreApplication::translate("Station", "PDF 写不成");
             return false;
         }
     }

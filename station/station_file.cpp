@@ -3,6 +3,7 @@
 #include "link/text_codec.h"
 #include "provision/records_location.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,18 +66,18 @@ std::optional<StationSetup> ReadStationFile(const QByteArray& bytes, const QStri
                                             QString& error)
 {
     if (bytes.size() > kMaxStationFileBytes) {
-        error = QString::fromUtf8("文件太大，不是工位配置文件");
+        error = QCoreApplication::translate("Station", "文件太大，不是工位配置文件");
         return std::nullopt;
     }
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (!doc.isObject() || !doc.object().contains(QLatin1String(kFormat))) {
-        error = QString::fromUtf8("不是工位配置文件（应是“保存工位配置…”保存的文件）");
+        error = QCoreApplication::translate("Station", "不是工位配置文件（应是“保存工位配置…”保存的文件）");
         return std::nullopt;
     }
     const QJsonObject o = doc.object();
     if (o.value(QLatin1String(kFormat)).toInt() > kVersion) {
-        error = QString::fromUtf8("这个工位配置文件来自更新的版本，请升级本程序");
+        error = QCoreApplication::translate("Station", "这个工位配置文件来自更新的版本，请升级本程序");
         return std::nullopt;
     }
     StationSetup s = base;

@@ -12,6 +12,7 @@
 #include "station/station_file.h"
 #include "station/station_window.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -26,8 +27,6 @@
 namespace {
 
 constexpr const char* kSetupKey = "station/setup";
-
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -93,12 +92,13 @@ void StationWindow::RecallSetup()
 bool StationWindow::OpenStationFile(const QString& path)
 {
     const auto bytes = ReadRegularFile(ToFilePath(path), std::size_t(kMaxStationFileBytes) + 1);
-    QString error = Tr("无法读取（不存在，或不是普通文件）");
+    QString error = QCoreApplication::translate("Station", "无法读取（不存在，或不是普通文件）");
     std::optional<StationSetup> setup;
     if (bytes)
         setup = ReadStationFile(QByteArray::fromStdString(*bytes), QFileInfo(path).absolutePath(), Setup(), error);
     if (!setup) {
-        ErrorBox(Tr("工位配置文件“") + QDir::toNativeSeparators(path) + Tr("”：") + error);
+        ErrorBox(QCoreApplication::translate("Station", "工位配置文件“") + QDir::toNativeSeparators(path) +
+                 QCoreApplication::translate("Station", "”：") + error);
         return false;
     }
     ApplySetup(*setup);
@@ -119,9 +119,10 @@ void StationWindow::ChooseStationFile(bool save)
     if (!StationDialog) {
         StationDialog = new QFileDialog(this);
         StationDialog->setObjectName(QStringLiteral("StationDialog"));
-        StationDialog->setNameFilter(Tr("工位配置 (*.kx9station);;所有文件 (*)"));
+        StationDialog->setNameFilter(QCoreApplication::translate("Station", "工位配置 (*.kx9station);;所有文件 (*)"));
     }
-    StationDialog->setWindowTitle(save ? Tr("保存工位配置") : Tr("打开工位配置"));
+    StationDialog->setWindowTitle(save ? QCoreApplication::translate("Station", "保存工位配置")
+                                       : QCoreApplication::translate("Station", "打开工位配置"));
     StationDialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     StationDialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     StationDialog->setDefaultSuffix(save ? QStringLiteral("kx9station") : QString());
@@ -134,9 +135,10 @@ void StationWindow::ChooseStationFile(bool save)
     }
     if (!SaveChosenFile(file, StationFileText(KeptSetup()).toStdString(), "工位配置"))
         return;
-    Prompt().Show(Tr("提示"),
-                  Tr("工位配置已保存到“") + QDir::toNativeSeparators(file) +
-                      Tr("”。\n其中没有数据库密码：每个工位用 PGPASSWORD 或 pgpass 文件提供。"),
+    Prompt().Show(QCoreApplication::translate("Station", "提示"),
+                  QCoreApplication::translate("Station", "工位配置已保存到“") + QDir::toNativeSeparators(file) +
+                      QCoreApplication::translate(
+                          "Station", "”。\n其中没有数据库密码：每个工位用 PGPASSWORD 或 pgpass 文件提供。"),
                   Prompter::Information, false);
 }
 
@@ -149,5 +151,6 @@ void StationWindow::TakeRecordsPassword()
     recordsPassword_ = where->password;
     recordsPasswordFor_ = where->Display();
     EditRecords->setText(FromUtf8(recordsPasswordFor_));
-    EditRecords->setToolTip(Tr("数据库密码已记下（只在本次运行中使用，不显示、不保存）"));
+    EditRecords->setToolTip(
+        QCoreApplication::translate("Station", "数据库密码已记下（只在本次运行中使用，不显示、不保存）"));
 }

@@ -8,6 +8,7 @@
 #include "station/station_texts.h"
 #include "station/station_window.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,8 +21,6 @@ constexpr int kPresentRole = Qt::UserRole + 2;  // present at the last scan
 constexpr int kShownRole = Qt::UserRole + 3;    // the name and description
 constexpr int kByHandRole = Qt::UserRole + 4;   // named by the user
 
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString Shown(const QString& port, const QString& description)
 {
     return description.isEmpty() || description == port ? port : port + QStringLiteral("  ") + description;
@@ -31,7 +30,7 @@ void MarkPresent(QListWidgetItem* item, bool present)
 {
     item->setData(kPresentRole, present);
     const QString shown = item->data(kShownRole).toString();
-    item->setText(present ? shown : shown + Tr("（未连接）"));
+    item->setText(present ? shown : shown + QCoreApplication::translate("Station", "（未连接）"));
     item->setForeground(present ? QBrush() : QBrush(Qt::gray));
 }
 
@@ -141,8 +140,10 @@ void StationWindow::ButtonAddPortClick()
     const QString port = EditAddPort->text().trimmed();
     const std::string name = ToUtf8(port);
     if (const auto problem = CheckPortName(name))
-        return ErrorBox(port.isEmpty() ? Tr("请填写串口名，例如 COM12、/dev/ttyUSB3 或 demo:861234567890001")
-                                       : ChineseText(*problem));
+        return ErrorBox(port.isEmpty()
+                            ? QCoreApplication::translate(
+                                  "Station", "请填写串口名，例如 COM12、/dev/ttyUSB3 或 demo:861234567890001")
+                            : ChineseText(*problem));
     std::string error;
     if (!RegisterDemoPort(name, error))
         return ErrorBox(ChineseText(error));

@@ -10,6 +10,7 @@
 #include "station/station_texts.h"
 #include "station/station_window.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -26,7 +27,7 @@ namespace {
 
 constexpr std::size_t kShownRecords = 500;
 
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Tr(const char* utf8) { return QCoreApplication::translate("Station", utf8); }
 
 const char* ResultColour(const std::string& result)
 {
@@ -43,7 +44,7 @@ const char* ResultColour(const std::string& result)
 
 QWidget* StationWindow::BuildRecords()
 {
-    auto* box = new QGroupBox(Tr("记录"), this);
+    auto* box = new QGroupBox(QCoreApplication::translate("Station", "记录"), this);
     box->setObjectName(QStringLiteral("GroupRecords"));
     box->setMinimumHeight(140);  // a few rows, however many tiles
     auto* layout = new QVBoxLayout(box);
@@ -53,21 +54,23 @@ QWidget* StationWindow::BuildRecords()
     auto* filters = new QHBoxLayout;
     EditFilterImei = MakeEdit(box, "EditFilterImei");
     EditFilterImei->setMaxLength(15);
-    EditFilterImei->setPlaceholderText(Tr("15位IMEI"));
+    EditFilterImei->setPlaceholderText(QCoreApplication::translate("Station", "15位IMEI"));
     EditFilterWorkOrder = MakeEdit(box, "EditFilterWorkOrder");
     ComboBoxFilterResult = new QComboBox(box);
     ComboBoxFilterResult->setObjectName(QStringLiteral("ComboBoxFilterResult"));
-    const std::pair<const char*, const char*> results[] = {
-        {"全部", ""}, {"完成", "done"}, {"失败", "failed"}, {"中断", "interrupted"}};
+    const std::pair<const char*, const char*> results[] = {{QT_TRANSLATE_NOOP("Station", "全部"), ""},
+                                                           {QT_TRANSLATE_NOOP("Station", "完成"), "done"},
+                                                           {QT_TRANSLATE_NOOP("Station", "失败"), "failed"},
+                                                           {QT_TRANSLATE_NOOP("Station", "中断"), "interrupted"}};
     for (const auto& [text, result] : results)
         ComboBoxFilterResult->addItem(Tr(text), QString::fromLatin1(result));
-    ButtonExport = MakeButton(box, "ButtonExport", Tr("导出CSV…"));
+    ButtonExport = MakeButton(box, "ButtonExport", QCoreApplication::translate("Station", "导出CSV…"));
     LabelRecords = MakeLabel(box, {}, "LabelRecords");
     filters->addWidget(MakeLabel(box, Tr("IMEI")));
     filters->addWidget(EditFilterImei);
-    filters->addWidget(MakeLabel(box, Tr("工单")));
+    filters->addWidget(MakeLabel(box, QCoreApplication::translate("Station", "工单")));
     filters->addWidget(EditFilterWorkOrder);
-    filters->addWidget(MakeLabel(box, Tr("结果")));
+    filters->addWidget(MakeLabel(box, QCoreApplication::translate("Station", "结果")));
     filters->addWidget(ComboBoxFilterResult);
     filters->addSpacing(10);
     filters->addWidget(LabelRecords, 1);
@@ -119,24 +122,24 @@ void StationWindow::RefreshRecords()
 {
     const unsigned asked = ++recordsAsked_;
     if (!session_.HasRecords()) {
-        LabelRecords->setText(Tr("开始后在这里显示记录"));
+        LabelRecords->setText(QCoreApplication::translate("Station", "开始后在这里显示记录"));
         return;
     }
     const RecordFilter filter = Filter(kShownRecords);
     if (filter.imei && !IsImei(*filter.imei)) {
-        LabelRecords->setText(Tr("IMEI 请填写完整的15位数字"));
+        LabelRecords->setText(QCoreApplication::translate("Station", "IMEI 请填写完整的15位数字"));
         return;
     }
-    session_.ListRecords(filter, this,
-                         [this, asked](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
-                             if (asked != recordsAsked_)
-                                 return;  // a newer listing is on its way
-                             if (!records) {
-                                 LabelRecords->setText(Tr("记录读不出：") + ChineseText(error));
-                                 return;
-                             }
-                             ShowRecords(*records);
-                         });
+    session_.ListRecords(
+        filter, this, [this, asked](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
+            if (asked != recordsAsked_)
+                return;  // a newer listing is on its way
+            if (!records) {
+                LabelRecords->setText(QCoreApplication::translate("Station", "记录读不出：") + ChineseText(error));
+                return;
+            }
+            ShowRecords(*records);
+        });
 }
 
 void StationWindow::ShowRecords(const std::vector<UnitRecord>& records)
@@ -162,24 +165,25 @@ void StationWindow::ShowRecords(const std::vector<UnitRecord>& records)
     }
     TableRecords->setUpdatesEnabled(true);
     if (session_.HasRecords())
-        LabelRecords->setText(records.size() >= kShownRecords
-                                  ? QStringLiteral("最新的 %1 条（最新在前）").arg(records.size())
-                                  : QStringLiteral("%1 条（最新在前）").arg(records.size()));
+        LabelRecords->setText(
+            records.size() >= kShownRecords
+                ? QCoreApplication::translate("Station", "最新的 %1 条（最新在前）").arg(records.size())
+                : QCoreApplication::translate("Station", "%1 条（最新在前）").arg(records.size()));
 }
 
 void StationWindow::ButtonExportClick()
 {
     if (!session_.HasRecords())
-        return ErrorBox(Tr("记录在配置站开始后打开，请先开始。"));
+        return ErrorBox(QCoreApplication::translate("Station", "记录在配置站开始后打开，请先开始。"));
     const RecordFilter filter = Filter(0);
     if (filter.imei && !IsImei(*filter.imei))
-        return ErrorBox(Tr("IMEI 请填写完整的15位数字，或清空。"));
+        return ErrorBox(QCoreApplication::translate("Station", "IMEI 请填写完整的15位数字，或清空。"));
     if (!ExportDialog) {
-        ExportDialog = new QFileDialog(this, Tr("导出记录"));
+        ExportDialog = new QFileDialog(this, QCoreApplication::translate("Station", "导出记录"));
         ExportDialog->setObjectName(QStringLiteral("ExportDialog"));
         ExportDialog->setAcceptMode(QFileDialog::AcceptSave);
         ExportDialog->setFileMode(QFileDialog::AnyFile);
-        ExportDialog->setNameFilter(Tr("CSV 文件 (*.csv)"));
+        ExportDialog->setNameFilter(QCoreApplication::translate("Station", "CSV 文件 (*.csv)"));
         ExportDialog->setDefaultSuffix(QStringLiteral("csv"));
         ExportDialog->selectFile(QStringLiteral("kx9-records.csv"));
     }
@@ -194,14 +198,16 @@ void StationWindow::ButtonExportClick()
         filter, this, [file](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
             Guarded([&] {
                 if (!records)
-                    return ErrorBox(Tr("记录读不出，未导出：") + ChineseText(error));
+                    return ErrorBox(QCoreApplication::translate("Station", "记录读不出，未导出：") +
+                                    ChineseText(error));
                 // Spreadsheets on a Chinese Windows read UTF-8 only after its mark.
                 if (!SaveChosenFile(file, std::string(kUtf8ByteOrderMark) + RecordsCsv(*records), "记录"))
                     return;
-                Prompt().Show(
-                    Tr("提示"),
-                    QStringLiteral("已导出 %1 条记录到“%2”。").arg(records->size()).arg(QDir::toNativeSeparators(file)),
-                    Prompter::Information, false);
+                Prompt().Show(QCoreApplication::translate("Station", "提示"),
+                              QCoreApplication::translate("Station", "已导出 %1 条记录到“%2”。")
+                                  .arg(records->size())
+                                  .arg(QDir::toNativeSeparators(file)),
+                              Prompter::Information, false);
             });
         });
 }

@@ -4,6 +4,7 @@
 #include "provision/verified_write.h"
 #include "station/station_texts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -19,7 +20,7 @@ QDateTime FromIsoUtc(std::string_view iso)
     return t;
 }
 
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Tr(const char* utf8) { return QCoreApplication::translate("Station", utf8); }
 
 }  // namespace
 
@@ -35,12 +36,14 @@ QString ShortReason(std::string_view english)
         QStringList fields = m.captured(2).split(QStringLiteral(", ")).mid(0, 2);
         for (QString& f : fields)
             f = f.section(QStringLiteral(" / "), -1);
-        return QStringLiteral("%1项与写入的不同：%2%3，详见记录")
+        return QCoreApplication::translate("Station", "%1项与写入的不同：%2%3，详见记录")
             .arg(count)
-            .arg(fields.join(QStringLiteral("、")), count > 2 ? Tr(" 等") : QString());
+            .arg(fields.join(QCoreApplication::translate("Station", "、")),
+                 count > 2 ? QCoreApplication::translate("Station", " 等") : QString());
     }
     const QString text = ChineseText(english);
-    return text.size() <= kLongest ? text : text.left(kLongest - 6) + Tr("…，详见记录");
+    return text.size() <= kLongest ? text
+                                   : text.left(kLongest - 6) + QCoreApplication::translate("Station", "…，详见记录");
 }
 
 QString SwappedOutStrip(const UnitReport& report)
@@ -49,7 +52,7 @@ QString SwappedOutStrip(const UnitReport& report)
         QRegularExpression::anchoredPattern(QStringLiteral("a different unit answered \\(IMEI \\d+\\)")));
     if (report.record.result != "failed" || !other.match(FromUtf8(report.record.reason)).hasMatch())
         return {};
-    return QStringLiteral("上一台 IMEI %1 失败：回读后应答的是另一台设备，请找出并重做")
+    return QCoreApplication::translate("Station", "上一台 IMEI %1 失败：回读后应答的是另一台设备，请找出并重做")
         .arg(FromUtf8(report.record.imei));
 }
 
@@ -61,7 +64,8 @@ QString LocalClockTime(std::string_view isoUtc)
 
 QString DurationText(std::int64_t ms)
 {
-    return QStringLiteral("%1 秒").arg(QString::number(double(ms) / 1000.0, 'f', ms < 100000 ? 1 : 0));
+    return QCoreApplication::translate("Station", "%1 秒")
+        .arg(QString::number(double(ms) / 1000.0, 'f', ms < 100000 ? 1 : 0));
 }
 
 TileView TileFor(const PortState& s)
@@ -71,9 +75,9 @@ TileView TileFor(const PortState& s)
         v.imei = QStringLiteral("IMEI ") + FromUtf8(s.imei);
     if (!s.portProblem.empty() && s.phase != PortPhase::Working) {
         v.look = TileLook::PortProblem;
-        v.state = Tr("串口打不开");
+        v.state = QCoreApplication::translate("Station", "串口打不开");
         v.detail = ChineseText(s.portProblem);
-        v.next = Tr("请检查串口和连接线");
+        v.next = QCoreApplication::translate("Station", "请检查串口和连接线");
         return v;
     }
     if (s.phase == PortPhase::Working) {
@@ -81,33 +85,34 @@ TileView TileFor(const PortState& s)
         v.state = StageText(s.stage);
         v.progress = int(std::lround(std::clamp(s.progress, 0.0, 1.0) * 100));
         if (s.stage == kStageRestart && s.restartSecondsLeft > 0) {
-            v.countdown = QStringLiteral("%1 秒").arg(s.restartSecondsLeft);
-            v.detail = Tr("设备正在重启");
+            v.countdown = QCoreApplication::translate("Station", "%1 秒").arg(s.restartSecondsLeft);
+            v.detail = QCoreApplication::translate("Station", "设备正在重启");
         } else if (s.stage == kStageRestart && s.restartSecondsLeft == 0) {
-            v.detail = Tr("正在读回配置");
+            v.detail = QCoreApplication::translate("Station", "正在读回配置");
         }
-        v.next = Tr("请勿取下设备");
+        v.next = QCoreApplication::translate("Station", "请勿取下设备");
         if (s.awaitingLabel) {
-            v.state = Tr("请扫码");
-            v.detail = Tr("请扫描这台设备标签上的 IMEI 条码");
+            v.state = QCoreApplication::translate("Station", "请扫码");
+            v.detail = QCoreApplication::translate("Station", "请扫描这台设备标签上的 IMEI 条码");
         }
         return v;
     }
     if (s.result.empty()) {
         v.look = TileLook::Waiting;
-        v.state = s.phase == PortPhase::Waiting ? Tr("等待设备")
-                  : s.phase == PortPhase::Idle  ? Tr("准备中")
-                                                : Tr("已停止");
+        v.state = s.phase == PortPhase::Waiting ? QCoreApplication::translate("Station", "等待设备")
+                  : s.phase == PortPhase::Idle  ? QCoreApplication::translate("Station", "准备中")
+                                                : QCoreApplication::translate("Station", "已停止");
         if (s.phase == PortPhase::Waiting)
-            v.next = Tr("请放入设备");
+            v.next = QCoreApplication::translate("Station", "请放入设备");
         return v;
     }
     // The last unit's result stays until another unit answers.
-    v.next = Tr("请更换设备");
+    v.next = QCoreApplication::translate("Station", "请更换设备");
     if (s.result == "done") {
         v.look = TileLook::Done;
         v.state = ResultText(s.result);
-        v.detail = QStringLiteral("完成于 %1，用时 %2").arg(LocalClockTime(s.ended), DurationText(s.durationMs));
+        v.detail = QCoreApplication::translate("Station", "完成于 %1，用时 %2")
+                       .arg(LocalClockTime(s.ended), DurationText(s.durationMs));
     } else {
         v.look = s.result == "skipped"       ? TileLook::Done
                  : s.result == "interrupted" ? TileLook::Interrupted
@@ -116,14 +121,14 @@ TileView TileFor(const PortState& s)
         v.detail = ShortReason(s.reason);
         v.reason = ChineseText(s.reason);
         if (s.result == "interrupted")
-            v.next = Tr("请取下设备，稍后重新配置");
+            v.next = QCoreApplication::translate("Station", "请取下设备，稍后重新配置");
         if (s.result == "failed" && !s.stage.empty())
-            v.stage = QStringLiteral("失败阶段：") + StageText(s.stage);
+            v.stage = QCoreApplication::translate("Station", "失败阶段：") + StageText(s.stage);
     }
     if (s.recorded && s.record == RecordOutcome::Spooled)
-        v.recordNote = Tr("记录暂存在本机，数据库恢复后自动补传");
+        v.recordNote = QCoreApplication::translate("Station", "记录暂存在本机，数据库恢复后自动补传");
     else if (s.recorded && s.record == RecordOutcome::Refused)
-        v.recordNote = Tr("数据库拒绝写入记录，暂存在本机，修好之前不会自动补传");
+        v.recordNote = QCoreApplication::translate("Station", "数据库拒绝写入记录，暂存在本机，修好之前不会自动补传");
     return v;
 }
 
@@ -165,8 +170,18 @@ std::optional<int> SessionCounters::UnitsPerHour(Clock::time_point now) const
 
 QStringList RecordHeaders()
 {
-    return {Tr("开始时间"), Tr("端口"), Tr("IMEI"),   Tr("结果"),  Tr("阶段"),     Tr("原因"),
-            Tr("用时"),     Tr("工单"), Tr("操作员"), Tr("ICCID"), Tr("固件版本"), Tr("配置站")};
+    return {QCoreApplication::translate("Station", "开始时间"),
+            QCoreApplication::translate("Station", "端口"),
+            Tr("IMEI"),
+            QCoreApplication::translate("Station", "结果"),
+            QCoreApplication::translate("Station", "阶段"),
+            QCoreApplication::translate("Station", "原因"),
+            QCoreApplication::translate("Station", "用时"),
+            QCoreApplication::translate("Station", "工单"),
+            QCoreApplication::translate("Station", "操作员"),
+            Tr("ICCID"),
+            QCoreApplication::translate("Station", "固件版本"),
+            QCoreApplication::translate("Station", "配置站")};
 }
 
 bool Unended(const UnitRecord& r) { return r.result == "interrupted" && r.ended.empty(); }
@@ -178,9 +193,9 @@ QStringList RecordCells(const UnitRecord& r, bool atWork)
         started.isValid() ? started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : FromUtf8(r.started),
         FromUtf8(r.port),
         FromUtf8(r.imei),
-        atWork ? Tr("进行中") : ResultText(r.result),
+        atWork ? QCoreApplication::translate("Station", "进行中") : ResultText(r.result),
         r.stage.empty() ? QString() : StageText(r.stage),
-        atWork ? Tr("正在配置") : ChineseText(r.reason),
+        atWork ? QCoreApplication::translate("Station", "正在配置") : ChineseText(r.reason),
         DurationText(r.durationMs),
         FromUtf8(r.workOrder),
         FromUtf8(r.operatorName),

@@ -7,6 +7,7 @@
 #include "station/station_texts.h"
 #include "station/station_window.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Tr(const char* utf8) { return QCoreApplication::translate("Station", utf8); }
 
 QLabel* CounterLabel(QWidget* parent, const char* name, const char* colour)
 {
@@ -36,8 +37,8 @@ QWidget* StationWindow::BuildRunRow()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    ButtonStart = MakeButton(row, "ButtonStart", Tr("开始"));
-    ButtonStop = MakeButton(row, "ButtonStop", Tr("停止"));
+    ButtonStart = MakeButton(row, "ButtonStart", QCoreApplication::translate("Station", "开始"));
+    ButtonStop = MakeButton(row, "ButtonStop", QCoreApplication::translate("Station", "停止"));
     for (QPushButton* b : {ButtonStart, ButtonStop}) {
         QFont f = b->font();
         f.setPointSizeF(14);
@@ -58,7 +59,7 @@ QWidget* StationWindow::BuildRunRow()
     }
     // A scanner types like a keyboard and ends with Enter.
     EditScan = MakeEdit(row, "EditScan");
-    EditScan->setPlaceholderText(Tr("扫码：设备标签上的 IMEI 条码"));
+    EditScan->setPlaceholderText(QCoreApplication::translate("Station", "扫码：设备标签上的 IMEI 条码"));
     EditScan->setMinimumWidth(240);
     QFont big = EditScan->font();
     big.setPixelSize(20);
@@ -87,13 +88,15 @@ void StationWindow::SpoolChanged(std::size_t waiting)
         const QString where = QDir::toNativeSeparators(FromUtf8(session_.SpoolPath()));
         if (refusal.empty())
             LabelSpool->setText(
-                QStringLiteral("%1 台设备的记录暂存在本机（%2），数据库连不上；恢复后自动补传，不必重做设备")
+                QCoreApplication::translate(
+                    "Station", "%1 台设备的记录暂存在本机（%2），数据库连不上；恢复后自动补传，不必重做设备")
                     .arg(waiting)
                     .arg(where));
         else
-            LabelSpool->setText(QStringLiteral("%1 台设备的记录暂存在本机（%2）。%3，修好之前不会自动补传")
-                                    .arg(waiting)
-                                    .arg(where, ChineseText(refusal)));
+            LabelSpool->setText(
+                QCoreApplication::translate("Station", "%1 台设备的记录暂存在本机（%2）。%3，修好之前不会自动补传")
+                    .arg(waiting)
+                    .arg(where, ChineseText(refusal)));
         LabelSpool->setProperty("refused", !refusal.empty());
         LabelSpool->setStyleSheet(
             refusal.empty() ? QStringLiteral("background: #fff3cd; color: #7a4f01; padding: 4px; border-radius: 4px;")
@@ -105,11 +108,12 @@ void StationWindow::SpoolChanged(std::size_t waiting)
 
 void StationWindow::ShowCounters()
 {
-    LabelDone->setText(QStringLiteral("完成 %1").arg(counters_.Done()));
-    LabelFailed->setText(QStringLiteral("失败 %1").arg(counters_.Failed()));
-    LabelSkipped->setText(QStringLiteral("跳过 %1").arg(counters_.Skipped()));
+    LabelDone->setText(QCoreApplication::translate("Station", "完成 %1").arg(counters_.Done()));
+    LabelFailed->setText(QCoreApplication::translate("Station", "失败 %1").arg(counters_.Failed()));
+    LabelSkipped->setText(QCoreApplication::translate("Station", "跳过 %1").arg(counters_.Skipped()));
     const auto rate = counters_.UnitsPerHour(SessionCounters::Clock::now());
-    LabelRate->setText(Tr("每小时 ") + (rate ? QString::number(*rate) : Tr("—")) + Tr(" 台"));
+    LabelRate->setText(QCoreApplication::translate("Station", "每小时 ") + (rate ? QString::number(*rate) : Tr("—")) +
+                       QCoreApplication::translate("Station", " 台"));
 }
 
 void StationWindow::EditScanReturn()
@@ -119,11 +123,11 @@ void StationWindow::EditScanReturn()
     if (scanned.isEmpty())
         return;
     if (!IsImei(ToUtf8(scanned))) {
-        LabelScan->setText(Tr("扫到的不是 IMEI：") + scanned.left(40));
+        LabelScan->setText(QCoreApplication::translate("Station", "扫到的不是 IMEI：") + scanned.left(40));
         LabelScan->setStyleSheet(QStringLiteral("color: #b71c1c; font-weight: bold;"));
         return;
     }
     session_.AddLabel(ToUtf8(scanned));
-    LabelScan->setText(Tr("已扫标签 ") + scanned);
+    LabelScan->setText(QCoreApplication::translate("Station", "已扫标签 ") + scanned);
     LabelScan->setStyleSheet(QStringLiteral("color: #1565c0;"));
 }

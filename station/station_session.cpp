@@ -61,7 +61,7 @@ void StationSession::Start(const StationSetup& setup, bool spoolIfUnreachable)
             std::string error;
             outcome->handOver = HandOver::Open(*prepared.handOver, SpoolPathFor(prepared.records), error);
             if (!outcome->handOver)
-                outcome->refusals.push_back({QString::fromUtf8("交接："), error});
+                outcome->refusals.push_back({QCoreApplication::translate("Station", "交接："), error});
         }
         // The records are tried whatever else is refused, so that every refusal is told at once;
         // a start refused makes no records file, its folder is only tried.
@@ -69,7 +69,8 @@ void StationSession::Start(const StationSetup& setup, bool spoolIfUnreachable)
         if (!outcome->refusals.empty() && !prepared.records.postgres && !file.isEmpty() && !QFileInfo::exists(file)) {
             QTemporaryFile probe(QFileInfo(file).absoluteDir().filePath(QStringLiteral("kx9-probe-XXXXXX")));
             if (!probe.open())
-                outcome->refusals.push_back({QString::fromUtf8("记录“") + file + QString::fromUtf8("”无法使用："),
+                outcome->refusals.push_back({QCoreApplication::translate("Station", "记录“") + file +
+                                                 QCoreApplication::translate("Station", "”无法使用："),
                                              "the database refuses [SQLite 14]: " + ToUtf8(probe.errorString())});
         } else if (prepared.records.postgres || !file.isEmpty()) {
             std::string error;
@@ -78,9 +79,9 @@ void StationSession::Start(const StationSetup& setup, bool spoolIfUnreachable)
             if (!outcome->writer && away && outcome->refusals.empty())
                 outcome->unreachable = error;
             else if (!outcome->writer)
-                outcome->refusals.push_back({QString::fromUtf8("记录“") +
+                outcome->refusals.push_back({QCoreApplication::translate("Station", "记录“") +
                                                  QString::fromStdString(prepared.records.Display()) +
-                                                 QString::fromUtf8("”无法使用："),
+                                                 QCoreApplication::translate("Station", "”无法使用："),
                                              error});
         }
         outcome->plan = std::move(prepared.plan);

@@ -9,6 +9,7 @@
 
 #include <tuple>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -21,12 +22,10 @@ namespace {
 
 using Refusals = std::vector<SetupRefusal>;
 
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // "模板文件“unit.txt”：".
 QString Named(const QString& field, const QString& path)
 {
-    return field + QStringLiteral("“") + QFileInfo(path).fileName() + QStringLiteral("”：");
+    return QCoreApplication::translate("Station", "%1“%2”：").arg(field, QFileInfo(path).fileName());
 }
 
 // The file's bytes, or the refusal: what field, which file and why.
@@ -36,11 +35,13 @@ std::optional<std::string> ReadSetupFile(const QString& field, const QString& pa
     const std::optional<std::string> bytes = ReadRegularFile(ToFilePath(path), limit + 1);
     const QString named = Named(field, path);
     if (!bytes)
-        refusals.push_back({named, "无法读取（不存在，或不是普通文件）"});
+        refusals.push_back(
+            {named, ToUtf8(QCoreApplication::translate("Station", "无法读取（不存在，或不是普通文件）"))});
     else if (bytes->size() > limit)
-        refusals.push_back({named, "超过" + std::to_string(limit / (1024 * 1024)) + "MB"});
+        refusals.push_back(
+            {named, ToUtf8(QCoreApplication::translate("Station", "超过%1MB").arg(limit / (1024 * 1024)))});
     else if (bytes->empty())
-        refusals.push_back({named, "是空文件"});
+        refusals.push_back({named, ToUtf8(QCoreApplication::translate("Station", "是空文件"))});
     else
         return bytes;
     return std::nullopt;
@@ -58,19 +59,24 @@ void TakeLinkSettings(const StationSetup& s, LinkOptions& link, Refusals& refusa
     const long value = baud.toLong(&ok);
     const bool digits = std::all_of(baud.begin(), baud.end(), [](QChar c) { return c.isDigit(); });
     if (!ok || !digits || value < 50 || value > 4000000)
-        refusals.push_back({Tr("波特率："), "请填写 50 到 4000000 之间的整数，不是“" + ToUtf8(s.baud) + "”"});
+        refusals.push_back(
+            {QCoreApplication::translate("Station", "波特率："),
+             ToUtf8(QCoreApplication::translate("Station", "请填写 50 到 4000000 之间的整数，不是“%1”").arg(s.baud))});
     else
         link.baud = std::to_string(value);
     if (!CheckChoice(s.data, {"5", "6", "7", "8"}))
-        refusals.push_back({Tr("数据位："), "请选择 5、6、7 或 8"});
+        refusals.push_back({QCoreApplication::translate("Station", "数据位："),
+                            ToUtf8(QCoreApplication::translate("Station", "请选择 5、6、7 或 8"))});
     else
         link.data = ToUtf8(s.data);
     if (!CheckChoice(s.parity, {"NONE", "ODD", "EVEN"}))
-        refusals.push_back({Tr("校验位："), "请选择 NONE、ODD 或 EVEN"});
+        refusals.push_back({QCoreApplication::translate("Station", "校验位："),
+                            ToUtf8(QCoreApplication::translate("Station", "请选择 NONE、ODD 或 EVEN"))});
     else
         link.parity = ToUtf8(s.parity);
     if (!CheckChoice(s.stop, {"1", "1.5", "2"}))
-        refusals.push_back({Tr("停止位："), "请选择 1、1.5 或 2"});
+        refusals.push_back({QCoreApplication::translate("Station", "停止位："),
+                            ToUtf8(QCoreApplication::translate("Station", "请选择 1、1.5 或 2"))});
     else
         link.stop = ToUtf8(s.stop);
     link.timeout = s.timeout;
@@ -112,10 +118,12 @@ PreparedStation PrepareStation(const StationSetup& s)
     Refusals& refusals = out.refusals;
 
     // The template: read as every configuration file is read.
-    const QString templateField = Tr("模板文件");
+    const QString templateField = QCoreApplication::translate("Station", "模板文件");
     bool templateRead = false;
     if (s.templateFile.trimmed().isEmpty()) {
-        refusals.push_back({templateField + Tr("："), "请选择模板文件（导出的配置文件，可含占位符）"});
+        refusals.push_back(
+            {templateField + QCoreApplication::translate("Station", "："),
+             ToUtf8(QCoreApplication::translate("Station", "请选择模板文件（导出的配置文件，可含占位符）"))});
     } else if (const auto bytes = ReadSetupFile(templateField, s.templateFile, kMaxImportBytes, refusals)) {
         try {
             SetPlanTemplate(*plan, *bytes);
@@ -126,7 +134,7 @@ PreparedStation PrepareStation(const StationSetup& s)
     }
 
     // The values: the whole file checked now, so that a fault shows before the first unit.
-    const QString valuesField = Tr("数值文件");
+    const QString valuesField = QCoreApplication::translate("Station", "数值文件");
     bool valuesRead = true;
     if (!s.valuesFile.trimmed().isEmpty()) {
         plan->valuesName = ToUtf8(QFileInfo(s.valuesFile).fileName());
@@ -149,30 +157,35 @@ PreparedStation PrepareStation(const StationSetup& s)
         if (out.records.postgres && out.records.password.empty())
             out.records.password = s.recordsPassword;
     } else
-        refusals.push_back({Tr("记录："), error});
+        refusals.push_back({QCoreApplication::translate("Station", "记录："), error});
     if (!s.handOver.trimmed().isEmpty()) {
         if (const auto target = ParseHandOverTarget(ToUtf8(s.handOver), error))
             out.handOver = *target;
         else
-            refusals.push_back({Tr("交接："), error});
+            refusals.push_back({QCoreApplication::translate("Station", "交接："), error});
     }
 
     for (const auto& [field, text, target] :
-         {std::tuple{Tr("工单"), s.workOrder, &plan->workOrder}, {Tr("操作员"), s.operatorName, &plan->operatorName}}) {
+         {std::tuple{QCoreApplication::translate("Station", "工单"), s.workOrder, &plan->workOrder},
+          {QCoreApplication::translate("Station", "操作员"), s.operatorName, &plan->operatorName}}) {
         const std::string utf8 = ToUtf8(text.trimmed());
         if (IsStationText(utf8))
             *target = utf8;
         else
-            refusals.push_back({field + Tr("："), "最多 " + std::to_string(kMaxStationTextBytes) + " 字节的一行文字"});
+            refusals.push_back(
+                {field + QCoreApplication::translate("Station", "："),
+                 ToUtf8(QCoreApplication::translate("Station", "最多 %1 字节的一行文字").arg(kMaxStationTextBytes))});
     }
 
     TakeLinkSettings(s, plan->link, refusals);
 
     if (s.ports.empty() && !s.autoAdd)
-        refusals.push_back({Tr("串口："), "请至少勾选一个串口（或选“自动加入新串口”）"});
+        refusals.push_back(
+            {QCoreApplication::translate("Station", "串口："),
+             ToUtf8(QCoreApplication::translate("Station", "请至少勾选一个串口（或选“自动加入新串口”）"))});
     std::vector<std::string_view> ports(s.ports.begin(), s.ports.end());
     if (const auto problem = CheckPortNames(ports))
-        refusals.push_back({Tr("串口："), *problem});
+        refusals.push_back({QCoreApplication::translate("Station", "串口："), *problem});
 
     plan->verify = s.verify;
     plan->skipDone = s.skipDone;

@@ -3,6 +3,7 @@
 #include "link/text_codec.h"
 #include "provision/verified_write.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <vector>
@@ -206,6 +207,13 @@ bool IsMark(const QString& t, qsizetype i)
     }
 }
 
+// Whether the language in force reads the engine's own English as it is: the catalogue says so
+// in its translation of this marker, as Qt's catalogues give their layout direction.
+bool EngineWordsAsTheyAre()
+{
+    return QCoreApplication::translate("Station", "ENGINE_WORDS") == QLatin1String("AS_THEY_ARE");
+}
+
 struct Said {
     QString text;
     bool known = false;
@@ -256,12 +264,16 @@ QString StageText(std::string_view stage)
     static const struct {
         const char* stage;
         const char* text;
-    } kStages[] = {{kStageQuery, "查询设备"}, {kStageLookup, "查找数值"},  {kStageCheck, "检查配置"},
-                   {kStageWrite, "写入配置"}, {kStageRestart, "等待重启"}, {kStageVerify, "回读校验"},
-                   {kStageRecord, "保存记录"}};
+    } kStages[] = {{kStageQuery, QT_TRANSLATE_NOOP("Station", "查询设备")},
+                   {kStageLookup, QT_TRANSLATE_NOOP("Station", "查找数值")},
+                   {kStageCheck, QT_TRANSLATE_NOOP("Station", "检查配置")},
+                   {kStageWrite, QT_TRANSLATE_NOOP("Station", "写入配置")},
+                   {kStageRestart, QT_TRANSLATE_NOOP("Station", "等待重启")},
+                   {kStageVerify, QT_TRANSLATE_NOOP("Station", "回读校验")},
+                   {kStageRecord, QT_TRANSLATE_NOOP("Station", "保存记录")}};
     for (const auto& s : kStages)
         if (stage == s.stage)
-            return QString::fromUtf8(s.text);
+            return QCoreApplication::translate("Station", s.text);
     return FromUtf8(stage);
 }
 
@@ -270,10 +282,13 @@ QString ResultText(std::string_view result)
     static const struct {
         const char* result;
         const char* text;
-    } kResults[] = {{"done", "完成"}, {"failed", "失败"}, {"interrupted", "中断"}, {"skipped", "跳过"}};
+    } kResults[] = {{"done", QT_TRANSLATE_NOOP("Station", "完成")},
+                    {"failed", QT_TRANSLATE_NOOP("Station", "失败")},
+                    {"interrupted", QT_TRANSLATE_NOOP("Station", "中断")},
+                    {"skipped", QT_TRANSLATE_NOOP("Station", "跳过")}};
     for (const auto& r : kResults)
         if (result == r.result)
-            return QString::fromUtf8(r.text);
+            return QCoreApplication::translate("Station", r.text);
     return FromUtf8(result);
 }
 
@@ -283,36 +298,39 @@ QString RefusalText(std::string_view code)
     static const struct {
         const char* code;
         const char* text;
-    } kCodes[] = {{"42501", "这个数据库账号没有记录表的权限，请数据库管理员授权"},
-                  {"25006", "数据库是只读的"},
-                  {"53100", "数据库服务器的磁盘已满"},
-                  {"23505", "与已有的记录冲突"},
-                  {"28P01", "数据库拒绝登录：用户名或密码不对"},
-                  {"28000", "数据库拒绝登录：这个账号不允许从这里登录"},
-                  {"3D000", "数据库不存在"},
-                  {"login", "数据库拒绝登录（用户名、密码或数据库名不对）"},
-                  {"23", "记录不符合数据库的约束"},
-                  {"42", "数据库不接受记录表的写法（表或列不对）"},
-                  {"53", "数据库服务器资源不足"},
-                  {"54", "超出了数据库的限制"},
-                  {"SQLite 3", "没有权限写入记录文件"},
-                  {"SQLite 8", "记录文件是只读的"},
-                  {"SQLite 10", "读写记录文件时出错"},
-                  {"SQLite 11", "记录文件已损坏"},
-                  {"SQLite 13", "磁盘已满"},
-                  {"SQLite 14", "记录文件打不开：所在文件夹不存在或不能写入"},
-                  {"SQLite 19", "记录不符合数据库的约束"},
-                  {"SQLite 23", "没有权限使用记录文件"},
-                  {"SQLite 26", "这个文件不是记录数据库"}};
+    } kCodes[] = {{"42501", QT_TRANSLATE_NOOP("Station", "这个数据库账号没有记录表的权限，请数据库管理员授权")},
+                  {"25006", QT_TRANSLATE_NOOP("Station", "数据库是只读的")},
+                  {"53100", QT_TRANSLATE_NOOP("Station", "数据库服务器的磁盘已满")},
+                  {"23505", QT_TRANSLATE_NOOP("Station", "与已有的记录冲突")},
+                  {"28P01", QT_TRANSLATE_NOOP("Station", "数据库拒绝登录：用户名或密码不对")},
+                  {"28000", QT_TRANSLATE_NOOP("Station", "数据库拒绝登录：这个账号不允许从这里登录")},
+                  {"3D000", QT_TRANSLATE_NOOP("Station", "数据库不存在")},
+                  {"login", QT_TRANSLATE_NOOP("Station", "数据库拒绝登录（用户名、密码或数据库名不对）")},
+                  {"23", QT_TRANSLATE_NOOP("Station", "记录不符合数据库的约束")},
+                  {"42", QT_TRANSLATE_NOOP("Station", "数据库不接受记录表的写法（表或列不对）")},
+                  {"53", QT_TRANSLATE_NOOP("Station", "数据库服务器资源不足")},
+                  {"54", QT_TRANSLATE_NOOP("Station", "超出了数据库的限制")},
+                  {"SQLite 3", QT_TRANSLATE_NOOP("Station", "没有权限写入记录文件")},
+                  {"SQLite 8", QT_TRANSLATE_NOOP("Station", "记录文件是只读的")},
+                  {"SQLite 10", QT_TRANSLATE_NOOP("Station", "读写记录文件时出错")},
+                  {"SQLite 11", QT_TRANSLATE_NOOP("Station", "记录文件已损坏")},
+                  {"SQLite 13", QT_TRANSLATE_NOOP("Station", "磁盘已满")},
+                  {"SQLite 14", QT_TRANSLATE_NOOP("Station", "记录文件打不开：所在文件夹不存在或不能写入")},
+                  {"SQLite 19", QT_TRANSLATE_NOOP("Station", "记录不符合数据库的约束")},
+                  {"SQLite 23", QT_TRANSLATE_NOOP("Station", "没有权限使用记录文件")},
+                  {"SQLite 26", QT_TRANSLATE_NOOP("Station", "这个文件不是记录数据库")}};
     for (const auto& c : kCodes)
         if (code == c.code)
-            return QString::fromUtf8(c.text);
+            return QCoreApplication::translate("Station", c.text);
     for (const auto& c : kCodes)
         if (std::string_view(c.code).size() == 2 && code.substr(0, 2) == c.code)
-            return QString::fromUtf8(c.text);
-    return QString::fromUtf8("数据库拒绝了这个操作");
+            return QCoreApplication::translate("Station", c.text);
+    return QCoreApplication::translate("Station", "数据库拒绝了这个操作");
 }
 
-QString ChineseText(std::string_view english) { return Say(FromUtf8(english)).text; }
+QString ChineseText(std::string_view english)
+{
+    return EngineWordsAsTheyAre() ? FromUtf8(english) : Say(FromUtf8(english)).text;
+}
 
 bool KnowsText(std::string_view english) { return Say(FromUtf8(english)).known; }

@@ -1,5 +1,6 @@
 #include "station/station_tile.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -54,7 +55,7 @@ StationTile::StationTile(const QString& port, QWidget* parent) : QFrame(parent),
     LabelStrip = TileLabel(this, "LabelStrip", 16, true);
     LabelStrip->setWordWrap(true);
     LabelStrip->setCursor(Qt::PointingHandCursor);
-    LabelStrip->setToolTip(QString::fromUtf8("找到并重做那台设备后，点这里关掉"));
+    LabelStrip->setToolTip(QCoreApplication::translate("Station", "找到并重做那台设备后，点这里关掉"));
     LabelStrip->setStyleSheet(QStringLiteral(
         "background: #b71c1c; color: white; border: 2px solid white; border-radius: 4px; padding: 2px;"));
     LabelStrip->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "station/station_texts.h"
 #include "station/station_tile.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -38,7 +39,7 @@
 
 namespace {
 
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Tr(const char* utf8) { return QCoreApplication::translate("Station", utf8); }
 
 QDoubleSpinBox* SecondsBox(QWidget* parent, const char* name, double min, double max, double value)
 {
@@ -48,7 +49,7 @@ QDoubleSpinBox* SecondsBox(QWidget* parent, const char* name, double min, double
     box->setDecimals(1);
     box->setSingleStep(1);
     box->setValue(value);
-    box->setSuffix(Tr(" 秒"));
+    box->setSuffix(QCoreApplication::translate("Station", " 秒"));
     return box;
 }
 
@@ -59,7 +60,7 @@ constexpr int kTileWidth = 320;
 StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("StationWindow"));
-    setWindowTitle(Tr("批量配置站 — ") + QString::fromUtf8(kApplicationTitle));
+    setWindowTitle(QCoreApplication::translate("Station", "批量配置站 — ") + QString::fromUtf8(kApplicationTitle));
     QFont f = font();
     f.setPointSizeF(std::max<qreal>(f.pointSizeF(), 10));
     setFont(f);
@@ -86,8 +87,10 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     tilesGrid_->setContentsMargins(4, 4, 4, 4);
     tilesGrid_->setSpacing(8);
     tilesGrid_->setAlignment(Qt::AlignTop);
-    tilesHint_ = MakeLabel(tilesBox_, Tr("勾选串口，按“开始”：每个串口一块，显示设备在做什么、下一步该做什么。"),
-                           "LabelTilesHint");
+    tilesHint_ = MakeLabel(
+        tilesBox_,
+        QCoreApplication::translate("Station", "勾选串口，按“开始”：每个串口一块，显示设备在做什么、下一步该做什么。"),
+        "LabelTilesHint");
     tilesHint_->setAlignment(Qt::AlignCenter);
     tilesHint_->setStyleSheet(QStringLiteral("color: #78909c; padding: 40px;"));
     AreaTiles->setWidget(tilesBox_);
@@ -149,22 +152,24 @@ QWidget* StationWindow::BuildSetup()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(4);
 
-    GroupSetup = new QGroupBox(Tr("设置"), box);
+    GroupSetup = new QGroupBox(QCoreApplication::translate("Station", "设置"), box);
     GroupSetup->setObjectName(QStringLiteral("GroupSetup"));
     auto* grid = new QGridLayout(GroupSetup);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     EditTemplate = MakeEdit(GroupSetup, "EditTemplate");
-    EditTemplate->setPlaceholderText(Tr("导出的配置文件，文字项可含 ${imei}、${列名} 等占位符"));
-    ButtonTemplate = MakeButton(GroupSetup, "ButtonTemplate", Tr("选择…"));
+    EditTemplate->setPlaceholderText(
+        QCoreApplication::translate("Station", "导出的配置文件，文字项可含 ${imei}、${列名} 等占位符"));
+    ButtonTemplate = MakeButton(GroupSetup, "ButtonTemplate", QCoreApplication::translate("Station", "选择…"));
     EditValues = MakeEdit(GroupSetup, "EditValues");
-    EditValues->setPlaceholderText(Tr("可不选：CSV UTF-8，首行为列名，imei 列为键"));
-    ButtonValues = MakeButton(GroupSetup, "ButtonValues", Tr("选择…"));
+    EditValues->setPlaceholderText(
+        QCoreApplication::translate("Station", "可不选：CSV UTF-8，首行为列名，imei 列为键"));
+    ButtonValues = MakeButton(GroupSetup, "ButtonValues", QCoreApplication::translate("Station", "选择…"));
     EditRecords = MakeEdit(GroupSetup, "EditRecords", QDir::toNativeSeparators(DefaultRecordsFile()));
-    EditRecords->setToolTip(
-        Tr("SQLite 记录文件，或 postgresql://用户@主机:端口/数据库（密码请用 PGPASSWORD 或 ~/.pgpass）"));
-    ButtonRecords = MakeButton(GroupSetup, "ButtonRecords", Tr("选择…"));
+    EditRecords->setToolTip(QCoreApplication::translate(
+        "Station", "SQLite 记录文件，或 postgresql://用户@主机:端口/数据库（密码请用 PGPASSWORD 或 ~/.pgpass）"));
+    ButtonRecords = MakeButton(GroupSetup, "ButtonRecords", QCoreApplication::translate("Station", "选择…"));
     EditWorkOrder = MakeEdit(GroupSetup, "EditWorkOrder");
     EditOperator = MakeEdit(GroupSetup, "EditOperator");
     for (QLineEdit* e : {EditWorkOrder, EditOperator}) {
@@ -173,27 +178,32 @@ QWidget* StationWindow::BuildSetup()
         connect(e, &QLineEdit::returnPressed, this,
                 [this, e] { (e == EditWorkOrder ? static_cast<QWidget*>(EditOperator) : ButtonStart)->setFocus(); });
     }
-    CheckBoxVerify = MakeCheck(GroupSetup, "CheckBoxVerify", Tr("写入后回读校验"), true);
-    CheckBoxSkipDone = MakeCheck(GroupSetup, "CheckBoxSkipDone", Tr("跳过已用同样配置完成的设备"), false);
-    CheckBoxScanGate = MakeCheck(GroupSetup, "CheckBoxScanGate", Tr("扫码核对标签"), false);
-    CheckBoxScanGate->setToolTip(Tr("每台设备先扫它标签上的 IMEI 条码，与设备应答的 IMEI 不符就不写入"));
+    CheckBoxVerify =
+        MakeCheck(GroupSetup, "CheckBoxVerify", QCoreApplication::translate("Station", "写入后回读校验"), true);
+    CheckBoxSkipDone = MakeCheck(GroupSetup, "CheckBoxSkipDone",
+                                 QCoreApplication::translate("Station", "跳过已用同样配置完成的设备"), false);
+    CheckBoxScanGate =
+        MakeCheck(GroupSetup, "CheckBoxScanGate", QCoreApplication::translate("Station", "扫码核对标签"), false);
+    CheckBoxScanGate->setToolTip(
+        QCoreApplication::translate("Station", "每台设备先扫它标签上的 IMEI 条码，与设备应答的 IMEI 不符就不写入"));
     EditHandOver = MakeEdit(GroupSetup, "EditHandOver");
-    EditHandOver->setPlaceholderText(Tr("可不填：每台的记录另交一份，文件夹或 http(s):// 地址"));
+    EditHandOver->setPlaceholderText(
+        QCoreApplication::translate("Station", "可不填：每台的记录另交一份，文件夹或 http(s):// 地址"));
 
-    grid->addWidget(MakeLabel(GroupSetup, Tr("模板文件")), 0, 0);
+    grid->addWidget(MakeLabel(GroupSetup, QCoreApplication::translate("Station", "模板文件")), 0, 0);
     grid->addWidget(EditTemplate, 0, 1);
     grid->addWidget(ButtonTemplate, 0, 2);
-    grid->addWidget(MakeLabel(GroupSetup, Tr("数值文件")), 0, 3);
+    grid->addWidget(MakeLabel(GroupSetup, QCoreApplication::translate("Station", "数值文件")), 0, 3);
     grid->addWidget(EditValues, 0, 4);
     grid->addWidget(ButtonValues, 0, 5);
-    grid->addWidget(MakeLabel(GroupSetup, Tr("记录")), 1, 0);
+    grid->addWidget(MakeLabel(GroupSetup, QCoreApplication::translate("Station", "记录")), 1, 0);
     grid->addWidget(EditRecords, 1, 1);
     grid->addWidget(ButtonRecords, 1, 2);
     auto* people = new QHBoxLayout;
     people->addWidget(EditWorkOrder, 1);
-    people->addWidget(MakeLabel(GroupSetup, Tr("操作员")));
+    people->addWidget(MakeLabel(GroupSetup, QCoreApplication::translate("Station", "操作员")));
     people->addWidget(EditOperator, 1);
-    grid->addWidget(MakeLabel(GroupSetup, Tr("工单")), 1, 3);
+    grid->addWidget(MakeLabel(GroupSetup, QCoreApplication::translate("Station", "工单")), 1, 3);
     grid->addLayout(people, 1, 4, 1, 2);
     auto* checks = new QHBoxLayout;
     checks->addWidget(CheckBoxVerify);
@@ -201,11 +211,14 @@ QWidget* StationWindow::BuildSetup()
     checks->addWidget(CheckBoxSkipDone);
     checks->addSpacing(16);
     checks->addWidget(CheckBoxScanGate);
-    checks->addWidget(MakeLabel(GroupSetup, Tr("交接")));
+    checks->addWidget(MakeLabel(GroupSetup, QCoreApplication::translate("Station", "交接")));
     checks->addWidget(EditHandOver, 1);
-    ButtonOpenStation = MakeButton(GroupSetup, "ButtonOpenStation", Tr("打开工位配置…"));
-    ButtonSaveStation = MakeButton(GroupSetup, "ButtonSaveStation", Tr("保存工位配置…"));
-    ButtonOpenStation->setToolTip(Tr("读入线体工程师给的工位配置文件：模板、数值、记录位置、工单、操作员、串口和参数"));
+    ButtonOpenStation =
+        MakeButton(GroupSetup, "ButtonOpenStation", QCoreApplication::translate("Station", "打开工位配置…"));
+    ButtonSaveStation =
+        MakeButton(GroupSetup, "ButtonSaveStation", QCoreApplication::translate("Station", "保存工位配置…"));
+    ButtonOpenStation->setToolTip(QCoreApplication::translate(
+        "Station", "读入线体工程师给的工位配置文件：模板、数值、记录位置、工单、操作员、串口和参数"));
     checks->addWidget(ButtonOpenStation);
     checks->addWidget(ButtonSaveStation);
     grid->addLayout(checks, 2, 1, 1, 5);
@@ -217,10 +230,14 @@ QWidget* StationWindow::BuildSetup()
     SpinTimeout = SecondsBox(GroupSetup, "SpinTimeout", 0.5, 3600, 5);
     SpinRestartWait = SecondsBox(GroupSetup, "SpinRestartWait", 0, 600,
                                  std::chrono::duration<double>(ReadBackPolicy{}.restartWait).count());
-    SpinRestartWait->setToolTip(Tr("设备应答OK后重启，过这么久才开始回读配置；之后每1秒无数据就再读，最多60秒"));
-    const std::pair<const char*, QWidget*> items[] = {{"波特率", ComboBoxBaud},   {"数据位", ComboBoxData},
-                                                      {"校验位", ComboBoxParity}, {"停止位", ComboBoxStop},
-                                                      {"应答超时", SpinTimeout},  {"重启等待", SpinRestartWait}};
+    SpinRestartWait->setToolTip(QCoreApplication::translate(
+        "Station", "设备应答OK后重启，过这么久才开始回读配置；之后每1秒无数据就再读，最多60秒"));
+    const std::pair<const char*, QWidget*> items[] = {{QT_TRANSLATE_NOOP("Station", "波特率"), ComboBoxBaud},
+                                                      {QT_TRANSLATE_NOOP("Station", "数据位"), ComboBoxData},
+                                                      {QT_TRANSLATE_NOOP("Station", "校验位"), ComboBoxParity},
+                                                      {QT_TRANSLATE_NOOP("Station", "停止位"), ComboBoxStop},
+                                                      {QT_TRANSLATE_NOOP("Station", "应答超时"), SpinTimeout},
+                                                      {QT_TRANSLATE_NOOP("Station", "重启等待"), SpinRestartWait}};
     for (const auto& [label, control] : items) {
         settings->addWidget(MakeLabel(GroupSetup, Tr(label)));
         settings->addWidget(control);
@@ -235,12 +252,17 @@ QWidget* StationWindow::BuildSetup()
     connect(ButtonOpenStation, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOpenStationClick(); }); });
     connect(ButtonSaveStation, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSaveStationClick(); }); });
     connect(EditRecords, &QLineEdit::editingFinished, this, [this] { TakeRecordsPassword(); });
-    connect(ButtonTemplate, &QPushButton::clicked, this,
-            [this] { ChooseFile(EditTemplate, Tr("选择模板文件"), Tr("配置文件 (*.txt);;所有文件 (*)"), false); });
-    connect(ButtonValues, &QPushButton::clicked, this,
-            [this] { ChooseFile(EditValues, Tr("选择数值文件"), Tr("CSV 文件 (*.csv);;所有文件 (*)"), false); });
+    connect(ButtonTemplate, &QPushButton::clicked, this, [this] {
+        ChooseFile(EditTemplate, QCoreApplication::translate("Station", "选择模板文件"),
+                   QCoreApplication::translate("Station", "配置文件 (*.txt);;所有文件 (*)"), false);
+    });
+    connect(ButtonValues, &QPushButton::clicked, this, [this] {
+        ChooseFile(EditValues, QCoreApplication::translate("Station", "选择数值文件"),
+                   QCoreApplication::translate("Station", "CSV 文件 (*.csv);;所有文件 (*)"), false);
+    });
     connect(ButtonRecords, &QPushButton::clicked, this, [this] {
-        ChooseFile(EditRecords, Tr("选择记录文件"), Tr("SQLite 记录 (*.sqlite *.db);;所有文件 (*)"), true);
+        ChooseFile(EditRecords, QCoreApplication::translate("Station", "选择记录文件"),
+                   QCoreApplication::translate("Station", "SQLite 记录 (*.sqlite *.db);;所有文件 (*)"), true);
     });
 
     LabelSetup = MakeLabel(box, {}, "LabelSetup");
@@ -261,7 +283,7 @@ QWidget* StationWindow::BuildSetup()
 
 QWidget* StationWindow::BuildPorts()
 {
-    GroupPorts = new QGroupBox(Tr("串口"), this);
+    GroupPorts = new QGroupBox(QCoreApplication::translate("Station", "串口"), this);
     GroupPorts->setObjectName(QStringLiteral("GroupPorts"));
     auto* grid = new QGridLayout(GroupPorts);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -277,15 +299,17 @@ QWidget* StationWindow::BuildPorts()
     grid->addWidget(ListPorts, 0, 0, 1, 1);
 
     auto* side = new QVBoxLayout;
-    CheckBoxAutoAdd = MakeCheck(GroupPorts, "CheckBoxAutoAdd", Tr("自动加入新串口"), true);
+    CheckBoxAutoAdd =
+        MakeCheck(GroupPorts, "CheckBoxAutoAdd", QCoreApplication::translate("Station", "自动加入新串口"), true);
     side->addWidget(CheckBoxAutoAdd);
     auto* add = new QHBoxLayout;
     EditAddPort = MakeEdit(GroupPorts, "EditAddPort");
-    EditAddPort->setPlaceholderText(Tr("COM12、/dev/ttyUSB3 或 demo:IMEI"));
+    EditAddPort->setPlaceholderText(QCoreApplication::translate("Station", "COM12、/dev/ttyUSB3 或 demo:IMEI"));
     EditAddPort->setToolTip(
-        Tr("demo:15位IMEI 是程序内的模拟设备，可试用配置站；"
-           "后面可加 :silent、:error、:store-other、:restart=秒、:swap=IMEI"));
-    ButtonAddPort = MakeButton(GroupPorts, "ButtonAddPort", Tr("加入"));
+        QCoreApplication::translate("Station",
+                                    "demo:15位IMEI 是程序内的模拟设备，可试用配置站；"
+                                    "后面可加 :silent、:error、:store-other、:restart=秒、:swap=IMEI"));
+    ButtonAddPort = MakeButton(GroupPorts, "ButtonAddPort", QCoreApplication::translate("Station", "加入"));
     add->addWidget(EditAddPort, 1);
     add->addWidget(ButtonAddPort);
     side->addLayout(add);
@@ -355,7 +379,7 @@ void StationWindow::ButtonStartClick()
         return;
     LabelRefusals->hide();
     ButtonStart->setEnabled(false);
-    ButtonStart->setText(Tr("正在准备…"));
+    ButtonStart->setText(QCoreApplication::translate("Station", "正在准备…"));
     session_.Start(Setup());
 }
 
@@ -364,17 +388,20 @@ bool StationWindow::MayInterrupt(const QString& doing)
     const int working = session_.Working();
     if (working == 0)
         return true;
-    const QString text = QStringLiteral(
-                             "有 %1 台设备正在配置。%2会中断它们，记录中记为“中断”，这些设备需要重新配置。\n"
-                             "按“确定”%2，按“取消”继续配置。")
-                             .arg(working)
-                             .arg(doing);
-    return Prompt().Show(Tr("警告！"), text, Prompter::Warning, true) == Prompter::Ok;
+    const QString text =
+        QCoreApplication::translate("Station",
+                                    "有 %1 台设备正在配置。%2会中断它们，记录中记为“中断”，这些设备需要重新配置。\n"
+                                    "按“确定”%2，按“取消”继续配置。")
+            .arg(working)
+            .arg(doing);
+    return Prompt().Show(QCoreApplication::translate("Station", "警告！"), text, Prompter::Warning, true) ==
+           Prompter::Ok;
 }
 
 void StationWindow::ButtonStopClick()
 {
-    if (session_.State() == StationSession::Phase::Running && !MayInterrupt(Tr("停止")))
+    if (session_.State() == StationSession::Phase::Running &&
+        !MayInterrupt(QCoreApplication::translate("Station", "停止")))
         return;
     session_.Stop("the station was stopped");
 }
@@ -384,17 +411,19 @@ void StationWindow::SessionPrepared(const QStringList& refusals)
     if (refusals.isEmpty())
         return;
     ShowRunning(false);
-    LabelRefusals->setText(Tr("无法开始：\n") + refusals.join(QLatin1Char('\n')));
+    LabelRefusals->setText(QCoreApplication::translate("Station", "无法开始：\n") + refusals.join(QLatin1Char('\n')));
     LabelRefusals->show();
-    ErrorBox(Tr("配置站无法开始，请先改正：\n") + refusals.join(QLatin1Char('\n')));
+    ErrorBox(QCoreApplication::translate("Station", "配置站无法开始，请先改正：\n") + refusals.join(QLatin1Char('\n')));
 }
 
 void StationWindow::SessionUnreachable(const QString& why)
 {
-    const QString said = Tr("记录数据库连不上：") + why;
+    const QString said = QCoreApplication::translate("Station", "记录数据库连不上：") + why;
     const QString text =
-        said + Tr("\n\n按“确定”照常开始：记录暂存在本机，数据库恢复后自动补传，不必重做设备。\n按“取消”不开始。");
-    if (Prompt().Show(Tr("警告！"), text, Prompter::Warning, true) == Prompter::Ok)
+        said +
+        QCoreApplication::translate(
+            "Station", "\n\n按“确定”照常开始：记录暂存在本机，数据库恢复后自动补传，不必重做设备。\n按“取消”不开始。");
+    if (Prompt().Show(QCoreApplication::translate("Station", "警告！"), text, Prompter::Warning, true) == Prompter::Ok)
         return session_.Start(Setup(), true);
     SessionPrepared({said});
 }
@@ -425,7 +454,8 @@ void StationWindow::ShowRunning(bool running)
 {
     const StationSession::Phase phase = session_.State();
     ButtonStart->setEnabled(phase == StationSession::Phase::Idle);
-    ButtonStart->setText(phase == StationSession::Phase::Preparing ? Tr("正在准备…") : Tr("开始"));
+    ButtonStart->setText(phase == StationSession::Phase::Preparing ? QCoreApplication::translate("Station", "正在准备…")
+                                                                   : QCoreApplication::translate("Station", "开始"));
     ButtonStop->setEnabled(phase == StationSession::Phase::Running || phase == StationSession::Phase::Preparing);
     GroupSetup->setVisible(!running);
     LabelSetup->setVisible(running);
@@ -437,12 +467,18 @@ void StationWindow::ShowRunning(bool running)
     }
     if (running) {
         // The records by where they are: a database without its password.
-        const auto name = [](const QString& path) { return path.isEmpty() ? Tr("无") : QFileInfo(path).fileName(); };
-        LabelSetup->setText(Tr("模板：") + name(EditTemplate->text().trimmed()) + Tr("　数值：") +
-                            name(EditValues->text().trimmed()) + Tr("　记录：") +
-                            FromUtf8(session_.Records().Display()) + Tr("　工单：") + EditWorkOrder->text().trimmed() +
-                            Tr("　操作员：") + EditOperator->text().trimmed() + Tr("　回读校验：") +
-                            (CheckBoxVerify->isChecked() ? Tr("开") : Tr("关")));
+        const auto name = [](const QString& path) {
+            return path.isEmpty() ? QCoreApplication::translate("Station", "无") : QFileInfo(path).fileName();
+        };
+        LabelSetup->setText(QCoreApplication::translate("Station", "模板：") + name(EditTemplate->text().trimmed()) +
+                            QCoreApplication::translate("Station", "　数值：") + name(EditValues->text().trimmed()) +
+                            QCoreApplication::translate("Station", "　记录：") +
+                            FromUtf8(session_.Records().Display()) +
+                            QCoreApplication::translate("Station", "　工单：") + EditWorkOrder->text().trimmed() +
+                            QCoreApplication::translate("Station", "　操作员：") + EditOperator->text().trimmed() +
+                            QCoreApplication::translate("Station", "　回读校验：") +
+                            (CheckBoxVerify->isChecked() ? QCoreApplication::translate("Station", "开")
+                                                         : QCoreApplication::translate("Station", "关")));
     }
 }
 
@@ -519,7 +555,8 @@ void StationWindow::UnitFinished(const UnitReport& report)
 
 void StationWindow::closeEvent(QCloseEvent* event)
 {
-    if (session_.State() == StationSession::Phase::Running && !closing_ && !MayInterrupt(Tr("关闭窗口"))) {
+    if (session_.State() == StationSession::Phase::Running && !closing_ &&
+        !MayInterrupt(QCoreApplication::translate("Station", "关闭窗口"))) {
         event->ignore();
         return;
     }

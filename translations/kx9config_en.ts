@@ -1176,6 +1176,927 @@ min %1  mean %2  max %3 (last 10 min, %4 samples)</translation>
     </message>
 </context>
 <context>
+    <name>Station</name>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>生产看板</source>
+        <translation>Line overview</translation>
+    </message>
+    <message>
+        <source>SQLite 记录文件，或 postgresql://用户@主机:端口/库（密码由 PGPASSWORD 或 .pgpass 给出）</source>
+        <translation>An SQLite records file, or postgresql://user@host:port/db (the password from PGPASSWORD or .pgpass)</translation>
+    </message>
+    <message>
+        <source>本班次</source>
+        <translation>This shift</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>近7天</source>
+        <translation>Last 7 days</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>全部工单</source>
+        <translation>All work orders</translation>
+    </message>
+    <message>
+        <source>每班开始的时刻，例如 08:00,20:00 或 06:00,14:00,22:00</source>
+        <translation>When each shift starts, e.g. 08:00,20:00 or 06:00,14:00,22:00</translation>
+    </message>
+    <message>
+        <source>导出报告…</source>
+        <translation>Export report…</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>时段</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>工单</source>
+        <translation>Work order</translation>
+    </message>
+    <message>
+        <source>班次</source>
+        <translation>Shifts</translation>
+    </message>
+    <message>
+        <source>失败按工序</source>
+        <translation>Failures by stage</translation>
+    </message>
+    <message>
+        <source>失败原因（前十）</source>
+        <translation>Failure reasons (top ten)</translation>
+    </message>
+    <message>
+        <source>各工位</source>
+        <translation>Stations</translation>
+    </message>
+    <message>
+        <source>每小时完成（近24小时）</source>
+        <translation>Done per hour (last 24 h)</translation>
+    </message>
+    <message>
+        <source>班次请写每班开始的时刻，例如 08:00,20:00。</source>
+        <translation>For the shifts write when each starts, e.g. 08:00,20:00.</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>记录：%1&#x3000;更新于 %2</source>
+        <translation>Records: %1  updated %2</translation>
+    </message>
+    <message>
+        <source>记录读不出，每 %1 秒再试%2：%3</source>
+        <translation>The records cannot be read; trying again every %1 s%2: %3</translation>
+    </message>
+    <message>
+        <source>（显示的是上次读到的数字）</source>
+        <translation> (the figures shown are the last read)</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>近一小时（台）</source>
+        <translation>Last hour (units)</translation>
+    </message>
+    <message>
+        <source>直通率</source>
+        <translation>First-pass yield</translation>
+    </message>
+    <message>
+        <source>首次尝试即完成的设备 %1 台 / 本时段首次尝试的设备 %2 台</source>
+        <translation>%1 units done at their first attempt / %2 units first tried in this period</translation>
+    </message>
+    <message>
+        <source>&lt;b style=&apos;font-size:large&apos;&gt;%1&lt;/b&gt;&lt;br&gt;%2&#x3000;%3 台&lt;br&gt;%4 %5</source>
+        <translation>&lt;b style=&apos;font-size:large&apos;&gt;%1&lt;/b&gt;&lt;br&gt;%2  %3 units&lt;br&gt;%4 %5</translation>
+    </message>
+    <message>
+        <source>时间：%1 至 %2（%3）</source>
+        <translation>Period: %1 to %2 (%3)</translation>
+    </message>
+    <message>
+        <source>&#x3000;工单：</source>
+        <translation>  Work order: </translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>生产看板报告</source>
+        <translation>Line overview report</translation>
+    </message>
+    <message>
+        <source>记录：</source>
+        <translation>Records: </translation>
+    </message>
+    <message>
+        <source>生成于 </source>
+        <translation>Made </translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>PDF 报告 (*.pdf);;CSV 文件 (*.csv)</source>
+        <translation>PDF reports (*.pdf);;CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>报告未导出：</source>
+        <translation>The report was not exported: </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>报告已导出到“%1”。</source>
+        <translation>The report was exported to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>工作中</source>
+        <translation>Working</translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>（未记）</source>
+        <translation>(not recorded)</translation>
+    </message>
+    <message>
+        <source>完成 %1</source>
+        <translation>Done %1</translation>
+    </message>
+    <message>
+        <source>失败 %1</source>
+        <translation>Failed %1</translation>
+    </message>
+    <message>
+        <source>中断 %1</source>
+        <translation>Interrupted %1</translation>
+    </message>
+    <message>
+        <source>近一小时 %1 台</source>
+        <translation>Last hour %1</translation>
+    </message>
+    <message>
+        <source>直通率 %1</source>
+        <translation>Yield %1</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;%2&#x3000;%3 台&#x3000;最近 %4 %5</source>
+        <translation>%1  %2  %3 units  last %4 %5</translation>
+    </message>
+    <message>
+        <source>PDF 写不成</source>
+        <translation>the PDF cannot be written</translation>
+    </message>
+    <message>
+        <source>文件太大，不是工位配置文件</source>
+        <translation>The file is too large for a station file</translation>
+    </message>
+    <message>
+        <source>不是工位配置文件（应是“保存工位配置…”保存的文件）</source>
+        <translation>Not a station file (one saved with &quot;Save station file…&quot;)</translation>
+    </message>
+    <message>
+        <source>这个工位配置文件来自更新的版本，请升级本程序</source>
+        <translation>This station file comes from a newer version; please upgrade this program</translation>
+    </message>
+    <message>
+        <source>无法读取（不存在，或不是普通文件）</source>
+        <translation>cannot be read (missing, or not a regular file)</translation>
+    </message>
+    <message>
+        <source>工位配置文件“</source>
+        <translation>Station file &quot;</translation>
+    </message>
+    <message>
+        <source>”：</source>
+        <translation>&quot;: </translation>
+    </message>
+    <message>
+        <source>工位配置 (*.kx9station);;所有文件 (*)</source>
+        <translation>Station files (*.kx9station);;All files (*)</translation>
+    </message>
+    <message>
+        <source>保存工位配置</source>
+        <translation>Save station file</translation>
+    </message>
+    <message>
+        <source>打开工位配置</source>
+        <translation>Open station file</translation>
+    </message>
+    <message>
+        <source>工位配置已保存到“</source>
+        <translation>The station file was saved to &quot;</translation>
+    </message>
+    <message>
+        <source>”。
+其中没有数据库密码：每个工位用 PGPASSWORD 或 pgpass 文件提供。</source>
+        <translation>&quot;.
+It holds no database password: each station gives it with PGPASSWORD or a pgpass file.</translation>
+    </message>
+    <message>
+        <source>数据库密码已记下（只在本次运行中使用，不显示、不保存）</source>
+        <translation>Database password noted (used in this run only, never shown or saved)</translation>
+    </message>
+    <message>
+        <source>（未连接）</source>
+        <translation>(not connected)</translation>
+    </message>
+    <message>
+        <source>请填写串口名，例如 COM12、/dev/ttyUSB3 或 demo:861234567890001</source>
+        <translation>Enter a port name, e.g. COM12, /dev/ttyUSB3 or demo:861234567890001</translation>
+    </message>
+    <message>
+        <source>15位IMEI</source>
+        <translation>15-digit IMEI</translation>
+    </message>
+    <message>
+        <source>中断</source>
+        <translation>Interrupted</translation>
+    </message>
+    <message>
+        <source>导出CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>开始后在这里显示记录</source>
+        <translation>The records show here once started</translation>
+    </message>
+    <message>
+        <source>IMEI 请填写完整的15位数字</source>
+        <translation>Enter the IMEI as all 15 digits</translation>
+    </message>
+    <message>
+        <source>记录读不出：</source>
+        <translation>The records cannot be read: </translation>
+    </message>
+    <message>
+        <source>最新的 %1 条（最新在前）</source>
+        <translation>The newest %1 (newest first)</translation>
+    </message>
+    <message>
+        <source>%1 条（最新在前）</source>
+        <translation>%1 (newest first)</translation>
+    </message>
+    <message>
+        <source>记录在配置站开始后打开，请先开始。</source>
+        <translation>The records open once the station starts; start it first.</translation>
+    </message>
+    <message>
+        <source>IMEI 请填写完整的15位数字，或清空。</source>
+        <translation>Enter the IMEI as all 15 digits, or clear it.</translation>
+    </message>
+    <message>
+        <source>导出记录</source>
+        <translation>Export records</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>记录读不出，未导出：</source>
+        <translation>The records cannot be read; nothing exported: </translation>
+    </message>
+    <message>
+        <source>已导出 %1 条记录到“%2”。</source>
+        <translation>Exported %1 records to &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>%1项与写入的不同：%2%3，详见记录</source>
+        <translation>%1 fields differ from those written: %2%3; see the records</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> 等</source>
+        <translation> and more</translation>
+    </message>
+    <message>
+        <source>…，详见记录</source>
+        <translation>…; see the records</translation>
+    </message>
+    <message>
+        <source>上一台 IMEI %1 失败：回读后应答的是另一台设备，请找出并重做</source>
+        <translation>The last unit, IMEI %1, failed: another unit answered the read-back; find it and redo it</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>串口打不开</source>
+        <translation>The port does not open</translation>
+    </message>
+    <message>
+        <source>请检查串口和连接线</source>
+        <translation>Check the port and the cable</translation>
+    </message>
+    <message>
+        <source>设备正在重启</source>
+        <translation>The unit is restarting</translation>
+    </message>
+    <message>
+        <source>正在读回配置</source>
+        <translation>Reading the configuration back</translation>
+    </message>
+    <message>
+        <source>请勿取下设备</source>
+        <translation>Do not remove the unit</translation>
+    </message>
+    <message>
+        <source>请扫码</source>
+        <translation>Scan the label</translation>
+    </message>
+    <message>
+        <source>请扫描这台设备标签上的 IMEI 条码</source>
+        <translation>Scan the IMEI barcode on this unit&apos;s label</translation>
+    </message>
+    <message>
+        <source>等待设备</source>
+        <translation>Waiting for a unit</translation>
+    </message>
+    <message>
+        <source>准备中</source>
+        <translation>Preparing</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>请放入设备</source>
+        <translation>Put in a unit</translation>
+    </message>
+    <message>
+        <source>请更换设备</source>
+        <translation>Change the unit</translation>
+    </message>
+    <message>
+        <source>完成于 %1，用时 %2</source>
+        <translation>Done at %1 in %2</translation>
+    </message>
+    <message>
+        <source>请取下设备，稍后重新配置</source>
+        <translation>Remove the unit; configure it again later</translation>
+    </message>
+    <message>
+        <source>失败阶段：</source>
+        <translation>Failed at: </translation>
+    </message>
+    <message>
+        <source>记录暂存在本机，数据库恢复后自动补传</source>
+        <translation>Records kept on this computer; sent on when the database is back</translation>
+    </message>
+    <message>
+        <source>数据库拒绝写入记录，暂存在本机，修好之前不会自动补传</source>
+        <translation>The database refused the records; kept on this computer, not sent on until it is fixed</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>阶段</source>
+        <translation>Stage</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>用时</source>
+        <translation>Time taken</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>固件版本</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>配置站</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>In progress</translation>
+    </message>
+    <message>
+        <source>正在配置</source>
+        <translation>Configuring</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>扫码：设备标签上的 IMEI 条码</source>
+        <translation>Scan: the IMEI barcode on the unit&apos;s label</translation>
+    </message>
+    <message>
+        <source>%1 台设备的记录暂存在本机（%2），数据库连不上；恢复后自动补传，不必重做设备</source>
+        <translation>The records of %1 units are kept on this computer (%2): the database is unreachable; they are sent on once it is back, no unit needs redoing</translation>
+    </message>
+    <message>
+        <source>%1 台设备的记录暂存在本机（%2）。%3，修好之前不会自动补传</source>
+        <translation>The records of %1 units are kept on this computer (%2). %3; not sent on until that is fixed</translation>
+    </message>
+    <message>
+        <source>跳过 %1</source>
+        <translation>Skipped %1</translation>
+    </message>
+    <message>
+        <source>每小时 </source>
+        <translation>Per hour </translation>
+    </message>
+    <message>
+        <source> 台</source>
+        <translation> units</translation>
+    </message>
+    <message>
+        <source>扫到的不是 IMEI：</source>
+        <translation>The scan is not an IMEI: </translation>
+    </message>
+    <message>
+        <source>已扫标签 </source>
+        <translation>Label scanned </translation>
+    </message>
+    <message>
+        <source>交接：</source>
+        <translation>Hand-over: </translation>
+    </message>
+    <message>
+        <source>记录“</source>
+        <translation>Records &quot;</translation>
+    </message>
+    <message>
+        <source>”无法使用：</source>
+        <translation>&quot; cannot be used: </translation>
+    </message>
+    <message>
+        <source>%1“%2”：</source>
+        <translation>%1 &quot;%2&quot;: </translation>
+    </message>
+    <message>
+        <source>超过%1MB</source>
+        <translation>over %1 MB</translation>
+    </message>
+    <message>
+        <source>是空文件</source>
+        <translation>is empty</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud rate: </translation>
+    </message>
+    <message>
+        <source>请填写 50 到 4000000 之间的整数，不是“%1”</source>
+        <translation>enter a whole number from 50 to 4000000, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>数据位：</source>
+        <translation>Data bits: </translation>
+    </message>
+    <message>
+        <source>请选择 5、6、7 或 8</source>
+        <translation>choose 5, 6, 7 or 8</translation>
+    </message>
+    <message>
+        <source>校验位：</source>
+        <translation>Parity: </translation>
+    </message>
+    <message>
+        <source>请选择 NONE、ODD 或 EVEN</source>
+        <translation>choose NONE, ODD or EVEN</translation>
+    </message>
+    <message>
+        <source>停止位：</source>
+        <translation>Stop bits: </translation>
+    </message>
+    <message>
+        <source>请选择 1、1.5 或 2</source>
+        <translation>choose 1, 1.5 or 2</translation>
+    </message>
+    <message>
+        <source>模板文件</source>
+        <translation>Template file</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>请选择模板文件（导出的配置文件，可含占位符）</source>
+        <translation>choose a template file (an exported configuration file, placeholders allowed)</translation>
+    </message>
+    <message>
+        <source>数值文件</source>
+        <translation>Values file</translation>
+    </message>
+    <message>
+        <source>最多 %1 字节的一行文字</source>
+        <translation>one line of at most %1 bytes</translation>
+    </message>
+    <message>
+        <source>串口：</source>
+        <translation>Ports: </translation>
+    </message>
+    <message>
+        <source>请至少勾选一个串口（或选“自动加入新串口”）</source>
+        <translation>check at least one port (or &quot;Add new ports&quot;)</translation>
+    </message>
+    <message>
+        <source>ENGINE_WORDS</source>
+        <translation>AS_THEY_ARE</translation>
+    </message>
+    <message>
+        <source>查询设备</source>
+        <translation>Query unit</translation>
+    </message>
+    <message>
+        <source>查找数值</source>
+        <translation>Look up values</translation>
+    </message>
+    <message>
+        <source>检查配置</source>
+        <translation>Check configuration</translation>
+    </message>
+    <message>
+        <source>写入配置</source>
+        <translation>Write configuration</translation>
+    </message>
+    <message>
+        <source>等待重启</source>
+        <translation>Wait for restart</translation>
+    </message>
+    <message>
+        <source>回读校验</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <source>保存记录</source>
+        <translation>Save record</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>Skipped</translation>
+    </message>
+    <message>
+        <source>这个数据库账号没有记录表的权限，请数据库管理员授权</source>
+        <translation>This database account has no rights on the records table; ask the database administrator to grant them</translation>
+    </message>
+    <message>
+        <source>数据库是只读的</source>
+        <translation>The database is read-only</translation>
+    </message>
+    <message>
+        <source>数据库服务器的磁盘已满</source>
+        <translation>The database server&apos;s disk is full</translation>
+    </message>
+    <message>
+        <source>与已有的记录冲突</source>
+        <translation>Conflicts with a record already there</translation>
+    </message>
+    <message>
+        <source>数据库拒绝登录：用户名或密码不对</source>
+        <translation>The database refused the login: wrong user name or password</translation>
+    </message>
+    <message>
+        <source>数据库拒绝登录：这个账号不允许从这里登录</source>
+        <translation>The database refused the login: this account may not log in from here</translation>
+    </message>
+    <message>
+        <source>数据库不存在</source>
+        <translation>The database does not exist</translation>
+    </message>
+    <message>
+        <source>数据库拒绝登录（用户名、密码或数据库名不对）</source>
+        <translation>The database refused the login (wrong user name, password or database name)</translation>
+    </message>
+    <message>
+        <source>记录不符合数据库的约束</source>
+        <translation>The record breaks a constraint of the database</translation>
+    </message>
+    <message>
+        <source>数据库不接受记录表的写法（表或列不对）</source>
+        <translation>The database does not take the records table as written (wrong table or columns)</translation>
+    </message>
+    <message>
+        <source>数据库服务器资源不足</source>
+        <translation>The database server is out of resources</translation>
+    </message>
+    <message>
+        <source>超出了数据库的限制</source>
+        <translation>A limit of the database was exceeded</translation>
+    </message>
+    <message>
+        <source>没有权限写入记录文件</source>
+        <translation>No permission to write the records file</translation>
+    </message>
+    <message>
+        <source>记录文件是只读的</source>
+        <translation>The records file is read-only</translation>
+    </message>
+    <message>
+        <source>读写记录文件时出错</source>
+        <translation>Reading or writing the records file failed</translation>
+    </message>
+    <message>
+        <source>记录文件已损坏</source>
+        <translation>The records file is damaged</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>记录文件打不开：所在文件夹不存在或不能写入</source>
+        <translation>The records file does not open: its folder is missing or not writable</translation>
+    </message>
+    <message>
+        <source>没有权限使用记录文件</source>
+        <translation>No permission to use the records file</translation>
+    </message>
+    <message>
+        <source>这个文件不是记录数据库</source>
+        <translation>This file is not a records database</translation>
+    </message>
+    <message>
+        <source>数据库拒绝了这个操作</source>
+        <translation>The database refused this</translation>
+    </message>
+    <message>
+        <source>找到并重做那台设备后，点这里关掉</source>
+        <translation>Click here to close once that unit is found and redone</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>批量配置站 — </source>
+        <translation>Provisioning station — </translation>
+    </message>
+    <message>
+        <source>勾选串口，按“开始”：每个串口一块，显示设备在做什么、下一步该做什么。</source>
+        <translation>Check the ports and press &quot;Start&quot;: one tile per port shows what its unit is doing and what to do next.</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set-up</translation>
+    </message>
+    <message>
+        <source>导出的配置文件，文字项可含 ${imei}、${列名} 等占位符</source>
+        <translation>An exported configuration file; its text fields may hold placeholders such as ${imei} or ${column}</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>可不选：CSV UTF-8，首行为列名，imei 列为键</source>
+        <translation>Optional: CSV in UTF-8, column names in the first row, keyed by the imei column</translation>
+    </message>
+    <message>
+        <source>SQLite 记录文件，或 postgresql://用户@主机:端口/数据库（密码请用 PGPASSWORD 或 ~/.pgpass）</source>
+        <translation>An SQLite records file, or postgresql://user@host:port/database (give the password with PGPASSWORD or ~/.pgpass)</translation>
+    </message>
+    <message>
+        <source>写入后回读校验</source>
+        <translation>Verify after write</translation>
+    </message>
+    <message>
+        <source>跳过已用同样配置完成的设备</source>
+        <translation>Skip units done with this configuration</translation>
+    </message>
+    <message>
+        <source>扫码核对标签</source>
+        <translation>Check the label by scan</translation>
+    </message>
+    <message>
+        <source>每台设备先扫它标签上的 IMEI 条码，与设备应答的 IMEI 不符就不写入</source>
+        <translation>Each unit&apos;s label IMEI barcode is scanned first; a unit whose IMEI differs is not written</translation>
+    </message>
+    <message>
+        <source>可不填：每台的记录另交一份，文件夹或 http(s):// 地址</source>
+        <translation>Optional: a copy of each unit&apos;s record goes to a folder or an http(s):// address</translation>
+    </message>
+    <message>
+        <source>交接</source>
+        <translation>Hand-over</translation>
+    </message>
+    <message>
+        <source>打开工位配置…</source>
+        <translation>Open station file…</translation>
+    </message>
+    <message>
+        <source>保存工位配置…</source>
+        <translation>Save station file…</translation>
+    </message>
+    <message>
+        <source>读入线体工程师给的工位配置文件：模板、数值、记录位置、工单、操作员、串口和参数</source>
+        <translation>Reads the station file the line engineer gave: template, values, records, work order, operator, ports and settings</translation>
+    </message>
+    <message>
+        <source>设备应答OK后重启，过这么久才开始回读配置；之后每1秒无数据就再读，最多60秒</source>
+        <translation>After its OK the unit restarts; the read-back starts after this wait, then asks again after each 1 s without data, for up to 60 s</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>应答超时</source>
+        <translation>Reply time-out</translation>
+    </message>
+    <message>
+        <source>重启等待</source>
+        <translation>Restart wait</translation>
+    </message>
+    <message>
+        <source>选择模板文件</source>
+        <translation>Choose template file</translation>
+    </message>
+    <message>
+        <source>配置文件 (*.txt);;所有文件 (*)</source>
+        <translation>Configuration files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>选择数值文件</source>
+        <translation>Choose values file</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>选择记录文件</source>
+        <translation>Choose records file</translation>
+    </message>
+    <message>
+        <source>SQLite 记录 (*.sqlite *.db);;所有文件 (*)</source>
+        <translation>SQLite records (*.sqlite *.db);;All files (*)</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Ports</translation>
+    </message>
+    <message>
+        <source>自动加入新串口</source>
+        <translation>Add new ports</translation>
+    </message>
+    <message>
+        <source>COM12、/dev/ttyUSB3 或 demo:IMEI</source>
+        <translation>COM12, /dev/ttyUSB3 or demo:IMEI</translation>
+    </message>
+    <message>
+        <source>demo:15位IMEI 是程序内的模拟设备，可试用配置站；后面可加 :silent、:error、:store-other、:restart=秒、:swap=IMEI</source>
+        <translation>demo:15-digit IMEI is a simulated unit inside the program for trying the station; it may be followed by :silent, :error, :store-other, :restart=seconds, :swap=IMEI</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>正在准备…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>有 %1 台设备正在配置。%2会中断它们，记录中记为“中断”，这些设备需要重新配置。
+按“确定”%2，按“取消”继续配置。</source>
+        <translation>%1 units are being configured. %2 interrupts them; they are recorded as &quot;Interrupted&quot; and need configuring again.
+Press &quot;OK&quot; to %2, &quot;Cancel&quot; to go on configuring.</translation>
+    </message>
+    <message>
+        <source>警告！</source>
+        <translation>Warning!</translation>
+    </message>
+    <message>
+        <source>无法开始：
+</source>
+        <translation>Cannot start:
+</translation>
+    </message>
+    <message>
+        <source>配置站无法开始，请先改正：
+</source>
+        <translation>The station cannot start; correct these first:
+</translation>
+    </message>
+    <message>
+        <source>记录数据库连不上：</source>
+        <translation>The records database is unreachable: </translation>
+    </message>
+    <message>
+        <source>
+
+按“确定”照常开始：记录暂存在本机，数据库恢复后自动补传，不必重做设备。
+按“取消”不开始。</source>
+        <translation>
+
+Press &quot;OK&quot; to start anyway: records are kept on this computer and sent on once the database is back, no unit needs redoing.
+Press &quot;Cancel&quot; not to start.</translation>
+    </message>
+    <message>
+        <source>模板：</source>
+        <translation>Template: </translation>
+    </message>
+    <message>
+        <source>&#x3000;数值：</source>
+        <translation>  Values: </translation>
+    </message>
+    <message>
+        <source>&#x3000;记录：</source>
+        <translation>  Records: </translation>
+    </message>
+    <message>
+        <source>&#x3000;操作员：</source>
+        <translation>  Operator: </translation>
+    </message>
+    <message>
+        <source>&#x3000;回读校验：</source>
+        <translation>  Verify: </translation>
+    </message>
+    <message>
+        <source>开</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>关闭窗口</source>
+        <translation>Close the window</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>关于</source>
