@@ -60,7 +60,7 @@ constexpr int kTileWidth = 320;
 StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("StationWindow"));
-    setWindowTitle(QCoreApplication::translate("Station", "批量配置站 — ") + QString::fromUtf8(kApplicationTitle));
+    setWindowTitle(QCoreApplication::translate("Station", "批量配置站 — ") + ApplicationTitle());
     QFont f = font();
     f.setPointSizeF(std::max<qreal>(f.pointSizeF(), 10));
     setFont(f);
