@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "document/translatable.h"
 #include "editor/main_window.h"
 #include "editor/widgets/prompter.h"
 #include "link/link_state.h"
@@ -30,8 +31,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("kx9config"));
 
-    // The tool speaks Chinese whatever the system's language is.
+    // The tool speaks Chinese whatever the system's language is; the texts the layers below make
+    // themselves are translated as the window's are.
     translators_ = InstallLanguage(*this, language_);
+    SetTextTranslator(
+        [](const char* context, const char* text) { return QCoreApplication::translate(context, text).toStdString(); });
 }
 
 void TApplication::UseLanguage(UiLanguage language)

@@ -27,7 +27,13 @@ std::string DisplayName(const fs::path& path)
     return std::string(u8.begin(), u8.end());
 }
 
-std::string CannotRead(const fs::path& path) { return "无法读取文件“" + DisplayName(path) + "”！"; }
+std::string Said(const char* text) { return Translated(kMessageContext, text); }
+std::string Said(std::string_view text) { return Translated(kMessageContext, text); }
+
+std::string CannotRead(const fs::path& path)
+{
+    return Filled(Said(QT_TRANSLATE_NOOP("Messages", "无法读取文件“%1”！")), {DisplayName(path)});
+}
 
 // The system's reason for a failed write, short: the reasons a user can act on in words, the rest
 // by the system's own text.
@@ -37,23 +43,23 @@ std::string ReasonText(int error)
         case 0:
             return {};
         case ENOSPC:
-            return "磁盘已满";
+            return Said(QT_TRANSLATE_NOOP("Messages", "磁盘已满"));
 #ifdef EDQUOT
         case EDQUOT:
-            return "超出磁盘配额";
+            return Said(QT_TRANSLATE_NOOP("Messages", "超出磁盘配额"));
 #endif
         case EACCES:
         case EPERM:
-            return "没有写入权限";
+            return Said(QT_TRANSLATE_NOOP("Messages", "没有写入权限"));
         case EROFS:
-            return "文件系统只读";
+            return Said(QT_TRANSLATE_NOOP("Messages", "文件系统只读"));
         case ENOENT:
         case ENOTDIR:
-            return "文件夹不存在";
+            return Said(QT_TRANSLATE_NOOP("Messages", "文件夹不存在"));
         case ENAMETOOLONG:
-            return "文件名过长";
+            return Said(QT_TRANSLATE_NOOP("Messages", "文件名过长"));
         case EIO:
-            return "输入输出错误";
+            return Said(QT_TRANSLATE_NOOP("Messages", "输入输出错误"));
         default:
             return std::generic_category().message(error);
     }
@@ -62,21 +68,25 @@ std::string ReasonText(int error)
 std::string CannotWrite(const fs::path& path, std::string_view what, int error = 0)
 {
     const std::string reason = ReasonText(error);
-    return "无法写入文件“" + DisplayName(path) + "”" + (reason.empty() ? "" : "：" + reason) + "，" +
-           std::string(what) + "未保存！";
+    if (reason.empty())
+        return Filled(Said(QT_TRANSLATE_NOOP("Messages", "无法写入文件“%1”，%2未保存！")),
+                      {DisplayName(path), Said(what)});
+    return Filled(Said(QT_TRANSLATE_NOOP("Messages", "无法写入文件“%1”：%2，%3未保存！")),
+                  {DisplayName(path), reason, Said(what)});
 }
 
 std::string Quoted(const fs::path& path)
 {
     auto u8 = path.u8string();
-    return "“" + std::string(u8.begin(), u8.end()) + "”";
+    return Filled(Said(QT_TRANSLATE_NOOP("Messages", "“%1”")), {std::string(u8.begin(), u8.end())});
 }
 
 // The refusal for a target that exists but is no regular file: a directory, device, pipe, ...
 std::string NotARegularFile(const fs::path& given, bool throughLink, std::string_view kind, std::string_view what)
 {
-    return Quoted(given) + (throughLink ? "指向" : "是") + std::string(kind) + "，不是普通文件，" + std::string(what) +
-           "未保存！";
+    return Filled(throughLink ? Said(QT_TRANSLATE_NOOP("Messages", "%1指向%2，不是普通文件，%3未保存！"))
+                              : Said(QT_TRANSLATE_NOOP("Messages", "%1是%2，不是普通文件，%3未保存！")),
+                  {Quoted(given), Said(kind), Said(what)});
 }
 
 // Where an export writes: the regular file (existing or not) that the given name leads to.
@@ -97,7 +107,9 @@ ExportTarget ResolveExportTarget(const fs::path& path, std::string_view what)
         return {{}, CannotWrite(path, what, ec.value())};
     return {{},
             NotARegularFile(path, fs::is_symlink(fs::symlink_status(path, ec)),
-                            fs::is_directory(st) ? "目录" : "设备或其他特殊文件", what)};
+                            fs::is_directory(st) ? QT_TRANSLATE_NOOP("Messages", "目录")
+                                                 : QT_TRANSLATE_NOOP("Messages", "设备或其他特殊文件"),
+                            what)};
 }
 
 #else
@@ -105,14 +117,14 @@ ExportTarget ResolveExportTarget(const fs::path& path, std::string_view what)
 std::string_view KindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return "目录";
+        return QT_TRANSLATE_NOOP("Messages", "目录");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "设备";
+        return QT_TRANSLATE_NOOP("Messages", "设备");
     if (S_ISFIFO(mode))
-        return "管道";
+        return QT_TRANSLATE_NOOP("Messages", "管道");
     if (S_ISSOCK(mode))
-        return "套接字";
-    return "特殊文件";
+        return QT_TRANSLATE_NOOP("Messages", "套接字");
+    return QT_TRANSLATE_NOOP("Messages", "特殊文件");
 }
 
 // The rule the kernel applies to links in shared directories (protected_symlinks): a link in a
@@ -147,7 +159,9 @@ ExportTarget ResolveExportTarget(const fs::path& path, std::string_view what)
         if (!S_ISLNK(st.st_mode))
             return {{}, NotARegularFile(path, hops > 0, KindOf(st.st_mode), what)};
         if (!MayFollow(current, st))
-            return {{}, Quoted(path) + "是他人在公共目录中建立的链接，" + std::string(what) + "未保存！"};
+            return {{},
+                    Filled(Said(QT_TRANSLATE_NOOP("Messages", "%1是他人在公共目录中建立的链接，%2未保存！")),
+                           {Quoted(path), Said(what)})};
         // What the whole chain leads to first: a link of /proc/self/fd (/dev/stdout) names a
         // pipe or terminal by a text that is no path.
         struct stat end {};
@@ -164,7 +178,8 @@ ExportTarget ResolveExportTarget(const fs::path& path, std::string_view what)
             return {{}, CannotWrite(path, what, ec.value())};
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    return {{}, Quoted(path) + "的链接层数过多，" + std::string(what) + "未保存！"};
+    return {{},
+            Filled(Said(QT_TRANSLATE_NOOP("Messages", "%1的链接层数过多，%2未保存！")), {Quoted(path), Said(what)})};
 }
 
 #endif
@@ -409,11 +424,13 @@ ImportedFile ImportConfigBytes(std::string_view bytes, const fs::path& name)
 {
     ImportedFile result;
     if (bytes.size() > kMaxImportBytes) {
-        result.error = "文件“" + DisplayName(name) + "”超过1MB，不是配置文件！";
+        result.error =
+            Filled(Said(QT_TRANSLATE_NOOP("Messages", "文件“%1”超过1MB，不是配置文件！")), {DisplayName(name)});
         return result;
     }
     if (bytes.empty()) {
-        result.error = "文件“" + DisplayName(name) + "”是空文件，未读取任何参数！";
+        result.error =
+            Filled(Said(QT_TRANSLATE_NOOP("Messages", "文件“%1”是空文件，未读取任何参数！")), {DisplayName(name)});
         return result;
     }
     result.text = NormaliseLineBreaks(bytes);
@@ -430,7 +447,7 @@ bool ReadOnlyFile(const fs::file_status& st)
 
 std::string ReadOnlyRefusal(const fs::path& path, std::string_view what)
 {
-    return "文件“" + DisplayName(path) + "”只读，" + std::string(what) + "未保存！";
+    return Filled(Said(QT_TRANSLATE_NOOP("Messages", "文件“%1”只读，%2未保存！")), {DisplayName(path), Said(what)});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // only; file contents are GBK bytes and pass unchanged. Messages are UTF-8.
 #pragma once
 
+#include "document/translatable.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -37,7 +39,7 @@ struct ExportResult {
 
 struct ExportOptions {
     // What is saved, as the messages name it: "…，日志未保存！".
-    std::string_view what = "文件";
+    std::string_view what = QT_TRANSLATE_NOOP("Messages", "文件");
     // Replace a file its owner made read-only (asked, or --force); otherwise it is refused.
     bool replaceReadOnly = false;
 };

@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "document/field_table.h"
 #include "document/format.h"
+#include "document/translatable.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -393,7 +394,10 @@ private:
         if (beforeChannels)
             throw ReadError(ReadError::Kind::BadInteger, NotAnIntegerMessage(v), std::string(v), true);
         const std::string_view colon = where.ends_with("：") ? "" : "：";
-        throw ReadError(ReadError::Kind::BadInteger, where + std::string(colon) + "不是有效的整数，未读取任何参数！");
+        throw ReadError(
+            ReadError::Kind::BadInteger,
+            Filled(Translated(kMessageContext, QT_TRANSLATE_NOOP("Messages", "%1%2不是有效的整数，未读取任何参数！")),
+                   {where, colon}));
     }
 
     // A number member before the channel entries, on the basic page or a port tab.

@@ -236,7 +236,7 @@ void TMainForm::ButtonExportClick()
         return;
     SetMemoText(redt2, FromModelLines(command));
     // The file gets the composed bytes themselves, not the box's text read back.
-    SaveChosenFile(fileName, command, "配置");
+    SaveChosenFile(fileName, command, QT_TRANSLATE_NOOP("Messages", "配置"));
 }
 
 void TMainForm::ButtonImportClick()
@@ -371,7 +371,7 @@ void TMainForm::ActionSaveLogClick()
     text = std::move(lines);
 #endif
     // Written as an export is: in one piece, a new file readable by the owner only.
-    SaveChosenFile(fileName, text, "日志");
+    SaveChosenFile(fileName, text, QT_TRANSLATE_NOOP("Messages", "日志"));
 }
 
 void TMainForm::ButtonResetCounterClick()

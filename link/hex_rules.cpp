@@ -1,6 +1,7 @@
 #include "link/hex_rules.h"
 
 #include "document/text_rules.h"
+#include "document/translatable.h"
 
 namespace {
 
@@ -64,5 +65,7 @@ std::string HexPairErrorMessage(const HexPairError& error)
     std::string shown;
     for (char c : error.pair)
         shown += IsPrintableAscii(c) ? std::string(1, c) : std::string("□");
-    return "发送区第" + std::to_string(error.position + 1) + "个字符起的“" + shown + "”不是十六进制数！";
+    return Filled(
+        Translated(kMessageContext, QT_TRANSLATE_NOOP("Messages", "发送区第%1个字符起的“%2”不是十六进制数！")),
+        {std::to_string(error.position + 1), shown});
 }

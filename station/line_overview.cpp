@@ -431,11 +431,13 @@ void LineOverview::Export()
     const std::filesystem::path path = ToFilePath(file);
     const bool csv = file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     // A read-only file is asked about when the CSV is saved.
-    if (const std::string problem = ExportTargetProblem(path, {"报告", csv}); !problem.empty())
+    if (const std::string problem = ExportTargetProblem(path, {QT_TRANSLATE_NOOP("Messages", "报告"), csv});
+        !problem.empty())
         return ErrorBox(FromUtf8(problem));
     const LineReport report = Report();
     if (csv) {
-        if (!SaveChosenFile(file, std::string(kUtf8ByteOrderMark) + LineReportCsv(report), "报告"))
+        if (!SaveChosenFile(file, std::string(kUtf8ByteOrderMark) + LineReportCsv(report),
+                            QT_TRANSLATE_NOOP("Messages", "报告")))
             return;
     } else {
         QString error;

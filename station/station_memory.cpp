@@ -133,7 +133,7 @@ void StationWindow::ChooseStationFile(bool save)
         OpenStationFile(file);
         return;
     }
-    if (!SaveChosenFile(file, StationFileText(KeptSetup()).toStdString(), "工位配置"))
+    if (!SaveChosenFile(file, StationFileText(KeptSetup()).toStdString(), QT_TRANSLATE_NOOP("Messages", "工位配置")))
         return;
     Prompt().Show(QCoreApplication::translate("Station", "提示"),
                   QCoreApplication::translate("Station", "工位配置已保存到“") + QDir::toNativeSeparators(file) +

@@ -192,22 +192,24 @@ void StationWindow::ButtonExportClick()
         return;
     const std::filesystem::path path = ToFilePath(file);
     // A read-only file is asked about once the records are in.
-    if (const std::string problem = ExportTargetProblem(path, {"记录", true}); !problem.empty())
+    if (const std::string problem = ExportTargetProblem(path, {QT_TRANSLATE_NOOP("Messages", "记录"), true});
+        !problem.empty())
         return ErrorBox(FromUtf8(problem));
-    session_.ListRecords(
-        filter, this, [file](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
-            Guarded([&] {
-                if (!records)
-                    return ErrorBox(QCoreApplication::translate("Station", "记录读不出，未导出：") +
-                                    ChineseText(error));
-                // Spreadsheets on a Chinese Windows read UTF-8 only after its mark.
-                if (!SaveChosenFile(file, std::string(kUtf8ByteOrderMark) + RecordsCsv(*records), "记录"))
-                    return;
-                Prompt().Show(QCoreApplication::translate("Station", "提示"),
-                              QCoreApplication::translate("Station", "已导出 %1 条记录到“%2”。")
-                                  .arg(records->size())
-                                  .arg(QDir::toNativeSeparators(file)),
-                              Prompter::Information, false);
-            });
-        });
+    session_.ListRecords(filter, this,
+                         [file](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
+                             Guarded([&] {
+                                 if (!records)
+                                     return ErrorBox(QCoreApplication::translate("Station", "记录读不出，未导出：") +
+                                                     ChineseText(error));
+                                 // Spreadsheets on a Chinese Windows read UTF-8 only after its mark.
+                                 if (!SaveChosenFile(file, std::string(kUtf8ByteOrderMark) + RecordsCsv(*records),
+                                                     QT_TRANSLATE_NOOP("Messages", "记录")))
+                                     return;
+                                 Prompt().Show(QCoreApplication::translate("Station", "提示"),
+                                               QCoreApplication::translate("Station", "已导出 %1 条记录到“%2”。")
+                                                   .arg(records->size())
+                                                   .arg(QDir::toNativeSeparators(file)),
+                                               Prompter::Information, false);
+                             });
+                         });
 }

@@ -701,6 +701,142 @@
         <source>文件只读，仍要替换？</source>
         <translation>The file is read-only. Replace it anyway?</translation>
     </message>
+    <message>
+        <source>配置</source>
+        <translation>configuration</translation>
+    </message>
+    <message>
+        <source>日志</source>
+        <translation>log</translation>
+    </message>
+    <message>
+        <source>快捷命令</source>
+        <translation>quick commands</translation>
+    </message>
+    <message>
+        <source>信号记录</source>
+        <translation>signal record</translation>
+    </message>
+    <message>
+        <source>报告</source>
+        <translation>report</translation>
+    </message>
+    <message>
+        <source>工位配置</source>
+        <translation>station file</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>records</translation>
+    </message>
+    <message>
+        <source>发送区第%1个字符起的“%2”不是十六进制数！</source>
+        <translation>&quot;%2&quot; from character %1 of the send box is not hexadecimal!</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”！</source>
+        <translation>Cannot read the file &quot;%1&quot;!</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>over the disk quota</translation>
+    </message>
+    <message>
+        <source>没有写入权限</source>
+        <translation>no permission to write</translation>
+    </message>
+    <message>
+        <source>文件系统只读</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>文件夹不存在</source>
+        <translation>the folder does not exist</translation>
+    </message>
+    <message>
+        <source>文件名过长</source>
+        <translation>file name too long</translation>
+    </message>
+    <message>
+        <source>输入输出错误</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”，%2未保存！</source>
+        <translation>Cannot write the file &quot;%1&quot;; %2 not saved!</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2，%3未保存！</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2; %3 not saved!</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1指向%2，不是普通文件，%3未保存！</source>
+        <translation>%1 leads to a %2, not a regular file; %3 not saved!</translation>
+    </message>
+    <message>
+        <source>%1是%2，不是普通文件，%3未保存！</source>
+        <translation>%1 is a %2, not a regular file; %3 not saved!</translation>
+    </message>
+    <message>
+        <source>目录</source>
+        <translation>directory</translation>
+    </message>
+    <message>
+        <source>设备或其他特殊文件</source>
+        <translation>device or other special file</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>device</translation>
+    </message>
+    <message>
+        <source>管道</source>
+        <translation>pipe</translation>
+    </message>
+    <message>
+        <source>套接字</source>
+        <translation>socket</translation>
+    </message>
+    <message>
+        <source>特殊文件</source>
+        <translation>special file</translation>
+    </message>
+    <message>
+        <source>%1是他人在公共目录中建立的链接，%2未保存！</source>
+        <translation>%1 is a link someone else made in a shared directory; %2 not saved!</translation>
+    </message>
+    <message>
+        <source>%1的链接层数过多，%2未保存！</source>
+        <translation>%1 goes through too many links; %2 not saved!</translation>
+    </message>
+    <message>
+        <source>文件“%1”超过1MB，不是配置文件！</source>
+        <translation>The file &quot;%1&quot; is over 1 MB: it is no configuration file!</translation>
+    </message>
+    <message>
+        <source>文件“%1”是空文件，未读取任何参数！</source>
+        <translation>The file &quot;%1&quot; is empty; no parameter was read!</translation>
+    </message>
+    <message>
+        <source>文件“%1”只读，%2未保存！</source>
+        <translation>The file &quot;%1&quot; is read-only; %2 not saved!</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>%1%2不是有效的整数，未读取任何参数！</source>
+        <translation>%1%2 not a valid whole number; no parameter was read!</translation>
+    </message>
 </context>
 <context>
     <name>Ports</name>

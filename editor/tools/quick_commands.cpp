@@ -237,7 +237,7 @@ bool QuickCommandPanel::ImportFile(const QString& fileName)
 bool QuickCommandPanel::ExportFile(const QString& fileName) const
 {
     const QByteArray json = QuickCommandsToJson(commands_);
-    return SaveChosenFile(fileName, BytesOf(json), "快捷命令");
+    return SaveChosenFile(fileName, BytesOf(json), QT_TRANSLATE_NOOP("Messages", "快捷命令"));
 }
 
 void QuickCommandPanel::ShowList(int current)

@@ -185,7 +185,7 @@ void SignalMonitor::ButtonExportSignalClick()
     const QString fileName = RunFileDialog(*exportDialog_);
     if (fileName.isEmpty())
         return;
-    SaveChosenFile(fileName, SignalCsv(history_.All(), LocalTimeText), "信号记录");
+    SaveChosenFile(fileName, SignalCsv(history_.All(), LocalTimeText), QT_TRANSLATE_NOOP("Messages", "信号记录"));
 }
 
 void SignalMonitor::ButtonClearSignalClick()

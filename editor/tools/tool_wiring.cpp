@@ -317,5 +317,5 @@ void TechnicianTools::ActionSaveDocumentClick()
     if (fileName.isEmpty())
         return;
     // The real document: the log masks its credentials, the file keeps them (an export does too).
-    SaveChosenFile(fileName, ConfigFileText(lastDocument_), "配置");
+    SaveChosenFile(fileName, ConfigFileText(lastDocument_), QT_TRANSLATE_NOOP("Messages", "配置"));
 }
