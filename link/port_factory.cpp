@@ -6,6 +6,8 @@
 #include "link/network_port.h"
 #endif
 
+#include <QCoreApplication>
+
 namespace {
 
 QList<InProgramPortEntry>& Registry()
@@ -39,7 +41,7 @@ bool PortNameWellFormed(const QString& name, QString* error)
     return ParseNetworkPortName(name, error).has_value();
 #else
     if (error)
-        *error = QString::fromUtf8(kNoNetworkPorts);
+        *error = QCoreApplication::translate("Ports", kNoNetworkPorts);
     return false;
 #endif
 }

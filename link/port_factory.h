@@ -22,7 +22,8 @@ struct InProgramPortEntry {
 std::unique_ptr<CommPort> MakePort(const QString& name, qsizetype packageSize, std::chrono::milliseconds quiet);
 
 // Why a network name cannot be opened by a build whose Qt has no Network module.
-inline constexpr const char* kNoNetworkPorts = "这个版本没有网络串口（tcp://、rfc2217://）：它所用的 Qt 不带网络模块";
+inline constexpr const char* kNoNetworkPorts =
+    QT_TRANSLATE_NOOP("Ports", "这个版本没有网络串口（tcp://、rfc2217://）：它所用的 Qt 不带网络模块");
 
 // Names that are not a serial port of this PC, well formed or not; a usage error, before anything
 // is opened or sent, for one that is malformed (error says why).

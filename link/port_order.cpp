@@ -140,7 +140,7 @@ QString PortDetails(const PortInfo& port, const PortUse& use)
     add(QT_TRANSLATE_NOOP("Ports", "设备："), port.location);
     add(QT_TRANSLATE_NOOP("Ports", "描述："), port.description);
     add(QT_TRANSLATE_NOOP("Ports", "制造商："), port.manufacturer);
-    add("USB VID:PID：", UsbIds(port));
+    add(QT_TRANSLATE_NOOP("Ports", "USB VID:PID："), UsbIds(port));
     add(QT_TRANSLATE_NOOP("Ports", "序列号："), port.serialNumber);
     add(QT_TRANSLATE_NOOP("Ports", "状态："), UseText(use));
     return lines.join(QLatin1Char('\n'));

@@ -131,7 +131,7 @@ void TYbCommDevice::SetActive(bool active)
     if (d->active)
         return;
     if (d->settings.port.isEmpty())
-        throw PortError("无法打开串口：未指定串口");
+        throw PortError(QCoreApplication::translate("Ports", "无法打开串口：未指定串口").toStdString());
 
     d->shutDown();  // leaves queues, framing and any half-closed state empty
     d->open();

@@ -984,6 +984,18 @@
         <source>串口 %1 已断开，请检查连接后重新打开。</source>
         <translation>The port %1 was disconnected. Check the connection, then open it again.</translation>
     </message>
+    <message>
+        <source>这个版本没有网络串口（tcp://、rfc2217://）：它所用的 Qt 不带网络模块</source>
+        <translation>This build has no network ports (tcp://, rfc2217://): its Qt has no network module</translation>
+    </message>
+    <message>
+        <source>USB VID:PID：</source>
+        <translation>USB VID:PID: </translation>
+    </message>
+    <message>
+        <source>无法打开串口：未指定串口</source>
+        <translation>Cannot open the port: no port named</translation>
+    </message>
 </context>
 <context>
     <name>Prompter</name>
