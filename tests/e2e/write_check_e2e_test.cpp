@@ -5,7 +5,7 @@
 
 #include "document/document.h"
 #include "link/busy_countdown.h"
-#include "provision/write_check.h"
+#include "editor/session/write_texts.h"
 #include "model/model.h"
 
 #include <QFileDialog>
