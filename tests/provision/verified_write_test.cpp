@@ -72,6 +72,29 @@ private:
     Done pending_;
 };
 
+// A write run on a scripted link to its end: what it sent and what it came to.
+struct Ran {
+    std::string sent;
+    std::optional<VerifiedWriteResult> result;
+    bool running = false;
+    std::size_t unused = 0;  // scripted results nobody asked for
+};
+
+template <class Start>
+Ran RunScripted(const std::vector<Result>& script, Start start)
+{
+    ScriptedLink link;
+    link.script.assign(script.begin(), script.end());
+    VerifiedWrite write(link, 1s, ReadBackPolicy{});
+    Ran ran;
+    start(write, [&](VerifiedWriteResult r) { ran.result = std::move(r); });
+    link.Run();
+    ran.sent = link.sent;
+    ran.running = write.Running();
+    ran.unused = link.script.size();
+    return ran;
+}
+
 Result Ok(std::string bytes = "OK") { return {true, std::move(bytes), {}}; }
 Result Failed(std::string error = "no reply") { return {false, {}, std::move(error)}; }
 
@@ -139,17 +162,14 @@ TEST(VerifiedWrite, EveryOutcomeOfAWriteThatAsksTheUnitFirst)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedLink link;
-        link.script.assign(c.script.begin(), c.script.end());
-        VerifiedWrite write(link, 1s, ReadBackPolicy{});
-        std::optional<VerifiedWriteResult> result;
-        write.RunAskingImei("config,writeconfig\r\n", Written(), nullptr,
-                            [&](VerifiedWriteResult r) { result = std::move(r); });
-        link.Run();
+        const Ran ran = RunScripted(c.script, [](VerifiedWrite& write, VerifiedWrite::Done done) {
+            write.RunAskingImei("config,writeconfig\r\n", Written(), nullptr, std::move(done));
+        });
+        const std::optional<VerifiedWriteResult>& result = ran.result;
         ASSERT_TRUE(result.has_value());
-        EXPECT_FALSE(write.Running());
-        EXPECT_TRUE(link.script.empty());
-        EXPECT_EQ(link.sent, c.sent);
+        EXPECT_FALSE(ran.running);
+        EXPECT_EQ(ran.unused, 0u);
+        EXPECT_EQ(ran.sent, c.sent);
         EXPECT_EQ(result->outcome, c.outcome);
         EXPECT_EQ(result->ok, c.outcome == Outcome::Verified);
         if (!result->ok) {
@@ -195,17 +215,14 @@ TEST(VerifiedWrite, AWriteNotTiedToAUnitOrNotVerifiedAsksNoImei)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedLink link;
-        link.script.assign(c.script.begin(), c.script.end());
-        VerifiedWrite write(link, 1s, ReadBackPolicy{});
-        std::optional<VerifiedWriteResult> result;
-        write.Run("config,writeconfig\r\n", Written(), {}, c.verify, nullptr,
-                  [&](VerifiedWriteResult r) { result = std::move(r); });
-        link.Run();
-        ASSERT_TRUE(result.has_value());
-        EXPECT_EQ(result->outcome, c.outcome);
-        EXPECT_TRUE(result->ok);
-        EXPECT_EQ(link.sent, c.sent);
+        const Ran ran = RunScripted(c.script, [&](VerifiedWrite& write, VerifiedWrite::Done done) {
+            write.Run("config,writeconfig\r\n", Written(), {}, c.verify, nullptr, std::move(done));
+        });
+        ASSERT_TRUE(ran.result.has_value());
+        EXPECT_EQ(ran.result->outcome, c.outcome);
+        EXPECT_TRUE(ran.result->ok);
+        EXPECT_EQ(ran.unused, 0u);
+        EXPECT_EQ(ran.sent, c.sent);
     }
 }
 
