@@ -233,6 +233,66 @@ INSTANTIATE_TEST_SUITE_P(
                                    "（设备无应答）"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the user does while a verified write is pending ends it, with a note in the log.
+struct WriteStop {
+    const char* name;
+    QStringList device;
+    bool duringRestart;  // else while the unit is asked for its IMEI before the write
+    void (*act)(TMainForm&);
+    const char* note;
+    const char* sent;  // what the device received
+};
+
+void PrintTo(const WriteStop& c, std::ostream* os) { *os << c.name; }
+
+class WriteStopE2E : public WriteCheckE2E, public ::testing::WithParamInterface<WriteStop> {};
+
+TEST_P(WriteStopE2E, TheUserEndsAPendingVerifiedWrite)
+{
+    const WriteStop& c = GetParam();
+    Connect(c.device);
+    form->Timer2->setInterval(500);  // the countdowns long enough to act in
+    const std::string command = PagesWithPassword("pw-written");
+    Click(form->ButtonWriteConfig);
+    if (c.duringRestart)
+        ASSERT_SOON(form->LabelReaet->text().startsWith(U(kStatusRestarting)));
+    else
+        ASSERT_SOON(Transcript() == "rrpc,getimei\n");
+    c.act(*form);
+    ASSERT_SOON(Log().contains(QString::fromUtf8(c.note))) << Dump();
+    EXPECT_FALSE(form->deviceSession->WriteUnderWay());
+    BusyCountdown = 1;  // the countdown ends now
+    ASSERT_SOON(Idle());
+    QTest::qWait(300);
+    EXPECT_EQ(BoxTexts(), QStringList{kWarning}) << Dump();
+    std::string sent = c.sent;
+    if (const auto at = sent.find("WRITE"); at != std::string::npos)
+        sent.replace(at, 5, command);
+    EXPECT_EQ(Transcript(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WriteStopE2E,
+    ::testing::Values(WriteStop{"UnchecksTheBoxDuringTheRestart",
+                                {"--restart-s", "0"},
+                                true,
+                                [](TMainForm& f) { QTest::mouseClick(f.CheckBoxVerifyWrite, Qt::LeftButton); },
+                                "（已取消写入后的回读校验）",
+                                "rrpc,getimei\nWRITE\n"},
+                      WriteStop{"ChangesTheBaudRateDuringTheRestart",
+                                {"--restart-s", "0"},
+                                true,
+                                [](TMainForm& f) { QTest::keyClicks(f.ComboBoxBaud->lineEdit(), "0"); },
+                                "（已取消写入后的回读校验）",
+                                "rrpc,getimei\nWRITE\n"},
+                      WriteStop{"ClosesThePortWhileTheImeiIsAsked",
+                                {"--silent"},
+                                false,
+                                [](TMainForm& f) { QTest::mouseClick(f.ButtonOpen, Qt::LeftButton); },
+                                "（已取消写入，配置未写入）",
+                                "rrpc,getimei\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Refused or unanswered --------------------------------------------------------------------------
 
 TEST_F(WriteCheckE2E, AWriteAnsweredErrorGetsTheErrorBoxAndNoReadBack)
