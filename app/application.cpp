@@ -4,10 +4,13 @@
 #include "editor/widgets/prompter.h"
 #include "link/link_state.h"
 #include "model/model.h"
+#include "station/line_overview.h"
 #include "station/station_window.h"
 
+#include <QAction>
 #include <QDir>
 #include <QIcon>
+#include <QMenu>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -61,6 +64,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 void OfferStation(TMainForm& window)
 {
     window.SetStationOpener([] { ShowStationWindow(); });
+    // "生产看板…": the line overview, below the station in the same menu.
+    QAction* overview = window.MenuProduction->addAction(QCoreApplication::translate("TMainForm", "生产看板…"));
+    overview->setObjectName(QStringLiteral("MenuLineOverview"));
+    QObject::connect(overview, &QAction::triggered, &window, [] { ShowLineOverview(); });
 }
 
 void InitProcessState()

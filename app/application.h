@@ -33,7 +33,8 @@ QStringList QtTranslationFolders();
 
 class TMainForm;
 
-// The main window's "生产" / "批量配置站…" opens the station window (one for the program).
+// The main window's "生产" / "批量配置站…" opens the station window (one for the program), and
+// "生产" / "生产看板…" the line overview.
 void OfferStation(TMainForm& window);
 
 // Process-wide state in its start-up order: the model (empty), the name tables, the link state.

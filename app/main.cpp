@@ -5,7 +5,9 @@
 #include "editor/port_memory.h"
 #include "editor/widgets/prompter.h"
 #include "kx9_version.h"
+#include "link/port_locks.h"
 #include "sim/virtual_device.h"
+#include "station/line_overview.h"
 #include "station/station_window.h"
 
 #include <QCommandLineParser>
@@ -58,18 +60,41 @@ int main(int argc, char** argv)
     parser.addOption(demo);
     const QCommandLineOption station(QStringLiteral("station"),
                                      QStringLiteral("Open the provisioning station: units on several ports provisioned "
-                                                    "one after another, verified and recorded."));
+                                                    "one after another, verified and recorded. A station file "
+                                                    "(saved in the station with 保存工位配置…) may follow."));
     parser.addOption(station);
+    const QCommandLineOption line(QStringLiteral("line"),
+                                  QStringLiteral("Open the line overview (生产看板) of the records RECORDS: an SQLite "
+                                                 "file or a postgresql:// URL; without one, the station's."));
+    parser.addOption(line);
     const QCommandLineOption lang(
         QStringLiteral("lang"),
         QStringLiteral("The language of the windows for this run: zh (Chinese) or en (English). "
                        "Without it, the one chosen in the menu (Chinese at first)."),
         QStringLiteral("zh|en"));
     parser.addOption(lang);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("With --station: the station file to start with. With --line: the "
+                                                "records to read."),
+                                 QStringLiteral("[FILE|RECORDS]"));
     // Answered before the parser runs (PrintedVersion); listed here for --help.
     parser.addOption(QCommandLineOption(QStringLiteral("version"),
                                         QStringLiteral("Print the version and the version of Qt it runs on.")));
     parser.process(app);
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty() && !parser.isSet(line) && !parser.isSet(station))
+        parser.showHelp(2);
+    std::optional<RecordsLocation> lineRecords;
+    if (parser.isSet(line) && !positional.isEmpty()) {
+        std::string error;
+        lineRecords = ParseRecordsLocation(positional.front().toStdString(), error);
+        if (!lineRecords || positional.size() > 1) {
+            std::fprintf(stderr, "kx9config: --line: %s\n", lineRecords ? "one RECORDS at most" : error.c_str());
+            return 2;
+        }
+    }
+    RemovePortLocksOnSignals();
+    QuitOnStopSignals();  // the window closes, and its ports and records with it
     if (parser.isSet(demo))
         RegisterSimulatedDevice();  // "KX9 模拟设备" joins the port list
 
@@ -94,8 +119,12 @@ int main(int argc, char** argv)
     // A failure while the window is made, or one that escapes the event loop, is shown; the
     // program then ends normally.
     Guarded([&] {
-        if (parser.isSet(station)) {
-            ShowStationWindow();
+        if (parser.isSet(line)) {
+            ShowLineOverview(lineRecords);
+            TApplication::exec();
+        } else if (parser.isSet(station)) {
+            // kx9config --station FILE: the set-up a line engineer handed to this station.
+            ShowStationWindow(positional.isEmpty() ? QString() : positional.front());
             TApplication::exec();
         } else {
             // Owned here so that the window, and with it the serial port, goes before the state.

@@ -4,6 +4,7 @@
 // thread that plays the device included).
 //
 //   kx9_bench_serial [flood-seconds] [bursts]      (defaults: 30 and 200)
+#include "bench/port_bench.h"
 #include "bench/wake_ups.h"
 #include "link/serial_component.h"
 
@@ -31,115 +32,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double CpuSeconds()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Writes data to the pty master at bytesPerSecond (0: all at once); returns when the last byte
-// was handed to the system, which is the moment the delays are measured from.
-Clock::time_point Send(int fd, const QByteArray& data, double bytesPerSecond, const std::atomic<bool>* stop = nullptr)
-{
-    const auto start = Clock::now();
-    qsizetype sent = 0;
-    while (sent < data.size() && !(stop && stop->load())) {
-        qsizetype due = data.size();
-        if (bytesPerSecond > 0) {
-            due = qMin<qsizetype>(data.size(), qsizetype(bytesPerSecond * Ms(Clock::now() - start) / 1000.0));
-            if (due <= sent) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                continue;
-            }
-        }
-        const ssize_t n = ::write(fd, data.constData() + sent, size_t(due - sent));
-        if (n < 0) {
-            std::perror("write to pty master");
-            break;
-        }
-        sent += n;
-    }
-    return Clock::now();
-}
-
-// Runs the event loop until the condition holds or timeoutMs passes. The condition is looked at
-// every checkMs; the delays themselves are taken inside the event handlers.
-bool Await(const std::function<bool()>& condition, int timeoutMs, int checkMs = 1)
-{
-    if (condition())
-        return true;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (condition() || Clock::now() > deadline)
-            loop.quit();
-    });
-    check.start(checkMs);
-    loop.exec();
-    return condition();
-}
-
-void Pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-struct Latency {
-    std::vector<double> delays;
-    int wrongPackages = 0;
-};
-
-Latency MeasureLatency(TYbCommDevice& dev, int master, int bursts, double bytesPerSecond)
-{
-    Latency result;
-    QRandomGenerator rng(7);
-    QList<QByteArray> got;
-    Clock::time_point eventAt;
-    auto conn = QObject::connect(&dev, &TYbCommDevice::OnPackage, &dev, [&] {
-        eventAt = Clock::now();
-        got.append(dev.ReadPackage());
-    });
-    for (int i = 0; i < bursts; ++i) {
-        QByteArray burst(rng.bounded(1, 3001), Qt::Uninitialized);
-        for (char& c : burst)
-            c = char(rng.bounded(256));
-        got.clear();
-        Clock::time_point lastByte;
-        std::thread writer([&] { lastByte = Send(master, burst, bytesPerSecond); });
-        const bool arrived = Await([&] { return !got.isEmpty(); }, 5000);
-        writer.join();
-        Pause(60);  // anything that was split off would show up here
-        if (!arrived || got.size() != 1 || got.front() != burst)
-            ++result.wrongPackages;
-        if (arrived)
-            result.delays.push_back(Ms(eventAt - lastByte));
-        Pause(int(rng.bounded(0, 40)));  // vary the phase against the system's own timers
-    }
-    QObject::disconnect(conn);
-    return result;
-}
-
-void PrintLatency(const char* label, int bursts, Latency r)
-{
-    if (r.delays.empty()) {
-        std::printf("%s: no package arrived\n", label);
-        return;
-    }
-    std::sort(r.delays.begin(), r.delays.end());
-    const auto at = [&](double q) { return r.delays[size_t(q * double(r.delays.size() - 1))]; };
-    std::printf(
-        "%s (%d bursts of 1..3000 bytes): min %.1f ms, median %.1f ms, p95 %.1f ms, "
-        "max %.1f ms; bursts not delivered as exactly one whole package: %d\n",
-        label, bursts, r.delays.front(), at(0.5), at(0.95), r.delays.back(), r.wrongPackages);
-}
+using namespace bench;
 
 void Flood(TYbCommDevice& dev, int master, int seconds)
 {
@@ -205,27 +98,14 @@ void Flood(TYbCommDevice& dev, int master, int seconds)
         double(floodWakes) / floodWall, double(floodDeliveries) / floodWall);
 }
 
-int Usage(const char* self)
-{
-    std::fprintf(stderr, "usage: %s [flood-seconds (default 30)] [bursts (default 200)]\n", self);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int seconds = 30, bursts = 200;
-    if (argc > 3)
-        return Usage(argv[0]);
-    for (int i = 1; i < argc; ++i) {
-        char* end = nullptr;
-        const long v = std::strtol(argv[i], &end, 10);
-        if (*argv[i] == '\0' || *end != '\0' || v < 1 || v > 86400)
-            return Usage(argv[0]);
-        (i == 1 ? seconds : bursts) = int(v);
-    }
+    if (!ReadCounts(argc, argv, seconds, bursts))
+        return 2;
 
     int master = -1, slave = -1;
     char name[256] = {};

@@ -3,12 +3,15 @@
 // window shown (offscreen unless QT_QPA_PLATFORM says otherwise) with its tiles, counters and
 // records table. Prints the wall time from start until every unit is through against the slowest
 // unit's own time, and how the window's event loop kept up meanwhile: a 10 ms timer's longest gap
-// and the gaps over 50 ms.
+// and the gaps over 50 ms. Every unit's IMEI is claimed in the records while it is at work.
 //
-//   kx9_bench_station [units] [restart-s]     (defaults: 32 and 2)
+//   kx9_bench_station [units] [restart-s] [postgres]     (defaults: 32, 2, SQLite)
+// postgres: the records in a throwaway PostgreSQL server of the bench's own (Linux, where the
+// server programs are installed).
 #include "app/application.h"
 #include "sim/demo_ports.h"
 #include "station/station_window.h"
+#include "tests/station/throwaway_postgres.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -61,7 +64,17 @@ int main(int argc, char** argv)
     window.CheckBoxAutoAdd->setChecked(false);
     window.EditTemplate->setText(QStringLiteral(KX9_SOURCE_DIR "/tests/cli/data/provision-template.txt"));
     window.EditValues->setText(values.fileName());
-    window.EditRecords->setText(dir.filePath("records.sqlite"));
+    ThrowawayPostgres server;
+    const bool postgres = argc > 3 && std::string(argv[3]) == "postgres";
+    if (postgres) {
+        std::string why;
+        if (!server.Start(why)) {
+            std::fprintf(stderr, "no PostgreSQL server: %s\n", why.c_str());
+            return 2;
+        }
+        QDir::setCurrent(dir.path());  // the spool, should it be needed
+    }
+    window.EditRecords->setText(postgres ? QString::fromStdString(server.Url()) : dir.filePath("records.sqlite"));
     window.EditWorkOrder->setText(QStringLiteral("BENCH"));
     window.resize(1024, 740);
     window.show();
@@ -129,8 +142,10 @@ int main(int argc, char** argv)
     const double longest = gaps.empty() ? 0 : gaps.back();
     const double p99 = gaps.empty() ? 0 : gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
     const auto over = std::count_if(gaps.begin(), gaps.end(), [&](double g) { return g - kTickMs > 50; });
-    std::printf("station window: %d simulated units on %d ports at once, read back after %d s of restart\n", units,
-                units, restartS);
+    std::printf(
+        "station window: %d simulated units on %d ports at once, read back after %d s of restart, records "
+        "and claims in %s\n",
+        units, units, restartS, postgres ? "PostgreSQL" : "SQLite");
     std::printf("  units done                       %d of %zu\n", done, reports.size());
     std::printf("  wall time, start to last unit    %.2f s\n", wallS);
     std::printf("  slowest unit's own time          %.2f s (fastest %.2f s, mean %.2f s)\n", slowest,

@@ -5,11 +5,14 @@
 // template editor painted):
 //   - importing one-line configuration files of 64 KiB, 256 KiB and 1 MiB (the bulk in a
 //     template), and a one-line file of 1 MiB that holds no document;
+//   - importing files of many short lines: 1 MiB of CR, of CR LF, of "abc" LF, of 16-byte lines,
+//     and a configuration whose template holds 262 k short lines;
 //   - reading a 1 MiB configuration from the in-program device, sent as fast as the port takes
-//     it, with the log in text and in hexadecimal.
+//     it, with the log in text and in hexadecimal; and the one of 262 k template lines.
 // The goal is 100 ms for each.
 //
-//   kx9_bench_window_stall [runs]      (default 3; the worst of the runs is printed)
+//   kx9_bench_window_stall [runs [WORD]]  (default 3; the worst of the runs is printed; only the
+//                                         cases whose name holds WORD)
 #include "app/application.h"
 #include "document/document.h"
 #include "editor/widgets/edit_list.h"
@@ -77,6 +80,31 @@ std::string DocumentOf(std::size_t size, bool inChannel = false)
     return ComposeWriteConfigCommand(config).substr(kWriteCommandPrefix.size());
 }
 
+// The device's own configuration, size bytes of it (short of 1 MiB), whose first template holds
+// short lines ("ab" CR LF): 262 k of them.
+std::string DocumentOfLines(std::size_t size)
+{
+    Configuration config;
+    ResetChannels(config);
+    ReadConfigDocument(kx9sim::BuiltInFactoryDocument(), config);
+    config.DataFlow[0].Enable = 1;
+    config.DataFlow[0].Up.clear();
+    const std::size_t base = ComposeWriteConfigCommand(config).size();
+    while (base + config.DataFlow[0].Up.size() + 4 <= size)
+        config.DataFlow[0].Up += "ab\r\n";
+    return ComposeWriteConfigCommand(config).substr(kWriteCommandPrefix.size());
+}
+
+// size bytes of line repeated.
+std::string Repeated(std::string_view line, std::size_t size)
+{
+    std::string text;
+    text.reserve(size);
+    while (text.size() + line.size() <= size)
+        text += line;
+    return text;
+}
+
 // The longest gap between two ticks of a 1 ms timer while run() and what it leaves to the event
 // loop go on, until done() holds (or 120 s passed); then the page where the bulk is (the data-flow
 // page, or channel 2 of the channel page) is shown, and 1.5 s more.
@@ -129,6 +157,7 @@ void Settle(int ms)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::string only = argc > 2 ? argv[2] : "";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     InitProcessState();
@@ -139,6 +168,8 @@ int main(int argc, char** argv)
 
     std::printf("longest time the window's thread is held, worst of %d runs, milliseconds (goal 100)\n", runs);
     const auto report = [&](const char* what, const std::function<double()>& once) {
+        if (std::string_view(what).find(only) == std::string_view::npos)
+            return;
         double worst = 0;
         for (int r = 0; r < runs; ++r)
             worst = std::max(worst, once());
@@ -170,6 +201,11 @@ int main(int argc, char** argv)
         {"import: one line of 1 MiB, no document", std::string(1024 * 1024, 'A')},
         {"import: 1 MiB, the bulk in one channel's texts", "config,writeconfig," + DocumentOf(1024 * 1024 - 32, true),
          true},
+        {"import: many lines, 1 MiB of CR", Repeated("\r", 1024 * 1024)},
+        {"import: many lines, 1 MiB of CR LF", Repeated("\r\n", 1024 * 1024)},
+        {"import: many lines, 1 MiB of abc LF", Repeated("abc\n", 1024 * 1024)},
+        {"import: many lines, 1 MiB of 16-byte lines", Repeated("0123456789ABCD\r\n", 1024 * 1024)},
+        {"import: many lines, 262 k template lines", "config,writeconfig," + DocumentOfLines(1024 * 1024 - 32)},
     };
     for (const auto& file : files) {
         const QString path = dir.filePath(QStringLiteral("import.txt"));
@@ -191,34 +227,42 @@ int main(int argc, char** argv)
     }
     SetFileDialogRunner(nullptr);
 
-    // A 1 MiB document from the device, as fast as the port takes it.
-    const std::string big = DocumentOf(1024 * 1024 - 32);
-    for (const bool hex : {false, true}) {
-        report(hex ? "read: 1 MiB document from the device, log in hex"
-                   : "read: 1 MiB document from the device, log in text",
-               [&] {
-                   kx9sim::DeviceOptions options;
-                   options.factoryDocument = big;
-                   auto unit = std::make_shared<SimulatedUnit>(options);
-                   TYbCommDevice::RegisterVirtualPort(QStringLiteral("BENCH"), QStringLiteral("BENCH"),
-                                                      [unit] { return std::make_unique<VirtualDevice>(unit); });
-                   auto form = std::make_unique<TMainForm>();
-                   form->show();
-                   form->CheckBoxRxHex->setChecked(hex);
-                   form->ComboBoxPort->SetText(QStringLiteral("BENCH"));
-                   form->ButtonOpenClick();
-                   Settle(300);
-                   Model.DataFlow[0].Up.clear();
-                   BusyCountdown = 0;
-                   const double stall = LongestStall(
-                       *form, [&] { form->ButtonReadConfig->click(); },
-                       [&] { return Model.DataFlow[0].Up.size() > 1000 * 1000; });
-                   if (Model.DataFlow[0].Up.size() < 1000 * 1000)
-                       std::printf("  (the document was not read)\n");
-                   form.reset();
-                   TYbCommDevice::RegisterVirtualPort(QStringLiteral("BENCH"), QStringLiteral("BENCH"), nullptr);
-                   return stall;
-               });
+    // A 1 MiB document from the device, as fast as the port takes it; one of many lines.
+    const struct {
+        const char* name;
+        std::string document;
+        bool hex;
+    } reads[] = {
+        {"read: 1 MiB document from the device, log in text", DocumentOf(1024 * 1024 - 32), false},
+        {"read: 1 MiB document from the device, log in hex", DocumentOf(1024 * 1024 - 32), true},
+        {"read: many lines, 262 k template lines, log in text", DocumentOfLines(1024 * 1024 - 32), false},
+    };
+    for (const auto& read : reads) {
+        const bool hex = read.hex;
+        const std::string& big = read.document;
+        report(read.name, [&] {
+            kx9sim::DeviceOptions options;
+            options.factoryDocument = big;
+            auto unit = std::make_shared<SimulatedUnit>(options);
+            TYbCommDevice::RegisterVirtualPort(QStringLiteral("BENCH"), QStringLiteral("BENCH"),
+                                               [unit] { return std::make_unique<VirtualDevice>(unit); });
+            auto form = std::make_unique<TMainForm>();
+            form->show();
+            form->CheckBoxRxHex->setChecked(hex);
+            form->ComboBoxPort->SetText(QStringLiteral("BENCH"));
+            form->ButtonOpenClick();
+            Settle(300);
+            Model.DataFlow[0].Up.clear();
+            BusyCountdown = 0;
+            const double stall = LongestStall(
+                *form, [&] { form->ButtonReadConfig->click(); },
+                [&] { return Model.DataFlow[0].Up.size() > 1000 * 1000; });
+            if (Model.DataFlow[0].Up.size() <= 1000 * 1000)
+                std::printf("  (the document was not read)\n");
+            form.reset();
+            TYbCommDevice::RegisterVirtualPort(QStringLiteral("BENCH"), QStringLiteral("BENCH"), nullptr);
+            return stall;
+        });
     }
     SetPrompter(nullptr);
     return 0;

@@ -35,6 +35,8 @@ int RunWrite(Args args);
 // Provisioning with per-unit values, and its records (provision_command.cpp).
 int RunProvision(Args args);
 int RunRecords(Args args);
+// The line's figures (records_summary.cpp); RunRecords hands --summary over.
+int RunRecordsSummary(Args args);
 
 // The table in main.cpp.
 const Subcommand* FindSubcommand(std::string_view name);

@@ -15,5 +15,9 @@
 // readable document).
 std::optional<Configuration> ReadConfigFile(std::string_view path, std::string& error, int* status = nullptr);
 
+// For each channel entry of document whose kind the reader does not know, a line on standard
+// error: the configuration read, but that channel's page holds nothing of the entry.
+void WarnUnreadEntries(std::string_view document);
+
 // A reader failure as one UTF-8 line: the raw bytes of a bad number shown as text.
 std::string ReadErrorText(const ReadError& e);

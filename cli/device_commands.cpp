@@ -79,6 +79,18 @@ int Fail(bool json, Json result, std::string_view port, const std::string& error
     return status;
 }
 
+// A file that could not be written: its message names the file.
+int FailFile(bool json, Json result, const std::string& error)
+{
+    std::fprintf(stderr, "kx9ctl: %s\n", error.c_str());
+    if (json) {
+        result["ok"] = false;
+        result["error"] = error;
+        PrintJson(result);
+    }
+    return kExitFile;
+}
+
 // A failed exchange: the port's trouble or the device's.
 int Fail(bool json, Json result, std::string_view port, const DeviceLink::Result& failed)
 {
@@ -156,13 +168,16 @@ int RunRead(Args args)
     const Subcommand& command = *FindSubcommand("read");
     DeviceArgs given;
     if (const auto status = TakeDeviceArgs(
-            command, args, std::array{KnownOption{"--json"}, KnownOption{"--output", true, false, "-o"}}, given))
+            command, args,
+            std::array{KnownOption{"--json"}, KnownOption{"--output", true, false, "-o"}, KnownOption{"--force"}},
+            given))
         return *status;
     const ParsedArgs& parsed = given.parsed;
     const std::string_view port = given.port;
     const LinkOptions& link = given.link;
     if (!parsed.positional.empty())
         return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
+    const ExportOptions saving{"配置", parsed.Has("--force")};
     const auto output = parsed.Value("--output");
     if (output && output->empty())
         return UsageError(command, "-o needs a file name");
@@ -172,9 +187,9 @@ int RunRead(Args args)
     Json result = {{"port", port}};
     // A target that would be refused is refused before the device is asked.
     if (!file.empty()) {
-        const std::string problem = ExportTargetProblem(FilePath(file));
+        const std::string problem = ExportTargetProblem(FilePath(file), saving);
         if (!problem.empty())
-            return Fail(json, result, port, problem, kExitFile);
+            return FailFile(json, result, problem);
     }
 
     DeviceLink device(port, link);
@@ -193,13 +208,14 @@ int RunRead(Args args)
     } catch (const ReadError& e) {
         return Fail(json, result, port, ReadErrorText(e));
     }
+    WarnUnreadEntries(reply.bytes);
     // What an export from the window saves after this read: the writer's text, no line end.
     const std::string text = ComposeWriteConfigCommand(config);
 
     if (!file.empty()) {
-        const ExportResult saved = ExportConfigFile(FilePath(file), text);
+        const ExportResult saved = ExportConfigFile(FilePath(file), text, saving);
         if (!saved.ok())
-            return Fail(json, result, port, saved.error, kExitFile);
+            return FailFile(json, result, saved.error);
         if (json) {
             result["ok"] = true;
             result["file"] = file;

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
+#include "link/port_locks.h"
 #include "kx9_version.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,10 @@ namespace {
     "P is the port's system name as `kx9ctl ports` shows it (COM3, /dev/ttyUSB0) or any\n"      \
     "path that is a serial port (a pseudo-terminal of the simulated device). demo:IMEI is a\n"  \
     "simulated unit inside kx9ctl with that IMEI (15 digits); :silent, :error, :store-other,\n" \
-    ":restart=S or :swap=IMEI after it give it a fault (demo:861234567890001:restart=2).\n"
+    ":restart=S or :swap=IMEI after it give it a fault (demo:861234567890001:restart=2).\n"     \
+    "tcp://HOST:PORT is a serial device server on the network (raw TCP; the line settings\n"    \
+    "are the server's), rfc2217://HOST:PORT one that takes the line settings (RFC 2217);\n"     \
+    "an IPv6 address goes in brackets (tcp://[::1]:4001).\n"
 
 #define KX9_LINK_HELP                                                                                 \
     "  --baud N          baud rate, a whole number from 50 to 4000000 (default 9600)\n"               \
@@ -66,14 +70,17 @@ const std::array kSubcommands = {
                "3 the port could not be opened or written, or was lost.\n",
                RunQuery},
     Subcommand{
-        "read", "read --port P [-o FILE] [--json] [line options]", "read the device's configuration into a file",
+        "read", "read --port P [-o FILE [--force]] [--json] [line options]",
+        "read the device's configuration into a file",
         "Reads the device's configuration and prints the configuration file for it: exactly\n"
         "what an export from the window saves (the write command, no line end).\n\n"
         "Options:\n"
         "  --port P          the device's port\n"
-        "  -o, --output FILE save to FILE instead (replaced in one step, readable by you\n"
-        "                    only); FILE must be a regular file or a new name, a link to\n"
-        "                    one is written through; - is standard output\n"
+        "  -o, --output FILE save to FILE instead (replaced in one step; a new file is\n"
+        "                    readable by you only, a replaced one keeps its mode); FILE\n"
+        "                    must be a regular file or a new name, a link to one is\n"
+        "                    written through; - is standard output\n"
+        "  --force           replace FILE even when it is read-only\n"
         "  --json            print {\"port\", \"ok\", \"command\"} (or \"file\" and \"bytes\" with -o)\n" KX9_LINK_HELP
         "\n" KX9_PORT_NOTE "The file holds the configuration's passwords and keys: keep it safe.\n"
         "Exit status: 0 read; 1 no reply, \"ERROR\", an incomplete or unreadable document;\n"
@@ -108,7 +115,7 @@ const std::array kSubcommands = {
     Subcommand{"provision",
                "provision TEMPLATE --port P [--port P2 ...] [--values VALUES.csv] [--records DB] "
                "[--restart-wait S] [--no-verify] [--station] [--skip-done] [--work-order TEXT] [--operator TEXT] "
-               "[--json]",
+               "[--spool-if-unreachable] [--label-imei-from FILE|-] [--hand-over TO] [--json]",
                "provision units with per-unit values, verify and record each",
                "Writes the configuration file TEMPLATE to the unit on each --port, with values of its\n"
                "own, reads it back after the restart, compares every field, and records the attempt.\n\n"
@@ -149,27 +156,61 @@ const std::array kSubcommands = {
                "                    configuration, passwords and keys included\n"
                "  --work-order TEXT the work order, stored with every record\n"
                "  --operator TEXT   who runs the station, stored with every record\n"
+               "  --label-imei-from FILE|-\n"
+               "                    the IMEIs on the units' labels, one a line, in the order the\n"
+               "                    units come (- : standard input, read as the run goes): a unit\n"
+               "                    waits for its label and fails at query, untouched, when the\n"
+               "                    label's IMEI is not its own or no label is left\n"
+               "  --spool-if-unreachable\n"
+               "                    start even when the database does not answer: the records wait\n"
+               "                    in the spool until it does (without it, such a start is refused)\n"
+               "  --hand-over TO    every finished attempt also as JSON (docs/hand-over-schema.json) to\n"
+               "                    TO: a folder (one file per attempt, named by its start time) or an\n"
+               "                    http:// or https:// URL (POST, 2xx counts as delivered); what is not\n"
+               "                    delivered waits in the spool and goes in order, later or next time\n"
                "  --json            one JSON object per unit, one per line, instead of the table\n" KX9_LINK_HELP
                "\n" KX9_PORT_NOTE "Records hold no password or key: the configuration is kept as the SHA-256 of its\n"
                "document with those values masked, the credentials as a salted PBKDF2 fingerprint.\n"
-               "A record the database does not take waits in kx9-records-spool.sqlite (in the current\n"
-               "folder, or beside an SQLite records file) and goes to the database, in order, once it\n"
-               "answers again, or at the next start. `kx9ctl records` lists them.\n"
+               "At start the records are proven to take, change and give back a row (rolled back): a\n"
+               "database that refuses (no grant, read-only, disk full) refuses the start with its\n"
+               "reason. While a unit is at work its IMEI is claimed in the records: a unit another\n"
+               "station holds fails at query untouched and unrecorded; a claim older than 30 minutes\n"
+               "is taken over. A record the database does not take waits in kx9-records-spool.sqlite\n"
+               "(in the current folder, or beside an SQLite records file) and goes to the database, in\n"
+               "order, once it takes it; the next program that opens the records (provision, records,\n"
+               "the station window) delivers it too. A refused record is said as refused.\n"
                "Exit status: 0 every unit done (or skipped), 1 the template or values were refused\n"
                "or a unit failed, 2 usage error, 3 the template, the values file or the records\n"
                "could not be read or opened.\n",
                RunProvision},
-    Subcommand{"records", "records [--records DB] [--imei X] [--csv [-o FILE]]", "list the provisioning records",
+    Subcommand{"records",
+               "records [--records DB] [--imei X] [--csv [-o FILE]]\n"
+               "       kx9ctl records --summary [--since TIME] [--until TIME] [--work-order T] [--station S] [--json]",
+               "list the provisioning records, or the line's figures",
                "Lists the records of provisioning runs, oldest first: start time (UTC), station,\n"
                "port, IMEI, ICCID, firmware, result, failed stage, time taken, work order, operator\n"
-               "and reason. Records still waiting in the spool for the database are counted.\n\n"
+               "and reason. Records waiting in the spool (in the current folder, or beside an SQLite\n"
+               "records file) are delivered to the database first; those it does not take are counted.\n\n"
                "Options:\n"
                "  --records DB      a SQLite file (default kx9-records.sqlite) or\n"
                "                    postgresql://user@host:port/dbname\n"
                "  --imei X          only the records of the unit with IMEI X\n"
                "  --csv             every column as CSV (UTF-8, a header row) for spreadsheets\n"
                "  -o, --output FILE with --csv: save to FILE (UTF-8 with its byte order mark, as\n"
-               "                    spreadsheets on Chinese Windows want it), replaced in one step\n\n"
+               "                    spreadsheets on Chinese Windows want it), replaced in one step\n"
+               "  --summary         the line's figures instead of the records (below)\n\n"
+               "With --summary, the line's figures instead (the overview window shows the same):\n"
+               "attempts done, failed and interrupted, units done in the last hour and in each of\n"
+               "the last 24 hours, the first-pass yield (units done at their first attempt among the\n"
+               "units first attempted in the span), each station's state (working, idle for over 5\n"
+               "minutes, failing when its last three units failed) and the failures by stage and\n"
+               "by reason.\n"
+               "  --since TIME      from TIME (local: 2025-01-31, 2025-01-31 08:00, or ISO 8601\n"
+               "                    with an offset); default the start of today\n"
+               "  --until TIME      up to TIME (not included); default now\n"
+               "  --work-order T    only the attempts of work order T\n"
+               "  --station S       only the attempts of station S\n"
+               "  --json            the figures as one JSON object\n\n"
                "Exit status: 0 listed, 2 usage error, 3 the records could not be read.\n",
                RunRecords},
     Subcommand{"reset", "reset --port P --yes [line options]", "restore the device's factory settings",
@@ -303,5 +344,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kx9ctl COMMAND [ARGS...]  (kx9ctl --help lists the commands)\n");
         return kExitUsage;
     }
-    return command->run(Args(args).subspan(1));
+    RemovePortLocksOnSignals();
+    const int status = command->run(Args(args).subspan(1));
+    // What the command's event loops left to delete (a unit's device link, its port) goes now:
+    // a port closes, and its lock file goes, before the program ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

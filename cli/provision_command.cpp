@@ -3,12 +3,14 @@
 #include "cli/commands.h"
 #include "cli/config_file.h"
 #include "cli/field_diff.h"
+#include "cli/hand_over_option.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/port_options.h"
 #include "cli/text.h"
 #include "document/document.h"
 #include "document/file_io.h"
+#include "link/port_locks.h"
 #include "provision/device_link.h"
 #include "provision/plan.h"
 #include "provision/provision_run.h"
@@ -17,6 +19,7 @@
 #include "sim/demo_ports.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QSysInfo>
 #include <QTimer>
@@ -26,18 +29,74 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;  // the signal that asks, or 0
+// The run that takes the labels read from standard input; used on the main thread only.
+ProvisionRun* gLabelRun = nullptr;
+
+// The label IMEIs of a file, one a line (blank lines skipped); nullopt with error when a line is
+// no IMEI.
+std::optional<std::vector<std::string>> LabelLines(const std::string& text, std::string& error)
+{
+    std::vector<std::string> labels;
+    std::size_t at = 0, line = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        ++line;
+        std::string label = text.substr(at, end - at);
+        while (!label.empty() && std::isspace(static_cast<unsigned char>(label.back())))
+            label.pop_back();
+        label.erase(0, label.find_first_not_of(" \t"));
+        at = end + 1;
+        if (label.empty())
+            continue;
+        if (!IsImei(label)) {
+            error = "line " + std::to_string(line) + ": '" + label + "' is not an IMEI (15 digits)";
+            return std::nullopt;
+        }
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+// Labels as a script gives them, a line at a time, while the run goes on: read on a thread of
+// their own (blocked in the read), handed to the run on the main thread. The end of the input
+// ends the labels.
+void ReadLabelsFromStandardInput()
+{
+    std::thread([] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                line.pop_back();
+            if (line.empty())
+                continue;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [line] {
+                if (!IsImei(line))
+                    std::fprintf(stderr, "kx9ctl provision: label '%s' is not an IMEI (15 digits); ignored\n",
+                                 EscapeControls(line).c_str());
+                else if (gLabelRun)
+                    gLabelRun->AddLabel(line);
+            });
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+            if (gLabelRun)
+                gLabelRun->EndLabels();
+        });
+    }).detach();
+}
 
 extern "C" void OnStopSignal(int signal)
 {
     gStopRequested = signal;
-    // A second Ctrl+C ends the program at once.
-    std::signal(signal, SIG_DFL);
+    // A second Ctrl+C ends the program at once (its ports' lock files go with it).
+    std::signal(signal, PortLockSignalHandler);
 }
 
 void PrintProgress(const std::string& port, const std::string& imei, std::string_view stage, const std::string& text)
@@ -72,7 +131,9 @@ Json ReportJson(const UnitReport& report)
               {"work_order", orNull(r.workOrder)},
               {"operator", orNull(r.operatorName)},
               {"record_stored", report.recordStored},
-              {"record_spooled", report.recordOutcome == RecordOutcome::Spooled}};
+              {"record_spooled",
+               report.recordOutcome == RecordOutcome::Spooled || report.recordOutcome == RecordOutcome::Refused},
+              {"record_refused", report.recordOutcome == RecordOutcome::Refused}};
     if (!report.differences.empty()) {
         Json diffs = Json::array();
         for (const FieldDifference& d : report.differences)
@@ -144,6 +205,9 @@ int RunProvision(Args args)
                                {"--skip-done"},
                                {"--work-order", true},
                                {"--operator", true},
+                               {"--spool-if-unreachable"},
+                               {"--label-imei-from", true},
+                               {"--hand-over", true},
                                {"--json"}});
     ParsedArgs parsed;
     if (const auto status = ParseArguments(command, args, known, parsed))
@@ -217,6 +281,26 @@ int RunProvision(Args args)
         }
         plan.values = std::move(parse.table);
     }
+    std::optional<std::vector<std::string>> labels;
+    const auto labelsFrom = parsed.Value("--label-imei-from");
+    if (labelsFrom) {
+        plan.labelGate = true;
+        if (*labelsFrom == "-" && templateName == "-")
+            return UsageError(command, "--label-imei-from - and the template cannot both come from standard input");
+        if (*labelsFrom != "-") {
+            const InputText in = ReadInput(*labelsFrom);
+            if (!in.ok()) {
+                std::fprintf(stderr, "kx9ctl provision: %s\n", EscapeControls(in.error).c_str());
+                return kExitFile;
+            }
+            labels = LabelLines(in.bytes, error);
+            if (!labels) {
+                std::fprintf(stderr, "kx9ctl provision: %s: %s\n", EscapeControls(std::string(*labelsFrom)).c_str(),
+                             EscapeControls(error).c_str());
+                return kExitFailed;
+            }
+        }
+    }
     // Everything that does not depend on a unit: placeholders, and fields refused for all of them.
     const std::vector<std::string> refusals = CheckPlan(plan);
     if (!refusals.empty()) {
@@ -231,16 +315,31 @@ int RunProvision(Args args)
         std::fprintf(stderr,
                      "kx9ctl provision: notice: a password on the command line can be seen by other users "
                      "of this computer; PGPASSWORD or ~/.pgpass keep it out of sight\n");
-    std::unique_ptr<RecordWriter> records = RecordWriter::Open(*where, error);
+    const bool spoolIfUnreachable = parsed.Has("--spool-if-unreachable");
+    bool unreachable = false;
+    std::unique_ptr<RecordWriter> records = RecordWriter::Open(*where, error, spoolIfUnreachable, &unreachable);
     if (!records) {
         std::fprintf(stderr, "kx9ctl provision: records: %s\n", EscapeControls(error).c_str());
+        if (unreachable)
+            std::fprintf(stderr,
+                         "kx9ctl provision: the database does not answer; --spool-if-unreachable starts all the same "
+                         "and keeps the records in the spool %s until it is back\n",
+                         SpoolPathFor(*where).c_str());
         return kExitFile;
     }
+    std::unique_ptr<HandOver> handOver;
+    if (const auto status = OpenHandOver(command, parsed, *where, handOver))
+        return *status;
     plan.stationName = QSysInfo::machineHostName().toStdString();
     std::fprintf(stderr, "kx9ctl provision: records go to %s\n", where->Display().c_str());
+    if (records->Unreached())
+        std::fprintf(stderr,
+                     "kx9ctl provision: the database does not answer: the records wait in the spool %s and go to it "
+                     "once it answers\n",
+                     records->SpoolPath().c_str());
     if (const std::size_t waiting = records->Waiting())
-        std::fprintf(stderr, "kx9ctl provision: %zu record%s wait%s in the spool %s for the database\n", waiting,
-                     waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
+        std::fprintf(stderr, "kx9ctl provision: the records of %zu unit%s wait in the spool %s for the database\n",
+                     waiting, waiting == 1 ? "" : "s", records->SpoolPath().c_str());
 
     std::vector<UnitReport> reports;
     ProvisionCallbacks callbacks;
@@ -252,6 +351,8 @@ int RunProvision(Args args)
     };
     callbacks.unitDone = [&](const UnitReport& report) {
         reports.push_back(report);
+        if (handOver && report.record.result != "skipped")
+            handOver->Give(report.record);
         if (json) {
             const std::string line = ReportJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             std::printf("%s\n", line.c_str());
@@ -262,6 +363,14 @@ int RunProvision(Args args)
     };
 
     ProvisionRun run(plan, ports, *records, callbacks);
+    if (labels) {
+        for (const std::string& label : *labels)
+            run.AddLabel(label);
+        run.EndLabels();
+    } else if (labelsFrom) {
+        gLabelRun = &run;
+        ReadLabelsFromStandardInput();
+    }
     QEventLoop loop;
     bool finished = false;
     QObject::connect(&run, &ProvisionRun::finished, &loop, [&] {
@@ -286,8 +395,9 @@ int RunProvision(Args args)
     run.Start();
     if (!finished)
         loop.exec();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    gLabelRun = nullptr;
+    std::signal(SIGINT, PortLockSignalHandler);
+    std::signal(SIGTERM, PortLockSignalHandler);
 
     if (!plan.station)
         std::stable_sort(reports.begin(), reports.end(), [&](const UnitReport& a, const UnitReport& b) {
@@ -310,19 +420,62 @@ int RunProvision(Args args)
                             r.record.stage.empty() ? "-" : r.record.stage, r.record.reason});
         PrintTable(rows);
     }
-    if (const std::size_t waiting = records->Waiting())
-        std::fprintf(stderr,
-                     "kx9ctl provision: %zu record%s wait%s in the spool %s: the database did not answer; they go "
-                     "to it at the next start\n",
-                     waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", records->SpoolPath().c_str());
+    if (const std::size_t waiting = records->Waiting()) {
+        const std::string refusal = records->Refusal();
+        if (refusal.empty())
+            std::fprintf(stderr,
+                         "kx9ctl provision: the records of %zu unit%s wait in the spool %s: the database did not "
+                         "answer; the next program that opens the records delivers them\n",
+                         waiting, waiting == 1 ? "" : "s", records->SpoolPath().c_str());
+        else
+            std::fprintf(stderr,
+                         "kx9ctl provision: the records of %zu unit%s wait in the spool %s: %s; they are not "
+                         "delivered until that is mended\n",
+                         waiting, waiting == 1 ? "" : "s", records->SpoolPath().c_str(),
+                         EscapeControls(refusal).c_str());
+    }
+    FinishHandOver(handOver.get());
     const int output = FinishOutput();
     if (plan.station && interrupted)
         return output;
     return failed == 0 && output == 0 ? 0 : 1;
 }
 
+namespace {
+
+// Records that a station could not store yet go to the store first; what it still does not take
+// is said.
+void DeliverSpool(const RecordsLocation& where)
+{
+    std::string error;
+    const std::string path = SpoolPathFor(where);
+    // Opened to be emptied, so not read-only.
+    auto spool = QFileInfo::exists(QString::fromStdString(path)) ? RecordSpool::Open(path, where.Display(), true, error)
+                                                                 : nullptr;
+    const std::size_t waiting = spool ? spool->Pending(error).value_or(0) : 0;
+    if (waiting == 0)
+        return;
+    std::size_t left = waiting;
+    if (auto store = RecordStore::Open(where, true, error)) {
+        spool->Deliver(*store, error);
+        std::string countError;
+        left = spool->Pending(countError).value_or(waiting);
+    }
+    if (left < waiting)
+        std::fprintf(stderr, "kx9ctl records: the records of %zu unit%s delivered from the spool %s\n", waiting - left,
+                     waiting - left == 1 ? "" : "s", spool->Path().c_str());
+    if (left > 0)
+        std::fprintf(stderr,
+                     "kx9ctl records: the records of %zu more unit%s wait in the spool %s, not in this list: %s\n",
+                     left, left == 1 ? "" : "s", spool->Path().c_str(), EscapeControls(error).c_str());
+}
+
+}  // namespace
+
 int RunRecords(Args args)
 {
+    if (std::find(args.begin(), args.end(), std::string_view("--summary")) != args.end())
+        return RunRecordsSummary(args);
     const Subcommand& command = *FindSubcommand("records");
     const std::array<KnownOption, 4> known = {KnownOption{"--records", true}, KnownOption{"--imei", true},
                                               KnownOption{"--csv"}, KnownOption{"--output", true, false, "-o"}};
@@ -345,22 +498,14 @@ int RunRecords(Args args)
         return UsageError(command, "-o needs a file name");
     const std::string file = output && *output != "-" ? std::string(*output) : std::string();
     if (!file.empty()) {
-        const std::string problem = ExportTargetProblem(FilePath(file));
+        const std::string problem = ExportTargetProblem(FilePath(file), {"记录"});
         if (!problem.empty()) {
             std::fprintf(stderr, "kx9ctl records: %s\n", problem.c_str());
             return kExitFile;
         }
     }
 
-    // Records that a station could not store yet are not in the list: say so.
-    std::string spoolError;
-    if (auto spool = RecordSpool::Open(SpoolPathFor(*where), where->Display(), false, spoolError)) {
-        if (const std::size_t waiting = spool->Pending(spoolError).value_or(0))
-            std::fprintf(stderr,
-                         "kx9ctl records: %zu more record%s wait%s in the spool %s (the database did not answer; a "
-                         "provision run here delivers them)\n",
-                         waiting, waiting == 1 ? "" : "s", waiting == 1 ? "s" : "", spool->Path().c_str());
-    }
+    DeliverSpool(*where);
     std::unique_ptr<RecordStore> store = RecordStore::Open(*where, false, error);
     if (!store) {
         std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());
@@ -375,7 +520,8 @@ int RunRecords(Args args)
         const std::string text = RecordsCsv(*list);
         if (!file.empty()) {
             // With the byte order mark; the file is replaced in one step, as an export.
-            const ExportResult saved = ExportConfigFile(FilePath(file), std::string(kUtf8ByteOrderMark) + text);
+            const ExportResult saved =
+                ExportConfigFile(FilePath(file), std::string(kUtf8ByteOrderMark) + text, {"记录"});
             if (!saved.ok()) {
                 std::fprintf(stderr, "kx9ctl records: %s\n", saved.error.c_str());
                 return kExitFile;

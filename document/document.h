@@ -56,9 +56,23 @@ struct TextSpan {
     std::size_t end = 0;
     bool operator==(const TextSpan&) const = default;
 };
-// Where the reader takes the credential values of a document from (read as into a configuration
-// right after start-up), in document order; nullopt when text does not read as a document.
-std::optional<std::vector<TextSpan>> ReadCredentialSpans(std::string_view text);
+// A channel entry whose kind name the reader does not know ("MQTT", "\u006dqtt", a word of its
+// own): it reads as enabled and nothing else of it is taken, so nothing in it is known to be no
+// credential.
+struct UnreadEntry {
+    int channel = 0;   // 0 for the first entry
+    TextSpan entry;    // from its opening quote to its end mark
+    std::string kind;  // its first member without the quotes, as it stands
+    bool operator==(const UnreadEntry&) const = default;
+};
+struct DocumentPlaces {
+    std::vector<TextSpan> credentials;  // where the credential values are taken from, in order
+    std::vector<UnreadEntry> unread;
+};
+// Where the reader takes the credential values of a document from, and the entries it could not
+// read (read as into a configuration right after start-up); nullopt when text does not read as a
+// document.
+std::optional<DocumentPlaces> ReadDocumentPlaces(std::string_view text);
 
 // The reader's integer conversion: leading spaces, an optional sign, decimal digits to the end;
 // without a sign a leading "$", "x", "X", "0x" or "0X" starts hexadecimal digits. Signed 32-bit.

@@ -357,6 +357,25 @@ std::string LocationText(Page page, int index, std::string_view label)
     return LocationText(PageCaption(page), TabCaption(page, index), label);
 }
 
+std::string UnreadEntryNote(int channel, std::string_view kind)
+{
+    constexpr std::size_t kMostShown = 32;
+    std::string shown;
+    for (const char c : kind.substr(0, kMostShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    if (kind.size() > kMostShown)
+        shown += "…";
+    return LocationText(PageCaption(Page::Channels), TabCaption(Page::Channels, channel), {}) + "：类型“" + shown +
+           "”无法识别，此通道的参数未读取";
+}
+
 std::string TaskCommandLabel(int i) { return "CMD" + std::to_string(i + 1); }
 
 AliCredentialCaptions AliCredentialCaptionsFor(Byte regType)

@@ -47,6 +47,10 @@ std::string_view TabCaptionPattern(Page page);  // "通道%1": %1 the record's n
 // Where a field is: "网络通道参数 / 通道3 / 发布消息主题：", "基本参数 / 串口分帧超时：".
 std::string LocationText(std::string_view page, std::string_view tab, std::string_view label);
 std::string LocationText(Page page, int index, std::string_view label);
+// The note on a channel entry whose kind the reader does not know, UTF-8: "网络通道参数 / 通道2：
+// 类型“MQTT”无法识别，此通道的参数未读取". The kind is shown as printable ASCII (other bytes as \xNN),
+// at most 32 bytes of it.
+std::string UnreadEntryNote(int channel, std::string_view kind);
 
 using NameTable = std::span<const char* const>;
 

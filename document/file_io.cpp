@@ -1,6 +1,7 @@
 #include "document/file_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -11,7 +12,6 @@
 #include <windows.h>
 #include <sddl.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +29,42 @@ std::string DisplayName(const fs::path& path)
 
 std::string CannotRead(const fs::path& path) { return "无法读取文件“" + DisplayName(path) + "”！"; }
 
-std::string CannotWrite(const fs::path& path) { return "无法写入文件“" + DisplayName(path) + "”！"; }
+// The system's reason for a failed write, short: the reasons a user can act on in words, the rest
+// by the system's own text.
+std::string ReasonText(int error)
+{
+    switch (error) {
+        case 0:
+            return {};
+        case ENOSPC:
+            return "磁盘已满";
+#ifdef EDQUOT
+        case EDQUOT:
+            return "超出磁盘配额";
+#endif
+        case EACCES:
+        case EPERM:
+            return "没有写入权限";
+        case EROFS:
+            return "文件系统只读";
+        case ENOENT:
+        case ENOTDIR:
+            return "文件夹不存在";
+        case ENAMETOOLONG:
+            return "文件名过长";
+        case EIO:
+            return "输入输出错误";
+        default:
+            return std::generic_category().message(error);
+    }
+}
+
+std::string CannotWrite(const fs::path& path, std::string_view what, int error = 0)
+{
+    const std::string reason = ReasonText(error);
+    return "无法写入文件“" + DisplayName(path) + "”" + (reason.empty() ? "" : "：" + reason) + "，" +
+           std::string(what) + "未保存！";
+}
 
 std::string Quoted(const fs::path& path)
 {
@@ -38,9 +73,10 @@ std::string Quoted(const fs::path& path)
 }
 
 // The refusal for a target that exists but is no regular file: a directory, device, pipe, ...
-std::string NotARegularFile(const fs::path& given, bool throughLink, std::string_view kind)
+std::string NotARegularFile(const fs::path& given, bool throughLink, std::string_view kind, std::string_view what)
 {
-    return Quoted(given) + (throughLink ? "指向" : "是") + std::string(kind) + "，不是普通文件，配置未保存！";
+    return Quoted(given) + (throughLink ? "指向" : "是") + std::string(kind) + "，不是普通文件，" + std::string(what) +
+           "未保存！";
 }
 
 // Where an export writes: the regular file (existing or not) that the given name leads to.
@@ -51,17 +87,17 @@ struct ExportTarget {
 
 #ifdef _WIN32
 
-ExportTarget ResolveExportTarget(const fs::path& path)
+ExportTarget ResolveExportTarget(const fs::path& path, std::string_view what)
 {
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     if (st.type() == fs::file_type::not_found || fs::is_regular_file(st))
         return {path, {}};
     if (ec)
-        return {{}, CannotWrite(path)};
+        return {{}, CannotWrite(path, what, ec.value())};
     return {{},
             NotARegularFile(path, fs::is_symlink(fs::symlink_status(path, ec)),
-                            fs::is_directory(st) ? "目录" : "设备或其他特殊文件")};
+                            fs::is_directory(st) ? "目录" : "设备或其他特殊文件", what)};
 }
 
 #else
@@ -95,7 +131,7 @@ bool MayFollow(const fs::path& link, const struct stat& linkStat)
 // Follows links one by one: a link to a regular file (or to a name where no file is yet) is
 // written through, so the link stays and the file it names gets the content; anything else at
 // the end of the chain is refused.
-ExportTarget ResolveExportTarget(const fs::path& path)
+ExportTarget ResolveExportTarget(const fs::path& path, std::string_view what)
 {
     fs::path current = path;
     bool mustExist = false;  // a link was seen to lead to an existing file
@@ -104,20 +140,20 @@ ExportTarget ResolveExportTarget(const fs::path& path)
         if (::lstat(current.c_str(), &st) != 0) {
             if (errno == ENOENT && !mustExist)
                 return {current, {}};
-            return {{}, CannotWrite(path)};
+            return {{}, CannotWrite(path, what, errno)};
         }
         if (S_ISREG(st.st_mode))
             return {current, {}};
         if (!S_ISLNK(st.st_mode))
-            return {{}, NotARegularFile(path, hops > 0, KindOf(st.st_mode))};
+            return {{}, NotARegularFile(path, hops > 0, KindOf(st.st_mode), what)};
         if (!MayFollow(current, st))
-            return {{}, Quoted(path) + "是他人在公共目录中建立的链接，配置未保存！"};
+            return {{}, Quoted(path) + "是他人在公共目录中建立的链接，" + std::string(what) + "未保存！"};
         // What the whole chain leads to first: a link of /proc/self/fd (/dev/stdout) names a
         // pipe or terminal by a text that is no path.
         struct stat end {};
         if (::stat(current.c_str(), &end) == 0) {
             if (!S_ISREG(end.st_mode))
-                return {{}, NotARegularFile(path, true, KindOf(end.st_mode))};
+                return {{}, NotARegularFile(path, true, KindOf(end.st_mode), what)};
             mustExist = true;
         } else if (errno == ELOOP) {
             break;
@@ -125,10 +161,10 @@ ExportTarget ResolveExportTarget(const fs::path& path)
         std::error_code ec;
         const fs::path next = fs::read_symlink(current, ec);
         if (ec)
-            return {{}, CannotWrite(path)};
+            return {{}, CannotWrite(path, what, ec.value())};
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    return {{}, Quoted(path) + "的链接层数过多，配置未保存！"};
+    return {{}, Quoted(path) + "的链接层数过多，" + std::string(what) + "未保存！"};
 }
 
 #endif
@@ -146,6 +182,10 @@ fs::path TemporaryBeside(const fs::path& target)
 }
 
 enum class TempWrite { Written, NameTaken, NotCreated, Failed };
+struct WriteOutcome {
+    TempWrite kind;
+    int error = 0;  // errno's value for NotCreated and Failed, where known
+};
 
 #ifdef _WIN32
 
@@ -181,17 +221,37 @@ private:
     PSECURITY_DESCRIPTOR descriptor_ = nullptr;
 };
 
-TempWrite WriteWhole(const fs::path& temp, std::string_view bytes)
+int ErrnoOf(DWORD error)
+{
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        default:
+            return 0;
+    }
+}
+
+WriteOutcome WriteWhole(const fs::path& temp, std::string_view bytes)
 {
     const OwnerOnlyAccess access;
     if (!access.Descriptor())
-        return TempWrite::NotCreated;
+        return {TempWrite::NotCreated};
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), access.Descriptor(), FALSE};
     // CREATE_NEW: never reuse or open something that is already there; no sharing while it is
     // written; owner-only from the start.
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_EXISTS ? TempWrite::NameTaken : TempWrite::NotCreated;
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS ? WriteOutcome{TempWrite::NameTaken}
+                                          : WriteOutcome{TempWrite::NotCreated, ErrnoOf(error)};
+    }
     bool ok = true;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {
@@ -202,50 +262,54 @@ TempWrite WriteWhole(const fs::path& temp, std::string_view bytes)
     }
     if (ok && !FlushFileBuffers(file))
         ok = false;
+    const int error = ok ? 0 : ErrnoOf(GetLastError());
     if (!CloseHandle(file))
         ok = false;
-    return ok ? TempWrite::Written : TempWrite::Failed;
+    return ok ? WriteOutcome{TempWrite::Written} : WriteOutcome{TempWrite::Failed, error};
 }
 
 // Renames the written temporary file over the target in one step and returns once the rename is
 // on disk. ReplaceFileW is not used: it would give the new file the old file's access rights.
-bool MoveOver(const fs::path& temp, const fs::path& target)
+int MoveOver(const fs::path& temp, const fs::path& target)
 {
-    return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    const int error = ErrnoOf(GetLastError());
+    return error ? error : EIO;
 }
 
 #else
 
-TempWrite WriteWhole(const fs::path& temp, std::string_view bytes)
+WriteOutcome WriteWhole(const fs::path& temp, std::string_view bytes)
 {
     // O_EXCL: never reuse or follow something that is already there; 0600 from the start so the
     // content is never readable by others, whatever the umask.
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return errno == EEXIST ? TempWrite::NameTaken : TempWrite::NotCreated;
-    bool ok = ::fchmod(fd, 0600) == 0;
+        return errno == EEXIST ? WriteOutcome{TempWrite::NameTaken} : WriteOutcome{TempWrite::NotCreated, errno};
+    int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
     std::size_t done = 0;
-    while (ok && done < bytes.size()) {
+    while (!error && done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            ok = false;
+            error = n < 0 ? errno : ENOSPC;
         else
             done += static_cast<std::size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    return ok ? TempWrite::Written : TempWrite::Failed;
+    if (!error && ::fsync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error ? WriteOutcome{TempWrite::Failed, error} : WriteOutcome{TempWrite::Written};
 }
 
-bool MoveOver(const fs::path& temp, const fs::path& target)
+int MoveOver(const fs::path& temp, const fs::path& target)
 {
     std::error_code ec;
     fs::rename(temp, target, ec);
-    return !ec;
+    return ec.value();
 }
 
 #endif
@@ -356,55 +420,90 @@ ImportedFile ImportConfigBytes(std::string_view bytes, const fs::path& name)
     return result;
 }
 
-std::string ExportTargetProblem(const fs::path& path)
+namespace {
+
+// A file there whose owner made it read-only.
+bool ReadOnlyFile(const fs::file_status& st)
+{
+    return fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+std::string ReadOnlyRefusal(const fs::path& path, std::string_view what)
+{
+    return "文件“" + DisplayName(path) + "”只读，" + std::string(what) + "未保存！";
+}
+
+}  // namespace
+
+std::string ExportTargetProblem(const fs::path& path, const ExportOptions& options)
 {
     if (path.empty())
-        return CannotWrite(path);
-    const ExportTarget target = ResolveExportTarget(path);
+        return CannotWrite(path, options.what);
+    const ExportTarget target = ResolveExportTarget(path, options.what);
     if (!target.error.empty())
         return target.error;
-    // The new file is made beside the target: its folder must be there and take it.
     std::error_code ec;
+    if (!options.replaceReadOnly && ReadOnlyFile(fs::status(target.file, ec)))
+        return ReadOnlyRefusal(path, options.what);
+    // The new file is made beside the target: its folder must be there and take it.
     const fs::path folder = target.file.has_parent_path() ? target.file.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, ec))
-        return CannotWrite(path);
+        return CannotWrite(path, options.what, ENOENT);
 #ifndef _WIN32
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return CannotWrite(path);
+        return CannotWrite(path, options.what, errno);
 #endif
     return {};
 }
 
-ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes)
+ExportResult ExportConfigFile(const fs::path& path, std::string_view bytes, const ExportOptions& options)
 {
     ExportResult result;
     if (path.empty()) {
-        result.error = CannotWrite(path);
+        result.error = CannotWrite(path, options.what);
         return result;
     }
-    const ExportTarget target = ResolveExportTarget(path);
+    const ExportTarget target = ResolveExportTarget(path, options.what);
     if (!target.error.empty()) {
         result.error = target.error;
         return result;
     }
+    // A file that is there keeps its mode; one its owner made read-only is replaced only when
+    // asked to.
     std::error_code ec;
+    const fs::file_status before = fs::status(target.file, ec);
+    const bool replaces = !ec && fs::is_regular_file(before);
+    if (ReadOnlyFile(before) && !options.replaceReadOnly) {
+        result.readOnly = true;
+        result.error = ReadOnlyRefusal(path, options.what);
+        return result;
+    }
     fs::path temp;
-    TempWrite outcome = TempWrite::NameTaken;
-    for (int attempt = 0; attempt < 5 && outcome == TempWrite::NameTaken; ++attempt) {
+    WriteOutcome outcome{TempWrite::NameTaken};
+    for (int attempt = 0; attempt < 5 && outcome.kind == TempWrite::NameTaken; ++attempt) {
         temp = TemporaryBeside(target.file);
         outcome = WriteWhole(temp, bytes);
     }
-    if (outcome != TempWrite::Written) {
-        if (outcome == TempWrite::Failed)
+    if (outcome.kind == TempWrite::Written && replaces) {
+        fs::permissions(temp, before.permissions() & fs::perms::all, ec);
+        if (ec)
+            outcome = {TempWrite::Failed, ec.value()};
+    }
+    if (outcome.kind != TempWrite::Written) {
+        if (outcome.kind != TempWrite::NotCreated && outcome.kind != TempWrite::NameTaken)
             fs::remove(temp, ec);
-        result.error = CannotWrite(path);
+        result.error = CannotWrite(path, options.what, outcome.error);
         return result;
     }
+#ifdef _WIN32
+    if (ReadOnlyFile(before))  // the system replaces no read-only file
+        fs::permissions(target.file, fs::perms::owner_write, fs::perm_options::add, ec);
+#endif
     // Replaces the name only: whatever might have been put there since it was looked at is
     // never written into.
-    if (!MoveOver(temp, target.file)) {
+    if (const int error = MoveOver(temp, target.file)) {
         fs::remove(temp, ec);
-        result.error = CannotWrite(path);
+        result.error = CannotWrite(path, options.what, error);
     }
     return result;
 }

@@ -30,21 +30,32 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, st
 std::string NormaliseLineBreaks(std::string_view text);
 
 struct ExportResult {
-    std::string error;  // empty on success
+    std::string error;      // empty on success
+    bool readOnly = false;  // refused: the file is there and its owner made it read-only
     bool ok() const { return error.empty(); }
+};
+
+struct ExportOptions {
+    // What is saved, as the messages name it: "…，日志未保存！".
+    std::string_view what = "文件";
+    // Replace a file its owner made read-only (asked, or --force); otherwise it is refused.
+    bool replaceReadOnly = false;
 };
 
 // Writes bytes as the whole new content of path: a temporary file beside it is written, flushed
 // to disk and renamed over the target, so a reader never sees a half-written file and a failure
-// leaves any earlier file as it was. On POSIX the file gets mode 0600.
+// leaves any earlier file as it was. A new file gets mode 0600 on POSIX (readable by the owner
+// only); a replaced one keeps its mode.
 //
 // Only a regular file is replaced, or a missing one created. A directory, device, pipe or socket
 // is refused with a message and left alone. A symbolic link is followed, so the link stays and
 // the regular file it names gets the content; a link that another user made in a shared sticky
-// directory (/tmp) is refused, as the kernel refuses to follow it.
-ExportResult ExportConfigFile(const std::filesystem::path& path, std::string_view bytes);
+// directory (/tmp) is refused, as the kernel refuses to follow it. A failed write says why, as
+// the system reports it ("无法写入文件“x”：磁盘已满，日志未保存！").
+ExportResult ExportConfigFile(const std::filesystem::path& path, std::string_view bytes,
+                              const ExportOptions& options = {});
 
 // Why ExportConfigFile would refuse path before writing anything (empty when it would not), or
 // fail because the folder it names is missing or may not be written: for checking a target
 // before a long device exchange.
-std::string ExportTargetProblem(const std::filesystem::path& path);
+std::string ExportTargetProblem(const std::filesystem::path& path, const ExportOptions& options = {});

@@ -138,8 +138,8 @@ void Store(const Field<R>& f, R& r, std::string_view v)
 
 class DocumentReader {
 public:
-    DocumentReader(std::string_view text, Configuration& c, std::vector<TextSpan>* credentials = nullptr)
-        : cur_(text), c_(c), text_(text), channelsStart_(text.find(T12)), credentials_(credentials)
+    DocumentReader(std::string_view text, Configuration& c, DocumentPlaces* places = nullptr)
+        : cur_(text), c_(c), text_(text), channelsStart_(text.find(T12)), places_(places)
     {
     }
 
@@ -235,6 +235,7 @@ private:
             ch.Enable = 1;
             if (cur_.Front() != '"')
                 FailIncomplete();
+            const std::string_view entry = cur_.TakeUntil(end_);
             cur_.Drop(1);
             const std::string_view k1 = cur_.TakeUntil(QCQ);
             const std::string_view k2 = cur_.TakeUntil(QC);
@@ -249,8 +250,14 @@ private:
                 kind = ChannelKind::Ali;
             else if (k2 == ChannelKindNames[ToByte(ChannelKind::OneNet)])
                 kind = ChannelKind::OneNet;
-            if (!kind)
-                continue;  // an unknown kind name: enabled, everything else kept
+            if (!kind) {
+                // An unknown kind name: enabled, everything else kept.
+                if (places_) {
+                    const std::string_view name = entry.substr(1, entry.find('"', 1) - 1);
+                    places_->unread.push_back({n, SpanOf(entry), std::string(name)});
+                }
+                continue;
+            }
             ch.Type = ToByte(*kind);
             channel_ = n;
             // A socket entry starts with its protocol, which was only looked at: it is read again as
@@ -307,10 +314,8 @@ private:
     template <class R>
     void StoreAt(const Field<R>& f, R& r, std::string_view v)
     {
-        if (f.credential && credentials_) {
-            const auto start = static_cast<std::size_t>(v.data() - text_.data());
-            credentials_->push_back({start, start + v.size()});
-        }
+        if (f.credential && places_)
+            places_->credentials.push_back(SpanOf(v));
         try {
             Store(f, r, v);
         } catch (const ReadError& e) {
@@ -372,6 +377,12 @@ private:
         }
     }
 
+    TextSpan SpanOf(std::string_view v) const
+    {
+        const auto start = static_cast<std::size_t>(v.data() - text_.data());
+        return {start, start + v.size()};
+    }
+
     // A number that did not convert. Its text is quoted only when it lies before the channel
     // entries: a credential holding a separator shifts the members after it, so any text taken
     // later may hold a piece of a credential.
@@ -402,11 +413,11 @@ private:
 
     Cursor cur_;
     Configuration& c_;
-    std::string_view text_;               // the whole input
-    std::size_t channelsStart_;           // where the channel entries start (npos: nowhere)
-    std::string_view end_;                // end mark of the channel entry being read
-    int channel_ = -1;                    // the channel entry being read
-    std::vector<TextSpan>* credentials_;  // where credential values were taken from, when asked
+    std::string_view text_;      // the whole input
+    std::size_t channelsStart_;  // where the channel entries start (npos: nowhere)
+    std::string_view end_;       // end mark of the channel entry being read
+    int channel_ = -1;           // the channel entry being read
+    DocumentPlaces* places_;     // where credentials and unread entries are, when asked
 };
 
 }  // namespace
@@ -473,16 +484,16 @@ void ReadConfigDocument(std::string_view text, Configuration& config)
 
 void ReadConfigDocument(std::string_view text) { ReadConfigDocument(text, Model); }
 
-std::optional<std::vector<TextSpan>> ReadCredentialSpans(std::string_view text)
+std::optional<DocumentPlaces> ReadDocumentPlaces(std::string_view text)
 {
     text = text.substr(0, text.find('\0'));
     Configuration scratch;
     ResetChannels(scratch);
-    std::vector<TextSpan> spans;
+    DocumentPlaces places;
     try {
-        DocumentReader(text, scratch, &spans).Read();
+        DocumentReader(text, scratch, &places).Read();
     } catch (const ReadError&) {
         return std::nullopt;
     }
-    return spans;
+    return places;
 }

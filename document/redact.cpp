@@ -544,6 +544,19 @@ void RedactQuotedValues(const Source& src, std::size_t from, std::vector<Span>& 
     }
 }
 
+// An entry of a kind no reader step knows: any of its values may be a credential. Every string in
+// [from, to), escapes honoured; one that does not end there runs to its end.
+void RedactEveryString(const Source& src, std::size_t from, std::size_t to, std::vector<Span>& spans)
+{
+    for (std::size_t p = src.t.find('"', from); p < to; p = src.t.find('"', p + 1)) {
+        const std::size_t q = std::min(StringEnd(src, p + 1), to);
+        spans.push_back({p + 1, q});
+        p = q;
+        if (p == to)
+            break;
+    }
+}
+
 std::vector<Span> CredentialSpans(std::string_view text)
 {
     const Source src(text);
@@ -552,9 +565,11 @@ std::vector<Span> CredentialSpans(std::string_view text)
     RedactEntries(src, landmarks, spans);
     RedactLeadingPiece(src, landmarks, spans);
     if (landmarks.confKey != npos) {
-        if (const auto read = ReadCredentialSpans(text)) {
-            for (const TextSpan& s : *read)
+        if (const auto read = ReadDocumentPlaces(text)) {
+            for (const TextSpan& s : read->credentials)
                 spans.push_back({s.start, s.end});
+            for (const UnreadEntry& e : read->unread)
+                RedactEveryString(src, e.entry.start, e.entry.end, spans);
         } else {
             RedactQuotedValues(src, landmarks.confValue, spans);
         }

@@ -236,9 +236,7 @@ void TMainForm::ButtonExportClick()
         return;
     SetMemoText(redt2, FromModelLines(command));
     // The file gets the composed bytes themselves, not the box's text read back.
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), command);
-    if (!saved.ok())
-        ErrorBox(QString::fromStdString(saved.error));
+    SaveChosenFile(fileName, command, "配置");
 }
 
 void TMainForm::ButtonImportClick()
@@ -266,6 +264,7 @@ void TMainForm::ButtonImportClick()
         return;
     }
     RefreshPages();
+    NoteUnreadEntries(*this, file.text);
 }
 
 // ---- Traffic log --------------------------------------------------------------------------------
@@ -306,11 +305,16 @@ void TMainForm::LogTransmit(const QByteArray& data)
                                                 time ? std::optional<std::string_view>(*time) : std::nullopt));
 }
 
-void TMainForm::LogReceive(const QByteArray& data, std::string_view context)
+void TMainForm::LogReceive(const QByteArray& data, std::string_view context, bool continues)
 {
-    const std::optional<std::string> time = TimeStamp(CheckBoxTimeStep);
-    deviceSession->View().Append(FormatLogEntry(LogDirection::Receive, BytesOf(data), CheckBoxRxHex->isChecked(),
-                                                time ? std::optional<std::string_view>(*time) : std::nullopt, context));
+    const bool hex = CheckBoxRxHex->isChecked();
+    // Data that goes on without a pause is one entry, however many packages it takes.
+    const bool joins = continues && deviceSession->View().ReceiveOpen(hex);
+    const std::optional<std::string> time = joins ? std::nullopt : TimeStamp(CheckBoxTimeStep);
+    deviceSession->View().AppendReceived(
+        FormatLogEntry(LogDirection::Receive, BytesOf(data), hex,
+                       time ? std::optional<std::string_view>(*time) : std::nullopt, context, joins),
+        hex);
 }
 
 void TMainForm::LogNote(const QString& text) { deviceSession->View().Append({LogNoteLine(ToModelText(text))}); }
@@ -366,10 +370,8 @@ void TMainForm::ActionSaveLogClick()
     }
     text = std::move(lines);
 #endif
-    // Written as an export is: in one piece, readable by the owner only.
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), text);
-    if (!saved.ok())
-        ErrorBox(QString::fromStdString(saved.error));
+    // Written as an export is: in one piece, a new file readable by the owner only.
+    SaveChosenFile(fileName, text, "日志");
 }
 
 void TMainForm::ButtonResetCounterClick()

@@ -426,7 +426,8 @@ public:
     void LogTransmit(const QByteArray& data) override;
     // context: what came before data of the same document, shown before (credentials are found
     // in it).
-    void LogReceive(const QByteArray& data, std::string_view context = {}) override;
+    // continues: the package goes on from the one before it without a pause.
+    void LogReceive(const QByteArray& data, std::string_view context = {}, bool continues = false) override;
     // A grey line of the tool's own between the logged data (UTF-8).
     void LogNote(const QString& text) override;
     // The rest of what the session and the tools know of the window (window_host.h).

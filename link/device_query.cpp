@@ -7,8 +7,6 @@
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Upper case; the longer of two keywords that share a start comes first.
@@ -40,24 +38,6 @@ std::span<const std::string_view> Keywords(DeviceQuery query)
     return {};
 }
 
-// Where the keyword ends when it starts at i as a word of its own: after a non-letter or the
-// command's "get" ("rrpc,getimei"), and followed by no letter.
-std::optional<std::size_t> KeywordAt(std::string_view line, std::size_t i, std::string_view keyword, bool afterLetter)
-{
-    if (!EqualsNoCase(line.substr(i, keyword.size()), keyword))
-        return std::nullopt;
-    if (afterLetter) {
-        const bool afterGet =
-            i >= 3 && EqualsNoCase(line.substr(i - 3, 3), "GET") && (i == 3 || !IsLetter(line[i - 4]));
-        if (!afterGet)
-            return std::nullopt;
-    }
-    const std::size_t end = i + keyword.size();
-    if (end < line.size() && IsLetter(line[end]))
-        return std::nullopt;
-    return end;
-}
-
 }  // namespace
 
 const DeviceQueryInfo& QueryInfo(DeviceQuery query)
@@ -76,30 +56,27 @@ std::optional<DeviceQuery> FindDeviceQuery(std::string_view name)
 
 std::optional<std::string_view> QueryAnswerValue(DeviceQuery query, std::string_view line)
 {
-    if (EqualsNoCase(Trim(line), QueryInfo(query).command))
-        return std::nullopt;  // the device echoing what it was sent
-    bool afterLetter = false;
-    for (std::size_t i = 0; i < line.size();) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte >= 0x81 && byte <= 0xFE && i + 1 < line.size()) {
-            // A two-byte GBK character: its second byte may look like a letter, and no keyword
-            // starts inside it.
-            i += 2;
-            afterLetter = false;
+    line = Trim(line);
+    const DeviceQueryInfo& info = QueryInfo(query);
+    // "rrpc,getimei,8612...": the command, its comma, the value. The command alone is its echo.
+    if (StartsWithNoCase(line, info.command)) {
+        const std::string_view rest = line.substr(info.command.size());
+        if (rest.starts_with(','))
+            return Trim(rest.substr(1));
+        return std::nullopt;
+    }
+    // "+IMEI: 8612...", "VERSION:V3", "imei=8612...": the keyword, blanks, its separator.
+    std::string_view rest = line;
+    if (rest.starts_with('+'))
+        rest.remove_prefix(1);
+    for (std::string_view keyword : Keywords(query)) {
+        if (!StartsWithNoCase(rest, keyword))
             continue;
-        }
-        for (std::string_view keyword : Keywords(query)) {
-            if (const auto end = KeywordAt(line, i, keyword, afterLetter)) {
-                std::string_view rest = line.substr(*end);
-                while (!rest.empty() && IsBlank(rest.front()))
-                    rest.remove_prefix(1);
-                if (!rest.empty() && (rest.front() == ':' || rest.front() == ',' || rest.front() == '='))
-                    rest.remove_prefix(1);
-                return Trim(rest);
-            }
-        }
-        afterLetter = IsLetter(line[i]);
-        ++i;
+        std::string_view after = rest.substr(keyword.size());
+        while (!after.empty() && IsBlank(after.front()))
+            after.remove_prefix(1);
+        if (!after.empty() && (after.front() == ':' || after.front() == '='))
+            return Trim(after.substr(1));
     }
     return std::nullopt;
 }

@@ -36,14 +36,18 @@ void PackagePump::Reset()
     lastData_ = 0;
     const std::lock_guard lock(mutex_);
     outbox_.clear();
+    outboxFull_.clear();
     signalled_ = false;
 }
 
-std::deque<QByteArray> PackagePump::Take()
+std::deque<QByteArray> PackagePump::Take(std::vector<bool>* closedBySize)
 {
     std::deque<QByteArray> taken;
     const std::lock_guard lock(mutex_);
     taken.swap(outbox_);
+    if (closedBySize)
+        closedBySize->swap(outboxFull_);
+    outboxFull_.clear();
     signalled_ = false;
     return taken;
 }
@@ -68,6 +72,7 @@ void PackagePump::Closed(QByteArray package, bool byPause)
     {
         const std::lock_guard lock(mutex_);
         outbox_.push_back(std::move(package));
+        outboxFull_.push_back(!byPause);
     }
     const auto since =
         std::chrono::milliseconds(sinceHandOver_.isValid() ? sinceHandOver_.elapsed() : kBatchInterval.count());

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class PackagePump : public QObject {
     Q_OBJECT
@@ -37,8 +38,9 @@ public:
     // does not look like a pause.
     void SetBeforePoll(std::function<void()> drain) { beforePoll_ = std::move(drain); }
 
-    // Any thread: the packages closed so far, oldest first.
-    std::deque<QByteArray> Take();
+    // Any thread: the packages closed so far, oldest first; closedBySize, when given, says of
+    // each whether it reached the package size (the data goes on in the next without a pause).
+    std::deque<QByteArray> Take(std::vector<bool>* closedBySize = nullptr);
     // Any thread: when the last bytes arrived (the epoch before any since the last Reset), and
     // every byte received since this pump was made.
     Clock::time_point LastData() const { return Clock::time_point(Clock::duration(lastData_.load())); }
@@ -64,5 +66,6 @@ private:
 
     std::mutex mutex_;
     std::deque<QByteArray> outbox_;
+    std::vector<bool> outboxFull_;
     bool signalled_ = false;
 };

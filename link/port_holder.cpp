@@ -9,6 +9,9 @@
 #include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>  // major, minor
+#endif
 #include <unistd.h>
 #endif
 
@@ -83,11 +86,52 @@ std::optional<PortHolder> FromLockFiles(const HolderSources& sources, const QStr
             if (!ok || !Alive(sources, pid))
                 continue;
             QString program = ProgramOf(sources, pid);
+            // A lock of a program that ended, its number taken by another since, holds nothing (as
+            // Qt judges its own lock files). The system's name of a process is cut at 15 characters.
+            const QString named = lines.value(1).trimmed();
+            if (!named.isEmpty() && !program.isEmpty() && !named.startsWith(program) && program != named.left(15))
+                continue;
             if (program.isEmpty())
-                program = lines.value(1).trimmed();
+                program = named;
             return PortHolder{pid, program};
         }
     }
+    return std::nullopt;
+}
+
+// The holder of a flock on one of the paths, from the system's table of locks
+// ("1: FLOCK  ADVISORY  WRITE 4711 00:05:88 0 EOF": the device of the file system and the inode).
+std::optional<PortHolder> FromFlocks(const HolderSources& sources, const QStringList& paths)
+{
+#ifdef Q_OS_UNIX
+    QFile table(sources.processes + QStringLiteral("/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList files;
+    for (const QString& path : paths) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            files << QStringLiteral("%1:%2:%3")
+                         .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                         .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                         .arg(quint64(info.st_ino));
+    }
+    if (files.isEmpty())
+        return std::nullopt;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f.value(1) != "FLOCK")
+            continue;  // a waiter ("->") or another kind of lock
+        if (!files.contains(QString::fromLatin1(f[5]), Qt::CaseInsensitive))
+            continue;
+        const qint64 pid = f[4].toLongLong();
+        if (pid > 0 && pid != sources.ignoreOpenFilesOf)
+            return PortHolder{pid, ProgramOf(sources, pid)};
+    }
+#else
+    Q_UNUSED(sources);
+    Q_UNUSED(paths);
+#endif
     return std::nullopt;
 }
 
@@ -126,13 +170,30 @@ QString PermissionRemedy(const QByteArray& path)
 
 }  // namespace
 
+QString RealPortPath(const QString& systemName)
+{
+#ifdef Q_OS_UNIX
+    const QString path = DevicePath(systemName);
+    if (!systemName.startsWith(QLatin1Char('/')) && !QFileInfo::exists(path))
+        return systemName;  // not a device name ("COM3" on another system)
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? systemName : canonical;
+#else
+    return systemName;
+#endif
+}
+
 QHash<QString, PortHolder> FindPortHolders(const QStringList& systemNames, const HolderSources& sources)
 {
     QHash<QString, PortHolder> holders;
     QHash<QString, QString> byPath;  // every path of a port not known yet -> its name
     for (const QString& name : systemNames) {
         const QStringList paths = PathsOf(name);
-        if (const auto holder = FromLockFiles(sources, paths)) {
+        if (auto holder = FromLockFiles(sources, paths)) {
+            holders.insert(name, *holder);
+            continue;
+        }
+        if (auto holder = FromFlocks(sources, paths)) {
             holders.insert(name, *holder);
             continue;
         }
@@ -145,7 +206,7 @@ QHash<QString, PortHolder> FindPortHolders(const QStringList& systemNames, const
     for (const QString& pidText : pids) {
         bool ok = false;
         const qint64 pid = pidText.toLongLong(&ok);
-        if (!ok)
+        if (!ok || pid == sources.ignoreOpenFilesOf)
             continue;
         const QString fdFolder = sources.processes + QLatin1Char('/') + pidText + QStringLiteral("/fd");
         for (const QString& fd : QDir(fdFolder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {

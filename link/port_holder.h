@@ -25,11 +25,17 @@ struct HolderSources {
     QStringList lockFolders = {QStringLiteral("/var/lock"),       QStringLiteral("/run/lock"),
                                QStringLiteral("/etc/locks"),      QStringLiteral("/var/spool/locks"),
                                QStringLiteral("/var/spool/uucp"), QDir::tempPath()};
+    // A process whose open files do not count (this program, before it opens a port itself).
+    qint64 ignoreOpenFilesOf = 0;
 };
 
-// The holder of each named port ("ttyUSB0", "/dev/ttyUSB0", a pseudo-terminal's path) that one
-// is known for, by the name given. A lock file whose process is gone holds nothing. The system's
-// own sources by default; nothing where it has none (Windows).
+// The path a port is opened and locked by: a device path with its links resolved
+// ("/dev/serial/by-id/usb-..." gives "/dev/ttyUSB0"); other names as they are.
+QString RealPortPath(const QString& systemName);
+
+// The holder of each named port (its flock too, from the system's lock table) ("ttyUSB0", "/dev/ttyUSB0", a
+// pseudo-terminal's path) that one is known for, by the name given. A lock file whose process is gone holds nothing.
+// The system's own sources by default; nothing where it has none (Windows).
 QHash<QString, PortHolder> FindPortHolders(const QStringList& systemNames, const HolderSources& sources = {});
 std::optional<PortHolder> FindPortHolder(const QString& systemName, const HolderSources& sources = {});
 

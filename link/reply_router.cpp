@@ -3,6 +3,9 @@
 #include "document/gbk.h"
 #include "document/redact.h"
 #include "document/text_rules.h"
+#include "link/device_query.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +118,28 @@ bool ReplyRouter::EndScan::Holds(std::string_view text)
 
 bool HoldsDocumentEnd(std::string_view text) { return ReplyRouter::EndScan().Holds(text); }
 
+bool IsAnswerPackage(std::string_view package)
+{
+    if (package.size() > ReplyRouter::kDocumentThreshold || !package.ends_with('\n'))
+        return false;
+    bool any = false;
+    while (!package.empty()) {
+        const std::size_t end = package.find_first_of("\r\n");
+        const std::string_view line = package.substr(0, end);
+        package.remove_prefix(end + 1);
+        if (Trim(line).empty())
+            continue;
+        const bool answer = Trim(line) == "OK" || IsErrorLine(line) ||
+                            std::any_of(kDeviceQueries.begin(), kDeviceQueries.end(), [&](const DeviceQueryInfo& q) {
+                                return QueryAnswerValue(q.query, line).has_value();
+                            });
+        if (!answer)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 bool IsErrorLine(std::string_view line)
 {
     line = Trim(line);
@@ -159,8 +184,7 @@ void ReplyRouter::Hold(std::string_view package, std::string_view before, TimePo
     end_ = {};
     end_.Holds(held_);
     lastData_ = now;
-    continuing_ = false;
-    context_.clear();
+    EndContinuation();
     recent_.clear();
 }
 
@@ -193,12 +217,20 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now)
     if (holding_ && now - lastData_ >= kDocumentQuiet)
         GiveUp(out);
 
+    if ((holding_ || continuing_) && IsAnswerPackage(package)) {
+        // The answer to a command sent while the document came: no piece of it.
+        out.countBytes += package.size();
+        out.actions.push_back({ReplyAction::Kind::Log, std::string(package)});
+        if (package.starts_with("OK"))
+            out.actions.push_back({ReplyAction::Kind::RestartCountdown, {}});
+        return out;
+    }
+
     if (holding_) {
         // A new document opening: the device started over, the held one will not complete.
         if (OpensAt(package, 0)) {
             GiveUp(out);
-            continuing_ = false;
-            context_.clear();
+            EndContinuation();
         } else {
             // Every byte belongs to the document here, a single one too (its closing brace).
             out.countBytes += package.size();
@@ -242,8 +274,7 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now)
         out.actions.push_back({ReplyAction::Kind::Log, std::string(package), std::move(before)});
         if (whole.size() > kDocumentThreshold)
             out.actions.push_back({ReplyAction::Kind::ReadDocument, std::move(whole)});
-        continuing_ = false;
-        context_.clear();
+        EndContinuation();
         recent_.clear();
         return out;
     }
@@ -259,7 +290,7 @@ ReplyOutcome ReplyRouter::OnPackage(std::string_view package, TimePoint now)
         else
             log.context = context_.substr(0, before);
         if (contextLost_ ? HoldsDocumentEnd(package) : continuationEnd_.Holds(context_))
-            CommandSent();
+            EndContinuation();
     }
     out.actions.push_back(std::move(log));
     Remember(package);
@@ -292,11 +323,11 @@ ReplyOutcome ReplyRouter::Reset()
     if (holding_ && held_.size() > shownFrom_)
         out.actions.push_back({ReplyAction::Kind::Log, held_.substr(shownFrom_), held_.substr(0, shownFrom_)});
     Clear();
-    CommandSent();
+    EndContinuation();
     return out;
 }
 
-void ReplyRouter::CommandSent()
+void ReplyRouter::EndContinuation()
 {
     continuing_ = false;
     contextLost_ = false;

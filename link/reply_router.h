@@ -8,8 +8,9 @@
 // whole text, so a credential split across packages never shows, and the log holds the document
 // in one piece. Pieces of a document that are logged on their own (the rest of one given up, the
 // packages before its start showed) come with what came before them of the same document, so that
-// redaction finds a credential by where it stands even in a piece of it. What still comes of a
-// document past kMaxHeldBytes has no such context kept: it is logged as kRedactedValue.
+// redaction finds a credential by where it stands even in a piece of it, whatever was sent in
+// between (the answer to a command sent meanwhile stands on its own: IsAnswerPackage). What still
+// comes of a document past kMaxHeldBytes has no such context kept: it is logged as kRedactedValue.
 //
 // A document is recognised in any layout: white space may stand wherever the JSON shape allows.
 #pragma once
@@ -80,9 +81,6 @@ public:
     // byte the counter counted.
     ReplyOutcome Reset();
 
-    // A command went out: what arrives next answers it and is no piece of an earlier document.
-    void CommandSent();
-
     // Where a document's end is, found as the bytes come: each byte is looked at once.
     class EndScan {
     public:
@@ -105,6 +103,7 @@ private:
     void Hold(std::string_view package, std::string_view before, TimePoint now);
     void Remember(std::string_view bytes);
     void Continue(std::string_view bytes);
+    void EndContinuation();
 
     bool holding_ = false;
     std::string held_;
@@ -128,6 +127,11 @@ private:
 bool HoldsDocumentStart(std::string_view text);
 // Whether text holds a document's end: the "warn" member and the document closed after it.
 bool HoldsDocumentEnd(std::string_view text);
+// Whether a package is whole answer lines and nothing else ("+IMEI: 8612..." CR LF, "OK", "ERROR"),
+// as a device sends between two pieces of its document when a command came meanwhile: it is
+// routed on its own, not joined to the document. A document's piece that is exactly such lines
+// (a template's text cut there by pauses) would be taken for one; it then shows on its own.
+bool IsAnswerPackage(std::string_view package);
 // Whether a reply line is "ERROR", or begins "ERROR:" or "ERROR " (blanks around it aside): the
 // device refused the command.
 bool IsErrorLine(std::string_view line);

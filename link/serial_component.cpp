@@ -1,10 +1,13 @@
 #include "link/serial_component.h"
 
+#include "link/network_address.h"
+#ifdef KX9_HAVE_NETWORK
+#include "link/network_probe.h"
+#endif
 #include "link/package_pump.h"
-#include "link/port_holder.h"
+#include "link/port_factory.h"
 #include "link/port_order.h"
 #include "link/port_params.h"
-#include "link/serial_reader.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -16,32 +19,6 @@
 
 namespace {
 
-struct VirtualPortEntry {
-    QString systemName;
-    QString displayName;
-    VirtualPortFactory factory;
-};
-
-QList<VirtualPortEntry>& VirtualPorts()
-{
-    static QList<VirtualPortEntry> ports;
-    return ports;
-}
-
-const VirtualPortEntry* FindVirtualPort(const QString& name)
-{
-    for (const auto& entry : VirtualPorts()) {
-        if (entry.systemName.compare(name, Qt::CaseInsensitive) == 0)
-            return &entry;
-    }
-    return nullptr;
-}
-
-PortError OpenError(const QString& port, const QString& cause)
-{
-    return PortError(QStringLiteral("无法打开串口 %1：%2").arg(port, cause).toStdString());
-}
-
 PortSettings DesignTimeSettings() { return ParsePortParams(QStringLiteral("COM2,115200,N,8,1"), PortSettings{}); }
 
 constexpr std::chrono::milliseconds kQuiet{TYbCommDevice::PackageInterval};
@@ -49,131 +26,96 @@ constexpr std::chrono::milliseconds kQuiet{TYbCommDevice::PackageInterval};
 }  // namespace
 
 struct TYbCommDevice::Impl {
-    explicit Impl(TYbCommDevice* owner) : q(owner), virtualPump(PackageSize, kQuiet) {}
+    explicit Impl(TYbCommDevice* owner) : q(owner) {}
 
     TYbCommDevice* q;
     QString params = QStringLiteral("COM2,115200,N,8,1");
     PortSettings settings = DesignTimeSettings();
 
-    // A hardware port is read on a thread of its own, made at its first open.
-    std::unique_ptr<SerialReader> reader;
-    quint64 generation = 0;  // of the reader's open port
-    std::unique_ptr<VirtualPort> virt;
-    PackagePump virtualPump;      // a virtual port's framing, on this thread
-    PackagePump* pump = nullptr;  // the framing of the open port
+    std::unique_ptr<CommPort> port;  // the open port, of whatever kind
     bool active = false;
     bool lossReported = false;
     quint64 session = 0;  // bumped on every open and close
     Clock::time_point lastDataBeforeClose{};
     quint64 sent = 0;
+    quint64 receivedBefore = 0;  // by the ports closed before
 
-    std::deque<QByteArray> packages;
+    struct Waiting {
+        QByteArray bytes;
+        bool continues = false;
+    };
+    std::deque<Waiting> packages;
+    bool lastFull = false;        // the package handed over last was closed by its size
+    bool takenContinues = false;  // of the package taken last
 
-    void openHardware();
-    void openVirtual(const VirtualPortEntry& entry);
-    void shutDown(bool destroying);
+    void open();
+    void shutDown(bool destroying = false);
     void deliver(PackagePump* from);
-    void lost(quint64 lostGeneration);
+    void lost();
 };
 
-void TYbCommDevice::Impl::openHardware()
+void TYbCommDevice::Impl::open()
 {
-    const QString& name = settings.port;
-    if (settings.baudRate <= 0 || settings.baudRate > std::numeric_limits<qint32>::max())
-        throw OpenError(name, QStringLiteral("波特率无效（%1）").arg(settings.baudRate));
-    if (settings.dataBits < 5 || settings.dataBits > 8)
-        throw OpenError(name, QStringLiteral("数据位无效（%1）").arg(settings.dataBits));
-
-    if (!reader) {
-        reader = std::make_unique<SerialReader>(PackageSize, kQuiet);
-        PackagePump* readerPump = &reader->Pump();
-        QObject::connect(
-            readerPump, &PackagePump::Ready, q, [this, readerPump] { deliver(readerPump); }, Qt::QueuedConnection);
-        QObject::connect(
-            reader.get(), &SerialReader::Lost, q, [this](quint64 g) { lost(g); }, Qt::QueuedConnection);
-    }
-    const SerialReader::OpenResult opened = reader->Open(settings);
-    if (!opened.ok)
-        throw OpenError(name, OpenFailureCause(name, opened.error, opened.text));
-    generation = opened.generation;
-    pump = &reader->Pump();
-}
-
-void TYbCommDevice::Impl::openVirtual(const VirtualPortEntry& entry)
-{
-    std::unique_ptr<VirtualPort> port = entry.factory ? entry.factory() : nullptr;
-    if (!port)
-        throw OpenError(entry.systemName, QStringLiteral("虚拟串口不可用"));
-    QObject::connect(port.get(), &VirtualPort::received, q, [this](const QByteArray& data) {
-        if (active)
-            virtualPump.Receive(data);
-    });
-    try {
-        port->open();
-    } catch (const std::exception& e) {
-        throw OpenError(entry.systemName, QString::fromUtf8(e.what()));
-    }
-    virt = std::move(port);
-    pump = &virtualPump;
+    std::unique_ptr<CommPort> made = MakePort(settings.port, PackageSize, kQuiet);
+    PackagePump* pump = &made->Received();
+    QObject::connect(
+        pump, &PackagePump::Ready, q, [this, pump] { deliver(pump); }, Qt::QueuedConnection);
+    QObject::connect(
+        made.get(), &CommPort::Lost, q, [this] { lost(); }, Qt::QueuedConnection);
+    made->Open(settings);
+    port = std::move(made);
 }
 
 void TYbCommDevice::Impl::shutDown(bool destroying)
 {
     ++session;
-    if (pump)
-        lastDataBeforeClose = pump->LastData();
     active = false;
-    pump = nullptr;
     packages.clear();
-    if (virt) {
-        QObject::disconnect(virt.get(), nullptr, q, nullptr);
-        try {
-            virt->close();
-        } catch (...) {
-            // closing never fails for the caller
-        }
-        // Closing may happen inside the port's own signal: let it unwind before it goes.
-        if (destroying)
-            virt.reset();
-        else
-            virt.release()->deleteLater();
-    }
-    virtualPump.Reset();
-    if (reader)
-        reader->Close();
+    lastFull = false;
+    takenContinues = false;
+    if (!port)
+        return;
+    lastDataBeforeClose = port->Received().LastData();
+    receivedBefore += port->Received().BytesReceived();
+    QObject::disconnect(&port->Received(), nullptr, q, nullptr);
+    QObject::disconnect(port.get(), nullptr, q, nullptr);
+    port->Close();
+    // Closing may happen inside the port's own signal: let it unwind before it goes.
+    if (destroying)
+        port.reset();
+    else
+        port.release()->deleteLater();
 }
 
 // Packages closed on the pump's thread reach the handler here, each with its own event, in order.
 // The handler may close the port: what is left of the batch then goes with it.
 void TYbCommDevice::Impl::deliver(PackagePump* from)
 {
-    if (!active || from != pump)
+    if (!active || !port || from != &port->Received())
         return;
-    std::deque<QByteArray> batch = from->Take();
+    std::vector<bool> full;
+    std::deque<QByteArray> batch = from->Take(&full);
     const quint64 s = session;
-    for (QByteArray& package : batch) {
-        packages.push_back(std::move(package));
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        packages.push_back({std::move(batch[i]), lastFull});
+        lastFull = i < full.size() && full[i];
         emit q->OnPackage(q, 1);
         if (s != session)
             return;
     }
 }
 
-void TYbCommDevice::Impl::lost(quint64 lostGeneration)
+void TYbCommDevice::Impl::lost()
 {
-    if (!active || virt || lossReported || lostGeneration != generation)
+    if (!active || lossReported)
         return;
     lossReported = true;
-    shutDown(false);
+    shutDown();
     // Qt's own text can carry a stale cause here, so the message says what is known.
     emit q->PortLost(QStringLiteral("串口 %1 已断开，请检查连接后重新打开。").arg(settings.port));
 }
 
-TYbCommDevice::TYbCommDevice(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this))
-{
-    connect(
-        &d->virtualPump, &PackagePump::Ready, this, [this] { d->deliver(&d->virtualPump); }, Qt::QueuedConnection);
-}
+TYbCommDevice::TYbCommDevice(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this)) {}
 
 TYbCommDevice::~TYbCommDevice() { d->shutDown(true); }
 
@@ -182,7 +124,7 @@ bool TYbCommDevice::Active() const { return d->active; }
 void TYbCommDevice::SetActive(bool active)
 {
     if (!active) {
-        d->shutDown(false);
+        d->shutDown();
         return;
     }
     if (d->active)
@@ -190,11 +132,8 @@ void TYbCommDevice::SetActive(bool active)
     if (d->settings.port.isEmpty())
         throw PortError("无法打开串口：未指定串口");
 
-    d->shutDown(false);  // leaves queues, framing and any half-closed state empty
-    if (const VirtualPortEntry* entry = FindVirtualPort(d->settings.port))
-        d->openVirtual(*entry);
-    else
-        d->openHardware();
+    d->shutDown();  // leaves queues, framing and any half-closed state empty
+    d->open();
     d->lossReported = false;
     d->active = true;
 }
@@ -202,7 +141,11 @@ void TYbCommDevice::SetActive(bool active)
 void TYbCommDevice::SetPortParams(const QString& params)
 {
     d->params = params;
+    const PortSettings before = d->settings;
     d->settings = ParsePortParams(params, d->settings);
+    // The open port keeps its name; a port that takes its settings from here hears of the change.
+    if (d->active && d->port && d->settings != before && d->settings.port == before.port)
+        d->port->Configure(d->settings);
 }
 
 QString TYbCommDevice::PortParams() const { return d->params; }
@@ -211,12 +154,12 @@ QString TYbCommDevice::PortName() const { return d->settings.port; }
 
 TYbCommDevice::Clock::time_point TYbCommDevice::LastDataTime() const
 {
-    return d->pump ? d->pump->LastData() : d->lastDataBeforeClose;
+    return d->port ? d->port->Received().LastData() : d->lastDataBeforeClose;
 }
 
 quint64 TYbCommDevice::BytesReceived() const
 {
-    return d->virtualPump.BytesReceived() + (d->reader ? d->reader->Pump().BytesReceived() : 0);
+    return d->receivedBefore + (d->port ? d->port->Received().BytesReceived() : 0);
 }
 
 quint64 TYbCommDevice::BytesSent() const { return d->sent; }
@@ -226,23 +169,23 @@ qint64 TYbCommDevice::Write(const QByteArray& data)
     if (!d->active)
         return 0;
     d->sent += quint64(data.size());
-    if (d->virt)
-        d->virt->write(data);
-    else
-        d->reader->Write(data);
+    d->port->Write(data);
     return data.size();
 }
 
-qint64 TYbCommDevice::BytesToWrite() const { return d->active && !d->virt ? d->reader->BytesToWrite() : 0; }
+qint64 TYbCommDevice::BytesToWrite() const { return d->active ? d->port->BytesToWrite() : 0; }
 
 QByteArray TYbCommDevice::ReadPackage()
 {
     if (!d->active || d->packages.empty())
         return {};
-    QByteArray package = std::move(d->packages.front());
+    Impl::Waiting package = std::move(d->packages.front());
     d->packages.pop_front();
-    return package;
+    d->takenContinues = package.continues;
+    return std::move(package.bytes);
 }
+
+bool TYbCommDevice::PackageContinues() const { return d->takenContinues; }
 
 int TYbCommDevice::Read(char* buffer, int capacity)
 {
@@ -271,7 +214,7 @@ QList<PortInfo> TYbCommDevice::EnumeratePorts()
         port.location = info.systemLocation();
         ports.append(port);
     }
-    for (const auto& entry : VirtualPorts()) {
+    for (const auto& entry : InProgramPorts()) {
         PortInfo port;
         port.systemName = entry.systemName;
         port.displayName = entry.displayName;
@@ -285,8 +228,16 @@ bool TYbCommDevice::PortPresent(const QString& systemName)
 {
     if (systemName.isEmpty())
         return false;
-    if (FindVirtualPort(systemName))
+    if (FindInProgramPort(systemName))
         return true;
+    if (IsNetworkPortName(systemName)) {
+#ifdef KX9_HAVE_NETWORK
+        const std::optional<NetworkAddress> address = ParseNetworkPortName(systemName);
+        return address && NetworkServerAnswered(*address);
+#else
+        return false;
+#endif
+    }
 #ifdef Q_OS_WIN
     constexpr Qt::CaseSensitivity kNames = Qt::CaseInsensitive;
 #else
@@ -305,12 +256,5 @@ bool TYbCommDevice::PortPresent(const QString& systemName)
 void TYbCommDevice::RegisterVirtualPort(const QString& systemName, const QString& displayName,
                                         VirtualPortFactory factory)
 {
-    auto& ports = VirtualPorts();
-    for (auto& entry : ports) {
-        if (entry.systemName.compare(systemName, Qt::CaseInsensitive) == 0) {
-            entry = {systemName, displayName, std::move(factory)};
-            return;
-        }
-    }
-    ports.append({systemName, displayName, std::move(factory)});
+    RegisterInProgramPort(systemName, displayName, std::move(factory));
 }

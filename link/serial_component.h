@@ -1,7 +1,10 @@
-// The serial component: one PC serial port (or a registered virtual port) with received bytes
-// framed into packages that end on a pause. Lives on the UI thread; every signal is delivered there.
-// A hardware port is read and framed on a thread of the component's own (SerialReader).
+// The serial component: one port of any kind (a PC serial port, a port inside the program, a
+// serial server on the network; see comm_port.h) with received bytes framed into packages that
+// end on a pause. Lives on the UI thread; every signal is delivered there.
 #pragma once
+
+#include "link/comm_port.h"
+#include "link/in_program_port.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,22 +17,6 @@
 #include <optional>
 #include <stdexcept>
 
-// A port that exists inside the program (the built-in simulated device). The component opens it
-// in place of a hardware port when PortParams names its system name.
-class VirtualPort : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    ~VirtualPort() override = default;
-    virtual void open() = 0;  // start with empty state
-    virtual void close() = 0;
-    virtual void write(const QByteArray& data) = 0;  // host -> device, whole data
-signals:
-    void received(const QByteArray& data);  // device -> host, any chunking
-};
-
-using VirtualPortFactory = std::function<std::unique_ptr<VirtualPort>()>;
-
 struct PortInfo {
     QString systemName;   // "COM3", "/dev/ttyUSB0", a virtual port's name
     QString displayName;  // the system's friendly name (may be empty)
@@ -41,12 +28,6 @@ struct PortInfo {
     std::optional<quint16> productId;
     QString location;  // the device path ("/dev/ttyUSB0", "\\\\.\\COM3")
     bool isVirtual = false;
-};
-
-// Error raised by an open that failed; what() names the port and the cause (UTF-8).
-class PortError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 class TYbCommDevice : public QObject {
@@ -85,14 +66,18 @@ public:
 
     // Takes the oldest waiting package; empty when none waits or the port is closed.
     QByteArray ReadPackage();
+    // Whether the package last taken goes on from the one before it without a pause: that one
+    // was closed because it reached PackageSize.
+    bool PackageContinues() const;
     // Copies at most capacity bytes of the oldest package; the rest of it is dropped.
     int Read(char* buffer, int capacity);
 
     // Ports present now, in the window's order, virtual ports included.
     static QList<PortInfo> EnumeratePorts();
     // Whether a port of this system name is present now: a registered virtual port, a port the
-    // system lists ("COM3", "ttyUSB0" or "/dev/ttyUSB0"), or a device path that exists (a
-    // pseudo-terminal, a link to one).
+    // system lists ("COM3", "ttyUSB0" or "/dev/ttyUSB0"), a device path that exists (a
+    // pseudo-terminal, a link to one), or a serial server that answered (network_probe.h: the first
+    // look at a network name starts finding out, a later one is told).
     static bool PortPresent(const QString& systemName);
     static void RegisterVirtualPort(const QString& systemName, const QString& displayName, VirtualPortFactory factory);
 

@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <sys/file.h>
 #endif
 
 // The port itself, on the reader's thread.
@@ -30,6 +31,15 @@ struct SerialReader::Port : QObject {
             serial.close();
             return failed;
         }
+#ifdef Q_OS_UNIX
+        // The lock that picocom, tio and the like take and honour: they see us, we see them.
+        if (::flock(serial.handle(), LOCK_EX | LOCK_NB) != 0) {
+            serial.close();
+            OpenResult held{false, QSerialPort::PermissionError, {}};
+            held.flockHeld = true;
+            return held;
+        }
+#endif
         // Stale input survives an open on some systems; the queues must start empty.
         serial.clear();
         // Modem lines do not exist on every port (a pseudo-terminal has none): not an open failure.

@@ -24,6 +24,7 @@ public:
         QSerialPort::SerialPortError error = QSerialPort::NoError;
         QString text;            // Qt's description of the failure
         quint64 generation = 0;  // of this open, as Lost names it
+        bool flockHeld = false;  // another program holds the port's flock
     };
 
     SerialReader(qsizetype packageSize, std::chrono::milliseconds quiet, QObject* parent = nullptr);

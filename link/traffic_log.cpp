@@ -5,6 +5,7 @@
 #include "document/text_rules.h"
 
 #include <algorithm>
+#include <utility>
 
 std::string LogHeaderLine(LogDirection direction, bool hexMode, std::string_view timeOfDay)
 {
@@ -40,11 +41,11 @@ std::string Redacted(std::string_view data, std::string_view context)
 }  // namespace
 
 std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view data, bool hexMode,
-                                    std::optional<std::string_view> timeOfDay, std::string_view context)
+                                    std::optional<std::string_view> timeOfDay, std::string_view context, bool continues)
 {
     const LogColour colour = hexMode ? kLogHexColour : kLogTextColour;
     std::vector<LogLine> lines;
-    if (timeOfDay)
+    if (timeOfDay && !continues)
         lines.push_back({LogLineKind::Header, colour, LogHeaderLine(direction, hexMode, *timeOfDay)});
     if (hexMode) {
         lines.push_back({LogLineKind::Hex, colour, HexDataLine(Redacted(data, context))});
@@ -53,6 +54,7 @@ std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view dat
             data = data.substr(0, data.find('\0'));
         lines.push_back({LogLineKind::Text, colour, Redacted(data, context)});
     }
+    lines.back().continues = continues;
     return lines;
 }
 
@@ -83,8 +85,10 @@ LogModel::LogModel(LogBounds bounds) : bounds_(std::move(bounds))
 
 // One paragraph, shown whole up to the line bound; a longer one is cut between hexadecimal
 // bytes or between characters, and a note says what is left out.
-void LogModel::Push(LogColour colour, std::string_view bytes, bool hex)
+void LogModel::Push(LogColour colour, std::string_view bytes, bool hex, bool continues)
 {
+    if (continues && bytes.empty())
+        return;  // the line goes on as it is
     std::size_t shown = bytes.size();
     if (shown > bounds_.maxLineBytes) {
         if (hex) {
@@ -99,7 +103,7 @@ void LogModel::Push(LogColour colour, std::string_view bytes, bool hex)
             }
         }
     }
-    pending_.push_back({colour, std::string(bytes.substr(0, shown))});
+    pending_.push_back({colour, std::string(bytes.substr(0, shown)), continues});
     pendingBytes_ += shown;
     if (shown < bytes.size()) {
         std::string note = bounds_.cutNote ? bounds_.cutNote(shown, bytes.size()) : std::string();
@@ -115,16 +119,22 @@ void LogModel::Push(LogColour colour, std::string_view bytes, bool hex)
 
 void LogModel::Append(const LogLine& line)
 {
-    const std::string_view bytes = line.bytes;
+    std::string_view bytes = line.bytes;
+    // Nothing to go on from once the log was emptied.
+    bool continues = line.continues && (!pending_.empty() || !shown_.empty());
+    const bool crBefore = std::exchange(textEndedInCr_, false);
     switch (line.kind) {
         case LogLineKind::Header:
         case LogLineKind::Note:
             Push(line.colour, bytes, false);
             break;
         case LogLineKind::Hex:
-            Push(line.colour, bytes, true);
+            Push(line.colour, bytes, true, continues);
             break;
         case LogLineKind::Text: {
+            // A CR LF cut in two by the package size: the LF ends the line the CR ended.
+            if (continues && crBefore && bytes.starts_with('\n'))
+                bytes.remove_prefix(1);
             // CR LF, a lone CR and a lone LF each start a new paragraph; "OK\r\n" is "OK" and an
             // empty paragraph after it.
             std::size_t start = 0;
@@ -132,12 +142,13 @@ void LogModel::Append(const LogLine& line)
                 const char c = bytes[i];
                 if (c != '\r' && c != '\n')
                     continue;
-                Push(line.colour, bytes.substr(start, i - start), false);
+                Push(line.colour, bytes.substr(start, i - start), false, std::exchange(continues, false));
                 if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
                     ++i;
                 start = i + 1;
             }
-            Push(line.colour, bytes.substr(start), false);
+            Push(line.colour, bytes.substr(start), false, continues);
+            textEndedInCr_ = bytes.ends_with('\r');
             break;
         }
     }
@@ -186,6 +197,7 @@ LogModel::Batch LogModel::TakeBatch()
 
 void LogModel::Clear()
 {
+    textEndedInCr_ = false;
     pending_.clear();
     pendingBytes_ = 0;
     shown_.clear();

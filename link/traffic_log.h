@@ -27,6 +27,8 @@ struct LogLine {
     LogLineKind kind;
     LogColour colour;
     std::string bytes;  // Text lines may hold line breaks; the log model turns them into blocks
+    // A data line that goes on where the one before it ended (no line break between them).
+    bool continues = false;
     bool operator==(const LogLine&) const = default;
 };
 
@@ -40,12 +42,15 @@ std::string HexDataLine(std::string_view bytes);
 // day is given (hh:mm:ss), then the data line, in the colour of the mode. The credential values
 // of a configuration document in data are shown as "******" in both modes; received text ends
 // at the first zero byte. context: what came before data of the same document (shown before),
-// in which a credential that data continues is found.
+// in which a credential that data continues is found. continues: data goes on from the entry
+// before it without a pause (that package reached the size limit): no header, and the data line
+// continues the last one.
 //
 // The log shows, it does not count: add data.size() of the real bytes to the counters, never
 // the size of what these lines hold.
 std::vector<LogLine> FormatLogEntry(LogDirection direction, std::string_view data, bool hexMode,
-                                    std::optional<std::string_view> timeOfDay, std::string_view context = {});
+                                    std::optional<std::string_view> timeOfDay, std::string_view context = {},
+                                    bool continues = false);
 
 // The log's text as "保存日志…" saves it, from the UTF-8 text the log shows (lines ended by LF):
 // control characters escaped as kx9ctl shows them ("\x1b", "\x07"), tabs and line ends kept, so
@@ -61,6 +66,7 @@ LogLine LogNoteLine(std::string gbkText);
 struct LogBlock {
     LogColour colour;
     std::string bytes;
+    bool continues = false;  // the same line as the paragraph before it, shown as its next piece
     bool operator==(const LogBlock&) const = default;
 };
 
@@ -112,11 +118,12 @@ public:
     std::size_t ShownBytes() const { return shownBytes_; }
 
 private:
-    void Push(LogColour colour, std::string_view bytes, bool hex);
+    void Push(LogColour colour, std::string_view bytes, bool hex, bool continues = false);
 
     LogBounds bounds_;
     std::deque<std::size_t> shown_;  // bytes of each shown paragraph, oldest first
     std::size_t shownBytes_ = 0;
     std::deque<LogBlock> pending_;
     std::size_t pendingBytes_ = 0;
+    bool textEndedInCr_ = false;  // the last text line ended in CR: an LF next completes that line end
 };

@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 #include <array>
@@ -55,12 +55,30 @@ std::string MaskedDocumentSha256(const Configuration& config)
     return Sha256Hex(ComposeWriteConfigCommand(masked));
 }
 
+// PBKDF2 over Qt's HMAC: Qt's own PBKDF2 is in Qt Network, which not every Qt the programs are
+// built with carries.
 std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations, int keyLength)
 {
-    const QByteArray key =
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(View(password).toByteArray()),
-                                           QByteArray(View(salt).toByteArray()), iterations, quint64(keyLength));
-    return key.toStdString();
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, View(password).toByteArray());
+    const auto mac = [&hmac](const QByteArray& message) {
+        hmac.reset();
+        hmac.addData(message);
+        return hmac.result();
+    };
+    std::string key;
+    for (quint32 block = 1; int(key.size()) < keyLength; ++block) {
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        QByteArray u = mac(View(salt).toByteArray() + QByteArray(index, 4));
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            u = mac(u);
+            for (qsizetype b = 0; b < t.size(); ++b)
+                t[b] = char(t[b] ^ u[b]);
+        }
+        key.append(t.constData(), std::size_t(t.size()));
+    }
+    key.resize(std::size_t(keyLength));
+    return key;
 }
 
 std::string CredentialFingerprint(const Configuration& config, std::optional<std::string> saltHex, int iterations)

@@ -1,6 +1,7 @@
 #include "provision/link_options.h"
 
 #include "document/text_rules.h"
+#include "link/network_address.h"
 
 #include <cmath>
 #include <filesystem>
@@ -32,11 +33,24 @@ std::optional<std::string> CheckPortName(std::string_view port)
         return "--port needs a port name";
     if (port.find(',') != std::string_view::npos)
         return "a port name cannot hold a comma: '" + std::string(port) + "'";
+    const QString name = QString::fromUtf8(port.data(), qsizetype(port.size()));
+#ifndef KX9_HAVE_NETWORK
+    if (IsNetworkPortName(name))
+        return "'" + std::string(port) + "': this build has no network ports (its Qt has no Network module)";
+#endif
+    if (IsNetworkPortName(name) && !ParseNetworkPortName(name))
+        return "'" + std::string(port) +
+               "' is no network port: tcp://HOST:PORT or rfc2217://HOST:PORT, an IPv6 address in brackets "
+               "([::1]), the port from 1 to 65535";
     return std::nullopt;
 }
 
 std::string PortIdentity(std::string_view port)
 {
+    // A serial server by its address, whatever the case of its scheme and host.
+    if (const auto address = ParseNetworkPortName(QString::fromUtf8(port.data(), qsizetype(port.size()))))
+        return (address->kind == NetworkAddress::Kind::Rfc2217 ? "rfc2217://" : "tcp://") +
+               address->Shown().toLower().toStdString();
 #ifdef _WIN32
     // COM3, com3 and \\.\COM3 name the same port.
     std::string_view name = port;

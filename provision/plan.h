@@ -26,6 +26,7 @@ struct ProvisionPlan {
     bool verify = true;
     bool station = false;
     bool skipDone = false;
+    bool labelGate = false;   // each unit waits for its label's IMEI (ProvisionRun::AddLabel) and must match it
     std::string stationName;  // the host name
     std::string workOrder, operatorName;
 };

@@ -235,7 +235,7 @@ void PortRunner::Identified(const std::string& imei)
     // Two units that report one IMEI would get one row: one MQTT client ID twice on a broker.
     if (const PortRunner* other = run_.HolderOf(imei, this))
         return Fail(UnitStage::Query, "duplicate: a unit with IMEI " + imei + " is on " + other->Port() + " as well");
-    QueryIccid();
+    Claim();
 }
 
 void PortRunner::QueryIccid()
@@ -499,6 +499,8 @@ void PortRunner::Skip(const std::string& reason)
 
 void PortRunner::EndUnit(UnitResult result, std::optional<UnitStage> stage, const std::string& reason)
 {
+    if (std::exchange(state_.awaitingLabel, false))
+        run_.DropLabelWish(this);
     // Whatever was still on its way for this unit is of no use now.
     ++generation_;
     timer_.stop();
@@ -513,8 +515,9 @@ void PortRunner::EndUnit(UnitResult result, std::optional<UnitStage> stage, cons
     auto report = std::make_shared<UnitReport>();
     report->record = record_;
     report->differences = std::move(differences_);
-    // A unit that failed for its record is not written again: its failure says so already.
-    if (stage == UnitStage::Record)
+    // A unit that failed for its record is not written again: its failure says so already. Nor is
+    // the unit of another station.
+    if (stage == UnitStage::Record || std::exchange(unrecorded_, false))
         return Finished(*report);
     state_.stage = StageText(UnitStage::Record);
     state_.progress = ProgressAt(UnitStage::Record);
@@ -537,6 +540,10 @@ void PortRunner::EndUnit(UnitResult result, std::optional<UnitStage> stage, cons
             if (outcome == RecordOutcome::Spooled)
                 Progress(UnitStage::Record, "the database does not answer (" + error +
                                                 "): the record waits in the spool " + run_.records_.SpoolPath());
+            else if (outcome == RecordOutcome::Refused)
+                Progress(UnitStage::Record, "the database refuses the record (" + error + "): it waits in the spool " +
+                                                run_.records_.SpoolPath() +
+                                                " and is not delivered until that is mended");
             if (result == UnitResult::Done)
                 Progress(std::nullopt, "done in " + Seconds(milliseconds(report->record.durationMs)));
         }
@@ -548,6 +555,8 @@ void PortRunner::Finished(const UnitReport& report)
 {
     ++generation_;
     timer_.stop();
+    if (std::exchange(claimed_, false))
+        run_.records_.Release(report.record.imei, report.record.attempt);
     lastImei_ = report.record.imei;
     const std::optional<UnitResult> result = ResultOf(report.record.result);
     lastDone_ = result == UnitResult::Done || result == UnitResult::Skipped;

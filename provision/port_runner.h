@@ -30,6 +30,9 @@ public:
     // The unit at hand is recorded as interrupted; the port then finishes.
     void Interrupt(const std::string& why);
 
+    // The label the unit waits for; none: no label is left.
+    void Labelled(const std::optional<std::string>& label);
+
     // Whether this port holds a unit of the IMEI now: at work, or finished and still in place.
     bool Holds(const std::string& imei) const;
 
@@ -65,6 +68,12 @@ private:
     void BeginUnit(std::optional<std::string> imei);
 
     void Identified(const std::string& imei);
+
+    // The unit's IMEI claimed in the shared store, so that no other station writes it meanwhile.
+    void Claim();
+
+    // The unit waits for its label to be scanned before anything is asked or written.
+    void AwaitLabel();
 
     void QueryIccid();
 
@@ -110,6 +119,8 @@ private:
     unsigned generation_ = 0;
     Phase phase_ = Phase::Idle;
     bool interrupted_ = false;
+    bool claimed_ = false;     // the unit at hand is claimed for this port
+    bool unrecorded_ = false;  // the unit at hand is another station's: its end leaves no record
     PortState state_;
 
     // The unit at hand.

@@ -110,6 +110,43 @@ void ProvisionRun::Interrupt(const std::string& why)
         runner->Interrupt(why);
 }
 
+void ProvisionRun::AddLabel(const std::string& imei)
+{
+    labels_.push_back(imei);
+    HandOutLabels();
+}
+
+void ProvisionRun::EndLabels()
+{
+    labelsEnded_ = true;
+    HandOutLabels();
+}
+
+void ProvisionRun::WantLabel(PortRunner* runner)
+{
+    wantLabel_.push_back(runner);
+    HandOutLabels();
+}
+
+void ProvisionRun::DropLabelWish(PortRunner* runner)
+{
+    wantLabel_.erase(std::remove(wantLabel_.begin(), wantLabel_.end(), runner), wantLabel_.end());
+}
+
+void ProvisionRun::HandOutLabels()
+{
+    while (!wantLabel_.empty() && (!labels_.empty() || labelsEnded_)) {
+        PortRunner* runner = wantLabel_.front();
+        wantLabel_.pop_front();
+        std::optional<std::string> label;
+        if (!labels_.empty()) {
+            label = labels_.front();
+            labels_.pop_front();
+        }
+        runner->Labelled(label);
+    }
+}
+
 const PortRunner* ProvisionRun::HolderOf(const std::string& imei, const PortRunner* asking) const
 {
     for (const auto& r : runners_)

@@ -16,6 +16,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ struct PortState {
     std::string ended;            // of the last unit: UTC, ISO 8601 (as its record)
     std::int64_t durationMs = 0;  // of the last unit
     std::string portProblem;      // the port does not open (station: tried again every second)
+    bool awaitingLabel = false;   // the unit at work waits for its label to be scanned
     RecordOutcome record = RecordOutcome::Failed;
     bool recorded = false;  // the last unit's record went to the store or the spool
 };
@@ -89,6 +91,13 @@ public:
     // stopped"), then finished() comes (also when no port is left).
     void Interrupt(const std::string& why);
 
+    // The IMEI of a unit's label (a barcode scanned, a line of a file): the units that wait for
+    // one take them in the order they came, each the oldest label not yet taken. After
+    // EndLabels a unit that finds none left fails.
+    void AddLabel(const std::string& imei);
+    void EndLabels();
+    std::size_t LabelsWaiting() const { return labels_.size(); }
+
     // Records waiting in the spool for the database, as last known.
     std::size_t SpoolWaiting() const { return spoolWaiting_; }
 
@@ -103,12 +112,19 @@ private:
     void PortDone(PortRunner* runner);
     // Another port holds a unit of this IMEI now (at work, or finished and still in place).
     const PortRunner* HolderOf(const std::string& imei, const PortRunner* asking) const;
+    // A unit of the runner waits for its label; it no longer does.
+    void WantLabel(PortRunner* runner);
+    void DropLabelWish(PortRunner* runner);
+    void HandOutLabels();
 
     const ProvisionPlan& plan_;
     RecordWriter& records_;
     ProvisionCallbacks callbacks_;
     std::vector<std::unique_ptr<PortRunner>> runners_;
     std::vector<PortRunner*> removing_;
+    std::deque<std::string> labels_;
+    std::deque<PortRunner*> wantLabel_;
+    bool labelsEnded_ = false;
     std::size_t running_ = 0;
     std::size_t spoolWaiting_ = 0;
     bool started_ = false;

@@ -46,6 +46,35 @@ struct RecordWriter::Worker {
     std::atomic<std::size_t> waiting{0};
     std::vector<std::pair<QPointer<QObject>, SpoolChanged>> watchers;  // used on the records thread
     std::chrono::steady_clock::time_point lastTry{};                   // of a delivery
+    std::chrono::steady_clock::time_point lastOpen{};                  // of the store, while unreached
+    mutable std::mutex mutex;
+    std::string refusal;  // under mutex
+    std::atomic<bool> unreached{false};
+
+    void SetRefusal(std::string text)
+    {
+        std::lock_guard lock(mutex);
+        refusal = std::move(text);
+    }
+
+    // On the records thread: the store, opened now when the start found it away; not tried more
+    // often than the retry tries unless now.
+    bool EnsureStore(std::string& error, bool now = false)
+    {
+        if (store)
+            return true;
+        const auto at = std::chrono::steady_clock::now();
+        if (!now && at - lastOpen < std::chrono::milliseconds(retry->interval())) {
+            error = where.Display() + ": the database did not answer";
+            return false;
+        }
+        lastOpen = at;
+        StoreTrouble trouble = StoreTrouble::None;
+        store = RecordStore::Open(where, true, error, &trouble);
+        unreached = !store;
+        SetRefusal(trouble == StoreTrouble::Refused ? error : std::string());
+        return store != nullptr;
+    }
 
     // Runs f on the records thread, after the requests before it.
     template <class F>
@@ -85,7 +114,12 @@ struct RecordWriter::Worker {
             return;
         lastTry = std::chrono::steady_clock::now();
         std::string error;
-        spool->Deliver(*store, error);
+        if (EnsureStore(error, true)) {
+            spool->Deliver(*store, error);
+            std::string countError;
+            const bool left = spool->Pending(countError).value_or(1) > 0;
+            SetRefusal(left && store->LastTrouble() == StoreTrouble::Refused ? error : std::string());
+        }
         Count();
     }
 
@@ -94,10 +128,14 @@ struct RecordWriter::Worker {
     RecordOutcome Store(const UnitRecord& r, std::string& error)
     {
         const bool queued = waiting.load() > 0;
-        if (!queued && store->Store(r, error))
+        if (!queued && EnsureStore(error) && store->Store(r, error))
             return RecordOutcome::Stored;
-        if (queued)
-            error = where.Display() + ": earlier records still wait in the spool";
+        if (!queued && store)
+            SetRefusal(store->LastTrouble() == StoreTrouble::Refused ? error : std::string());
+        if (queued) {
+            const std::string refused = Refusal();
+            error = refused.empty() ? where.Display() + ": earlier records still wait in the spool" : refused;
+        }
         std::string spoolError;
         if (!spool)
             spool = RecordSpool::Open(spoolPath, where.Display(), true, spoolError);
@@ -111,7 +149,15 @@ struct RecordWriter::Worker {
             Deliver();
         else
             Count();
-        return waiting.load() == 0 ? RecordOutcome::Stored : RecordOutcome::Spooled;
+        if (waiting.load() == 0)
+            return RecordOutcome::Stored;
+        return Refusal().empty() ? RecordOutcome::Spooled : RecordOutcome::Refused;
+    }
+
+    std::string Refusal() const
+    {
+        std::lock_guard lock(mutex);
+        return refusal;
     }
 };
 
@@ -145,30 +191,47 @@ RecordWriter::~RecordWriter()
         Qt::BlockingQueuedConnection);
 }
 
-std::unique_ptr<RecordWriter> RecordWriter::Open(const RecordsLocation& where, std::string& error)
+std::unique_ptr<RecordWriter> RecordWriter::Open(const RecordsLocation& where, std::string& error,
+                                                 bool spoolIfUnreachable, bool* unreachable)
 {
     std::unique_ptr<RecordWriter> writer(new RecordWriter);
     Worker* w = writer->worker_.get();
     w->where = where;
     w->spoolPath = SpoolPathFor(where);
+    bool away = false;
     w->Post(
-        [w, &where, &error] {
-            w->store = RecordStore::Open(where, true, error);
-            if (!w->store)
+        [w, &where, &error, &away, spoolIfUnreachable] {
+            StoreTrouble trouble = StoreTrouble::None;
+            w->lastOpen = std::chrono::steady_clock::now();
+            w->store = RecordStore::Open(where, true, error, &trouble);
+            away = trouble == StoreTrouble::Unreachable;
+            if (!w->store && !(away && spoolIfUnreachable))
                 return;
+            w->unreached = !w->store;
             // Records left in the spool by an earlier run go first (the spool opened to be
-            // emptied, so not read-only).
+            // emptied, so not read-only); without the store, every record goes to it.
             std::string spoolError;
-            if (QFileInfo::exists(FromUtf8(w->spoolPath)))
+            if (!w->store || QFileInfo::exists(FromUtf8(w->spoolPath)))
                 w->spool = RecordSpool::Open(w->spoolPath, where.Display(), true, spoolError);
+            if (!w->store && !w->spool) {
+                error += "; the spool " + w->spoolPath + " cannot be opened either: " + spoolError;
+                return;
+            }
             if (w->spool) {
                 w->waiting = w->spool->Pending(spoolError).value_or(0);
-                w->Deliver();
+                if (w->store)
+                    w->Deliver();
+                else
+                    w->Count();
             }
         },
         Qt::BlockingQueuedConnection);
-    if (!w->store)
+    if (unreachable)
+        *unreachable = away;
+    if (!w->store && !w->spool)
         return nullptr;
+    if (!w->store)
+        error.clear();
     return writer;
 }
 
@@ -189,7 +252,9 @@ void RecordWriter::Last(std::string imei, QObject* context, Found done)
     Worker* w = worker_.get();
     w->Post([w, imei = std::move(imei), context = QPointer<QObject>(context), done = std::move(done)] {
         std::string error;
-        std::optional<UnitRecord> last = w->store->Last(imei, error);
+        std::optional<UnitRecord> last;
+        if (w->EnsureStore(error))
+            last = w->store->Last(imei, error);
         if (context)
             QMetaObject::invokeMethod(
                 context.data(), [done, last, error] { done(last, error); }, Qt::QueuedConnection);
@@ -201,7 +266,9 @@ void RecordWriter::List(RecordFilter filter, QObject* context, Listed done)
     Worker* w = worker_.get();
     w->Post([w, filter = std::move(filter), context = QPointer<QObject>(context), done = std::move(done)] {
         std::string error;
-        auto list = w->store->List(filter, error);
+        std::optional<std::vector<UnitRecord>> list;
+        if (w->EnsureStore(error))
+            list = w->store->List(filter, error);
         if (context)
             QMetaObject::invokeMethod(
                 context.data(), [done, list = std::move(list), error] { done(list, error); }, Qt::QueuedConnection);
@@ -215,6 +282,38 @@ void RecordWriter::WatchSpool(QObject* context, SpoolChanged changed)
         w->watchers.emplace_back(context, changed);
     });
 }
+
+void RecordWriter::Claim(UnitClaim c, QObject* context, Claimed done)
+{
+    Worker* w = worker_.get();
+    w->Post([w, c = std::move(c), context = QPointer<QObject>(context), done = std::move(done)] {
+        std::string error;
+        UnitClaim holder;
+        ClaimOutcome outcome = ClaimOutcome::Unchecked;
+        if (w->EnsureStore(error))
+            outcome = w->store->Claim(c, holder, error);
+        else if (!w->Refusal().empty())
+            outcome = ClaimOutcome::Refused;
+        if (context)
+            QMetaObject::invokeMethod(
+                context.data(), [done, outcome, holder, error] { done(outcome, holder, error); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordWriter::Release(std::string imei, std::string token)
+{
+    Worker* w = worker_.get();
+    w->Post([w, imei = std::move(imei), token = std::move(token)] {
+        // A claim that cannot be given back now goes stale, and is taken over then.
+        std::string error;
+        if (w->store)
+            w->store->Release(imei, token, error);
+    });
+}
+
+std::string RecordWriter::Refusal() const { return worker_->Refusal(); }
+
+bool RecordWriter::Unreached() const { return worker_->unreached.load(); }
 
 const std::string& RecordWriter::SpoolPath() const { return worker_->spoolPath; }
 

@@ -1,6 +1,8 @@
 #include "provision/records.h"
 
 #include "link/text_codec.h"
+#include "provision/records_check.h"
+#include "provision/records_indexes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kTable = "kx9_unit_records";
+constexpr const char* kTable = kRecordsTable;
 constexpr const char* kSpoolTable = "kx9_spooled_records";
 
 // Every column of the table, in order; the listing shows all but the last.
@@ -62,13 +64,6 @@ QVariant Bound(std::string_view column, const std::string& s)
     if (column == "duration_ms")
         return QVariant(qlonglong(std::stoll(s.empty() ? "0" : s)));
     return s.empty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(FromUtf8(s));
-}
-
-std::string ErrorText(const QSqlError& e)
-{
-    // The driver's and the database's texts; neither carries the password.
-    std::string text = ToUtf8(e.text().simplified());
-    return text.empty() ? "unknown database error" : text;
 }
 
 // A record from a row, by column name: a table without a column gives it empty.
@@ -171,8 +166,6 @@ std::vector<std::string> RecordValues(const UnitRecord& r)
             r.workOrder, r.operatorName};
 }
 
-namespace {
-
 std::string CsvCell(const std::string& value)
 {
     std::string v = value;
@@ -188,8 +181,6 @@ std::string CsvCell(const std::string& value)
     }
     return out + "\"";
 }
-
-}  // namespace
 
 std::string RecordsCsv(const std::vector<UnitRecord>& records)
 {
@@ -219,8 +210,11 @@ RecordStore::RecordStore(RecordsLocation where)
 
 RecordStore::~RecordStore() { CloseConnection(connection_); }
 
-std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, bool create, std::string& error)
+std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, bool create, std::string& error,
+                                               StoreTrouble* trouble)
 {
+    if (trouble)
+        *trouble = StoreTrouble::Refused;
     const char* driver = where.postgres ? "QPSQL" : "QSQLITE";
     if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(driver))) {
         error = where.postgres ? "the PostgreSQL driver of Qt SQL is not installed (Debian: libqt6sql6-psql)"
@@ -256,15 +250,19 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsLocation& where, boo
             return nullptr;
         }
         db.setDatabaseName(FromUtf8(where.path));
-        // Two stations on one file take turns instead of failing.
-        db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000")
-                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"));
+        // Two stations on one file take turns instead of failing. Only reading, the file is still
+        // opened for writing where it may be: the last connection to close removes the journal
+        // files (-wal, -shm), which a read-only one would leave behind.
+        const QFileInfo file(FromUtf8(where.path));
+        const bool readOnly = !create && !(file.isWritable() && QFileInfo(file.absolutePath()).isWritable());
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
-    if (!store->Connect(error))
-        return nullptr;
-    if (create && !store->CreateTable(error))
-        return nullptr;
-    return store;
+    const bool ok = store->Connect(error) &&
+                    (!create || (store->CreateTable(error) && store->CreateClaimsTable(error) && store->Prove(error)));
+    if (trouble)
+        *trouble = ok ? StoreTrouble::None : store->trouble_;
+    return ok ? std::move(store) : nullptr;
 }
 
 bool RecordStore::Connect(std::string& error)
@@ -273,7 +271,8 @@ bool RecordStore::Connect(std::string& error)
     if (db.isOpen())
         return true;
     if (!db.open()) {
-        error = where_.Display() + ": " + ErrorText(db.lastError());
+        trouble_ = TroubleOf(db.lastError(), where_.postgres);
+        error = where_.Display() + ": " + FailureText(db.lastError(), where_.postgres);
         return false;
     }
     // The server's notices ("already exists, skipping") are no news for the station's terminal.
@@ -321,9 +320,16 @@ bool RecordStore::CreateTable(std::string& error)
                             .arg(QLatin1String(kTable), where_.postgres ? QStringLiteral("IF NOT EXISTS ") : QString(),
                                  FromUtf8(column)));
         }
-        if (ok)
+        if (ok) {
+            // The indexes the queries need, also on a table made before they were. A station whose
+            // role may not make them (only the table's owner may) works without them: the next
+            // start of a program under the owner's role makes them.
+            std::string indexError;
+            AddRecordIndexes(db, indexError);
             return true;
-        error = where_.Display() + ": cannot create the records table: " + ErrorText(q.lastError());
+        }
+        trouble_ = TroubleOf(q.lastError(), where_.postgres);
+        error = where_.Display() + ": cannot create the records table: " + FailureText(q.lastError(), where_.postgres);
         QThread::msleep(200);
     }
     return false;
@@ -339,11 +345,54 @@ bool RecordStore::Store(const UnitRecord& r, std::string& error)
             continue;
         QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
         QSqlError failure;
-        if (WriteRow(db, r, failure))
+        if (WriteRow(db, r, failure)) {
+            trouble_ = StoreTrouble::None;
+            // Who watches the line (LISTEN) hears of it at once.
+            if (where_.postgres)
+                QSqlQuery(db).exec(QStringLiteral("NOTIFY %1").arg(QLatin1String(kTable)));
             return true;
-        error = where_.Display() + ": " + ErrorText(failure);
+        }
+        trouble_ = TroubleOf(failure, where_.postgres);
+        error = where_.Display() + ": " + FailureText(failure, where_.postgres);
+        // A refusal is the same the second time.
+        if (trouble_ == StoreTrouble::Refused)
+            break;
     }
     return false;
+}
+
+bool RecordStore::Prove(std::string& error)
+{
+    QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+    QSqlError failure;
+    if (ProveRecordsStore(db, kTable, kClaimsTable, failure))
+        return true;
+    trouble_ = TroubleOf(failure, where_.postgres);
+    error = where_.Display() + ": " + FailureText(failure, where_.postgres);
+    return false;
+}
+
+bool RecordStore::Query(const std::function<bool(QSqlDatabase& db, std::string& error)>& work, std::string& error)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            QSqlDatabase::database(FromUtf8(connection_), false).close();
+        error.clear();
+        if (!Connect(error))
+            continue;
+        QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
+        if (work(db, error))
+            return true;
+        error = where_.Display() + ": " + error;
+    }
+    return false;
+}
+
+bool RecordStore::HasTable()
+{
+    return QSqlDatabase::database(FromUtf8(connection_), false)
+        .tables()
+        .contains(QLatin1String(kTable), Qt::CaseInsensitive);
 }
 
 std::optional<UnitRecord> RecordStore::Last(std::string_view imei, std::string& error)
@@ -402,7 +451,17 @@ std::optional<std::vector<UnitRecord>> RecordStore::List(const RecordFilter& fil
     condition("result", filter.result);
     if (filter.workOrder && std::find(present.begin(), present.end(), "work_order") == present.end())
         return std::vector<UnitRecord>{};  // no record of an older table has a work order
-    condition("work_order", filter.workOrder);
+    if (filter.workOrder && filter.workOrderPart) {
+        // A part of the text: LIKE with its own wildcards escaped.
+        QString part = FromUtf8(*filter.workOrder);
+        part.replace(u'\\', QStringLiteral("\\\\"))
+            .replace(u'%', QStringLiteral("\\%"))
+            .replace(u'_', QStringLiteral("\\_"));
+        where << QStringLiteral("work_order LIKE ? ESCAPE '\\'");
+        bound.push_back(QStringLiteral("%") + part + QStringLiteral("%"));
+    } else {
+        condition("work_order", filter.workOrder);
+    }
     if (!where.isEmpty())
         select += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     select += filter.newestFirst ? QStringLiteral(" ORDER BY started_at DESC, attempt DESC")
@@ -413,7 +472,8 @@ std::optional<std::vector<UnitRecord>> RecordStore::List(const RecordFilter& fil
     for (const QVariant& v : bound)
         q.addBindValue(v);
     if (!q.exec()) {
-        error = where_.Display() + ": " + ErrorText(q.lastError());
+        trouble_ = TroubleOf(q.lastError(), where_.postgres);
+        error = where_.Display() + ": " + FailureText(q.lastError(), where_.postgres);
         return std::nullopt;
     }
     std::vector<UnitRecord> out;
@@ -452,7 +512,7 @@ std::unique_ptr<RecordSpool> RecordSpool::Open(const std::string& path, std::str
     db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000")
                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"));
     if (!db.open()) {
-        error = path + ": " + ErrorText(db.lastError());
+        error = path + ": " + FailureText(db.lastError(), false);
         return nullptr;
     }
     if (create) {
@@ -463,7 +523,7 @@ std::unique_ptr<RecordSpool> RecordSpool::Open(const std::string& path, std::str
         if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
                                    "destination TEXT NOT NULL, %2)")
                         .arg(QLatin1String(kSpoolTable), columns.join(QStringLiteral(", "))))) {
-            error = path + ": " + ErrorText(q.lastError());
+            error = path + ": " + FailureText(q.lastError(), false);
             return nullptr;
         }
     }
@@ -486,7 +546,7 @@ bool RecordSpool::Append(const UnitRecord& r, std::string& error)
         q.addBindValue(Bound(columns[i], values[i]));
     if (q.exec())
         return true;
-    error = path_ + ": " + ErrorText(q.lastError());
+    error = path_ + ": " + FailureText(q.lastError(), false);
     return false;
 }
 
@@ -496,10 +556,12 @@ std::optional<std::size_t> RecordSpool::Pending(std::string& error)
     if (!db.tables().contains(QLatin1String(kSpoolTable)))
         return 0;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE destination = ?").arg(QLatin1String(kSpoolTable)));
+    // A unit's record may wait in several versions (interrupted at a stage, then its end): units count.
+    q.prepare(
+        QStringLiteral("SELECT COUNT(DISTINCT attempt) FROM %1 WHERE destination = ?").arg(QLatin1String(kSpoolTable)));
     q.addBindValue(FromUtf8(destination_));
     if (!q.exec() || !q.next()) {
-        error = path_ + ": " + ErrorText(q.lastError());
+        error = path_ + ": " + FailureText(q.lastError(), false);
         return std::nullopt;
     }
     return std::size_t(q.value(0).toLongLong());
@@ -515,7 +577,7 @@ std::size_t RecordSpool::Deliver(RecordStore& store, std::string& error)
                       .arg(Joined(AllColumns()), QLatin1String(kSpoolTable)));
         q.addBindValue(FromUtf8(destination_));
         if (!q.exec()) {
-            error = path_ + ": " + ErrorText(q.lastError());
+            error = path_ + ": " + FailureText(q.lastError(), false);
             return delivered;
         }
         if (!q.next())
@@ -529,7 +591,7 @@ std::size_t RecordSpool::Deliver(RecordStore& store, std::string& error)
         remove.prepare(QStringLiteral("DELETE FROM %1 WHERE seq = ?").arg(QLatin1String(kSpoolTable)));
         remove.addBindValue(seq);
         if (!remove.exec()) {
-            error = path_ + ": " + ErrorText(remove.lastError());
+            error = path_ + ": " + FailureText(remove.lastError(), false);
             return delivered;
         }
         ++delivered;

@@ -18,6 +18,7 @@ constexpr int kPortRole = Qt::UserRole;         // the system name
 constexpr int kTickedRole = Qt::UserRole + 1;   // the tick as last taken
 constexpr int kPresentRole = Qt::UserRole + 2;  // present at the last scan
 constexpr int kShownRole = Qt::UserRole + 3;    // the name and description
+constexpr int kByHandRole = Qt::UserRole + 4;   // named by the user
 
 QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -53,7 +54,7 @@ std::vector<std::string> StationWindow::TickedPorts() const
     return ports;
 }
 
-QListWidgetItem* StationWindow::AddPortItem(const QString& port, const QString& description, bool ticked)
+QListWidgetItem* StationWindow::AddPortItem(const QString& port, const QString& description, bool ticked, bool byHand)
 {
     scanning_ = true;
     auto* item = new QListWidgetItem;
@@ -61,6 +62,7 @@ QListWidgetItem* StationWindow::AddPortItem(const QString& port, const QString& 
     item->setData(kPortRole, port);
     item->setData(kShownRole, Shown(port, description));
     item->setData(kTickedRole, false);
+    item->setData(kByHandRole, byHand);
     item->setCheckState(Qt::Unchecked);
     MarkPresent(item, true);
     ListPorts->addItem(item);
@@ -93,7 +95,8 @@ void StationWindow::ScanPorts()
     scanning_ = true;
     for (int i = ListPorts->count() - 1; i >= 0; --i) {
         QListWidgetItem* item = ListPorts->item(i);
-        if (present.contains(item->data(kPortRole).toString()))
+        // A port named by hand may be none the system lists: its tile tells whether it opens.
+        if (present.contains(item->data(kPortRole).toString()) || item->data(kByHandRole).toBool())
             continue;
         if (item->checkState() == Qt::Checked) {
             if (item->data(kPresentRole).toBool())
@@ -151,5 +154,5 @@ void StationWindow::ButtonAddPortClick()
     if (QListWidgetItem* item = PortItem(port))
         item->setCheckState(Qt::Checked);
     else
-        AddPortItem(port, QString(), true);
+        AddPortItem(port, QString(), true, true);
 }

@@ -85,7 +85,7 @@ QWidget* StationWindow::BuildRecords()
     TableRecords->verticalHeader()->hide();
     TableRecords->horizontalHeader()->setStretchLastSection(true);
     // Fixed widths: measuring every cell of every refresh would cost the window its time.
-    const int widths[] = {150, 170, 150, 56, 72, 330, 70, 90, 70, 180, 120, 90};
+    const int widths[] = {150, 170, 150, 56, 72, 330, 70, 160, 70, 180, 120, 90};
     for (int c = 0; c < TableRecords->columnCount() && c < int(std::size(widths)); ++c)
         TableRecords->setColumnWidth(c, widths[c]);
     layout->addWidget(TableRecords, 1);
@@ -109,6 +109,7 @@ RecordFilter StationWindow::Filter(std::size_t limit) const
         f.imei = ToUtf8(imei);
     if (const QString order = EditFilterWorkOrder->text().trimmed(); !order.isEmpty())
         f.workOrder = ToUtf8(order);
+    f.workOrderPart = true;
     if (const QString result = ComboBoxFilterResult->currentData().toString(); !result.isEmpty())
         f.result = ToUtf8(result);
     return f;
@@ -154,7 +155,7 @@ void StationWindow::ShowRecords(const std::vector<UnitRecord>& records)
             if (c == 3)
                 if (const char* colour = atWork ? "#1565c0" : ResultColour(r.result))
                     item->setForeground(QColor(QLatin1String(colour)));
-            if (c == 5)
+            if (c == 5 || c == 7)  // the reason and the work order, whole
                 item->setToolTip(cells[c]);
             TableRecords->setItem(row, c, item);
         }
@@ -186,18 +187,17 @@ void StationWindow::ButtonExportClick()
     if (file.isEmpty())
         return;
     const std::filesystem::path path = ToFilePath(file);
-    if (const std::string problem = ExportTargetProblem(path); !problem.empty())
+    // A read-only file is asked about once the records are in.
+    if (const std::string problem = ExportTargetProblem(path, {"记录", true}); !problem.empty())
         return ErrorBox(FromUtf8(problem));
     session_.ListRecords(
-        filter, this, [path, file](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
+        filter, this, [file](std::optional<std::vector<UnitRecord>> records, const std::string& error) {
             Guarded([&] {
                 if (!records)
                     return ErrorBox(Tr("记录读不出，未导出：") + ChineseText(error));
                 // Spreadsheets on a Chinese Windows read UTF-8 only after its mark.
-                const ExportResult saved =
-                    ExportConfigFile(path, std::string(kUtf8ByteOrderMark) + RecordsCsv(*records));
-                if (!saved.ok())
-                    return ErrorBox(FromUtf8(saved.error));
+                if (!SaveChosenFile(file, std::string(kUtf8ByteOrderMark) + RecordsCsv(*records), "记录"))
+                    return;
                 Prompt().Show(
                     Tr("提示"),
                     QStringLiteral("已导出 %1 条记录到“%2”。").arg(records->size()).arg(QDir::toNativeSeparators(file)),

@@ -5,6 +5,7 @@
 #include "station/station_texts.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -21,6 +22,36 @@ QDateTime FromIsoUtc(std::string_view iso)
 QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
+
+QString ShortReason(std::string_view english)
+{
+    constexpr qsizetype kLongest = 33;  // characters: three lines of a tile
+    static const QRegularExpression differences(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\d+) fields? differs? from the configuration written: (.+?)(?: and \\d+ more)?")));
+    const QRegularExpressionMatch m = differences.match(FromUtf8(english));
+    if (m.hasMatch()) {
+        // Each field by its own name, the page and tab it is on left to the records.
+        const int count = m.captured(1).toInt();
+        QStringList fields = m.captured(2).split(QStringLiteral(", ")).mid(0, 2);
+        for (QString& f : fields)
+            f = f.section(QStringLiteral(" / "), -1);
+        return QStringLiteral("%1项与写入的不同：%2%3，详见记录")
+            .arg(count)
+            .arg(fields.join(QStringLiteral("、")), count > 2 ? Tr(" 等") : QString());
+    }
+    const QString text = ChineseText(english);
+    return text.size() <= kLongest ? text : text.left(kLongest - 6) + Tr("…，详见记录");
+}
+
+QString SwappedOutStrip(const UnitReport& report)
+{
+    static const QRegularExpression other(
+        QRegularExpression::anchoredPattern(QStringLiteral("a different unit answered \\(IMEI \\d+\\)")));
+    if (report.record.result != "failed" || !other.match(FromUtf8(report.record.reason)).hasMatch())
+        return {};
+    return QStringLiteral("上一台 IMEI %1 失败：回读后应答的是另一台设备，请找出并重做")
+        .arg(FromUtf8(report.record.imei));
+}
 
 QString LocalClockTime(std::string_view isoUtc)
 {
@@ -56,6 +87,10 @@ TileView TileFor(const PortState& s)
             v.detail = Tr("正在读回配置");
         }
         v.next = Tr("请勿取下设备");
+        if (s.awaitingLabel) {
+            v.state = Tr("请扫码");
+            v.detail = Tr("请扫描这台设备标签上的 IMEI 条码");
+        }
         return v;
     }
     if (s.result.empty()) {
@@ -73,24 +108,22 @@ TileView TileFor(const PortState& s)
         v.look = TileLook::Done;
         v.state = ResultText(s.result);
         v.detail = QStringLiteral("完成于 %1，用时 %2").arg(LocalClockTime(s.ended), DurationText(s.durationMs));
-    } else if (s.result == "skipped") {
-        v.look = TileLook::Done;
-        v.state = ResultText(s.result);
-        v.detail = ChineseText(s.reason);
-    } else if (s.result == "interrupted") {
-        v.look = TileLook::Interrupted;
-        v.state = ResultText(s.result);
-        v.detail = ChineseText(s.reason);
-        v.next = Tr("请取下设备，稍后重新配置");
     } else {
-        v.look = TileLook::Failed;
+        v.look = s.result == "skipped"       ? TileLook::Done
+                 : s.result == "interrupted" ? TileLook::Interrupted
+                                             : TileLook::Failed;
         v.state = ResultText(s.result);
-        v.detail = ChineseText(s.reason);
-        if (!s.stage.empty())
-            v.detail += QStringLiteral("\n失败阶段：") + StageText(s.stage);
+        v.detail = ShortReason(s.reason);
+        v.reason = ChineseText(s.reason);
+        if (s.result == "interrupted")
+            v.next = Tr("请取下设备，稍后重新配置");
+        if (s.result == "failed" && !s.stage.empty())
+            v.stage = QStringLiteral("失败阶段：") + StageText(s.stage);
     }
     if (s.recorded && s.record == RecordOutcome::Spooled)
         v.recordNote = Tr("记录暂存在本机，数据库恢复后自动补传");
+    else if (s.recorded && s.record == RecordOutcome::Refused)
+        v.recordNote = Tr("数据库拒绝写入记录，暂存在本机，修好之前不会自动补传");
     return v;
 }
 

@@ -22,7 +22,9 @@ struct TileView {
     QString countdown;   // while the unit restarts: "23 秒"; else empty
     int progress = -1;   // 0 to 100 while a unit is at work; -1: no bar
     QString imei;        // "IMEI 861234567890001"; empty before a unit answered
-    QString detail;      // done: when and how long; failed: the reason and its stage
+    QString detail;      // done: when and how long; failed: the reason, short enough for the tile
+    QString stage;       // failed: "失败阶段：回读校验", on a line of its own that always shows
+    QString reason;      // the whole reason, where the tile shows a short one
     QString next;        // what to do now: 请放入设备, 请更换设备, ...
     QString recordNote;  // the record waits on this computer for the database
 };
@@ -30,6 +32,14 @@ struct TileView {
 // The tile of a port. A port whose last unit finished keeps showing it while it waits: until
 // another unit answers, the engine's state holds that unit's result.
 TileView TileFor(const PortState& state);
+
+// A unit's reason short enough for a tile read from two metres: a verification's count and first
+// two fields, a long text cut; either then ends in "详见记录".
+QString ShortReason(std::string_view english);
+
+// The strip over a port's tile after its unit was swapped for another during its restart: the
+// first unit failed and must be found and redone. Empty for any other end.
+QString SwappedOutStrip(const UnitReport& report);
 
 // "14:22:03" for an ISO 8601 UTC time, in the computer's time zone; empty when it is none.
 QString LocalClockTime(std::string_view isoUtc);

@@ -80,11 +80,26 @@ void TakeLinkSettings(const StationSetup& s, LinkOptions& link, Refusals& refusa
 
 QString SetupRefusal::Text() const { return field + ChineseText(said); }
 
+bool SharedByAllUsers(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // Windows: the public documents and the program data of all users.
+    for (const char* variable : {"PUBLIC", "ALLUSERSPROFILE", "ProgramData"}) {
+        const QString shared = QDir::cleanPath(qEnvironmentVariable(variable));
+        if (!shared.isEmpty() && QDir::isAbsolutePath(shared) &&
+            (path.compare(shared, Qt::CaseInsensitive) == 0 ||
+             path.startsWith(shared + QLatin1Char('/'), Qt::CaseInsensitive)))
+            return true;
+    }
+    // Elsewhere: a folder every user may write to (/tmp).
+    return QFileInfo(path).permissions().testFlag(QFileDevice::WriteOther);
+}
+
 QString DefaultRecordsFile()
 {
     const QString name = FromUtf8(kDefaultRecordsFile);
     QTemporaryFile probe(QDir::current().filePath(QStringLiteral("kx9-probe-XXXXXX")));
-    if (probe.open())
+    if (!SharedByAllUsers(QDir::currentPath()) && probe.open())
         return QDir::current().absoluteFilePath(name);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir(documents.isEmpty() ? QDir::homePath() : documents).absoluteFilePath(name);
@@ -129,10 +144,18 @@ PreparedStation PrepareStation(const StationSetup& s)
 
     std::string error;
     const QString records = s.records.trimmed().isEmpty() ? DefaultRecordsFile() : s.records.trimmed();
-    if (const auto where = ParseRecordsLocation(ToUtf8(records), error))
+    if (const auto where = ParseRecordsLocation(ToUtf8(records), error)) {
         out.records = *where;
-    else
+        if (out.records.postgres && out.records.password.empty())
+            out.records.password = s.recordsPassword;
+    } else
         refusals.push_back({Tr("记录："), error});
+    if (!s.handOver.trimmed().isEmpty()) {
+        if (const auto target = ParseHandOverTarget(ToUtf8(s.handOver), error))
+            out.handOver = *target;
+        else
+            refusals.push_back({Tr("交接："), error});
+    }
 
     for (const auto& [field, text, target] :
          {std::tuple{Tr("工单"), s.workOrder, &plan->workOrder}, {Tr("操作员"), s.operatorName, &plan->operatorName}}) {
@@ -153,6 +176,7 @@ PreparedStation PrepareStation(const StationSetup& s)
 
     plan->verify = s.verify;
     plan->skipDone = s.skipDone;
+    plan->labelGate = s.labelGate;
     plan->station = true;
     plan->policy = s.policy;
     plan->stationName = ToUtf8(QSysInfo::machineHostName());

@@ -6,6 +6,7 @@
 // ends may have run).
 #pragma once
 
+#include "provision/hand_over.h"
 #include "provision/plan.h"
 #include "provision/records_location.h"
 
@@ -18,17 +19,20 @@
 
 struct StationSetup {
     QString templateFile;
-    QString valuesFile;  // empty: none
-    QString records;     // an SQLite file or a postgresql:// URL
+    QString valuesFile;           // empty: none
+    QString records;              // an SQLite file or a postgresql:// URL
+    std::string recordsPassword;  // for a URL without one (typed into the box, kept out of sight)
     QString workOrder, operatorName;
     bool verify = true;
     bool skipDone = false;
+    bool labelGate = false;  // each unit waits for its label to be scanned
     QString baud = QStringLiteral("9600"), data = QStringLiteral("8"), parity = QStringLiteral("NONE"),
             stop = QStringLiteral("1");
     std::chrono::milliseconds timeout{5000};  // for the unit's replies
     ReadBackPolicy policy;
     std::vector<std::string> ports;  // the ports ticked
     bool autoAdd = false;            // ports may come later
+    QString handOver;                // empty, a folder or an http(s):// URL for every finished attempt
 };
 
 struct SetupRefusal {
@@ -40,11 +44,16 @@ struct SetupRefusal {
 struct PreparedStation {
     std::unique_ptr<ProvisionPlan> plan;  // null when refused
     RecordsLocation records;
+    std::optional<HandOverTarget> handOver;
     std::vector<SetupRefusal> refusals;
 };
 
 PreparedStation PrepareStation(const StationSetup& setup);
 
 // Where records go when the set-up names no place: the records file of kx9ctl in the current
-// folder, or in the documents folder when the current one cannot be written (a program folder).
+// folder, or in the user's documents folder when the current one cannot be written (a program
+// folder) or is shared by all users (the public documents of Windows, where an all-users
+// shortcut starts; /tmp).
 QString DefaultRecordsFile();
+// Whether every user of the computer writes to folder.
+bool SharedByAllUsers(const QString& folder);

@@ -10,7 +10,7 @@
 namespace {
 
 // In a rule's text: %N is capture N as it is, {N} capture N in Chinese again, [N] the stage
-// capture N names, <N> the result it names.
+// capture N names, <N> the result it names, #N the database's refusal that code N names.
 struct Rule {
     const char* pattern;  // the whole text must match
     const char* text;
@@ -33,6 +33,8 @@ constexpr Rule kRules[] = {
     {R"(the station stopped while the unit restarted after its OK)", "设备应答OK后重启时配置站停止了"},
 
     // The queries and the line.
+    {R"(the label's IMEI (\d+) is not the unit's)", "标签IMEI与设备不符（标签 %1）"},
+    {R"(no label IMEI left for this unit)", "没有可用的标签IMEI"},
     {R"(IMEI: (.+))", "查询IMEI：{1}"},
     {R"(ICCID: (.+))", "查询ICCID：{1}"},
     {R"(firmware version: (.+))", "查询固件版本：{1}"},
@@ -78,6 +80,14 @@ constexpr Rule kRules[] = {
     {R"(record not stored \((.+)\); the unit (\w+))", "记录无法保存（{1}）；设备<2>"},
     {R"((.+): earlier records still wait in the spool)", "%1：之前的记录还在本机暂存中等待补传"},
     {R"((.+); the spool (.+) cannot take it either: (.*))", "{1}；本机暂存文件 %2 也无法保存：%3"},
+    {R"(the unit is at work on another station \((.+), (.+)\))", "该设备正在另一工位配置（%1，%2）"},
+    {R"((.+): the database refuses \[([^\]]+)\]: (.*))", "%1：数据库拒绝写入记录：#2（%3 [%2]）"},
+    {R"(the database refuses \[([^\]]+)\]: (.*))", "数据库拒绝写入记录：#1（%2 [%1]）"},
+    {R"((.+): cannot create the records table: (.+))", "%1：无法建立记录表：{2}"},
+    {R"((.+): cannot create the claims table: (.+))", "%1：无法建立设备占用表：{2}"},
+    {R"((.+): the database did not answer)", "%1：数据库连不上"},
+    {R"((.+?): (.*(?:could not connect|Connection refused|timeout expired|server closed the connection|Unable to connect).*))",
+     "%1：数据库连不上（%2）"},
     {R"(the PostgreSQL driver of Qt SQL is not installed \(Debian: (.+)\))",
      "没有安装 Qt SQL 的 PostgreSQL 驱动（Debian：%1）"},
     {R"(the SQLite driver of Qt SQL is not installed \(Debian: (.+)\))",
@@ -189,6 +199,8 @@ bool IsMark(const QString& t, qsizetype i)
             return after == u']';
         case u'<':
             return after == u'>';
+        case u'#':
+            return !IsAsciiAlnum(after);
         default:
             return false;
     }
@@ -225,10 +237,12 @@ Said Say(const QString& english, int depth = 0)
                 out.known = out.known && inner.known;
             } else if (c == u'[') {
                 out.text += StageText(utf8);
+            } else if (c == u'#') {
+                out.text += RefusalText(utf8);
             } else {
                 out.text += ResultText(utf8);
             }
-            i += c == u'%' ? 1 : 2;
+            i += c == u'%' || c == u'#' ? 1 : 2;
         }
         return out;
     }
@@ -261,6 +275,42 @@ QString ResultText(std::string_view result)
         if (result == r.result)
             return QString::fromUtf8(r.text);
     return FromUtf8(result);
+}
+
+QString RefusalText(std::string_view code)
+{
+    // By SQLSTATE (its class when the code is not listed), or by SQLite's primary result code.
+    static const struct {
+        const char* code;
+        const char* text;
+    } kCodes[] = {{"42501", "这个数据库账号没有记录表的权限，请数据库管理员授权"},
+                  {"25006", "数据库是只读的"},
+                  {"53100", "数据库服务器的磁盘已满"},
+                  {"23505", "与已有的记录冲突"},
+                  {"28P01", "数据库拒绝登录：用户名或密码不对"},
+                  {"28000", "数据库拒绝登录：这个账号不允许从这里登录"},
+                  {"3D000", "数据库不存在"},
+                  {"login", "数据库拒绝登录（用户名、密码或数据库名不对）"},
+                  {"23", "记录不符合数据库的约束"},
+                  {"42", "数据库不接受记录表的写法（表或列不对）"},
+                  {"53", "数据库服务器资源不足"},
+                  {"54", "超出了数据库的限制"},
+                  {"SQLite 3", "没有权限写入记录文件"},
+                  {"SQLite 8", "记录文件是只读的"},
+                  {"SQLite 10", "读写记录文件时出错"},
+                  {"SQLite 11", "记录文件已损坏"},
+                  {"SQLite 13", "磁盘已满"},
+                  {"SQLite 14", "记录文件打不开：所在文件夹不存在或不能写入"},
+                  {"SQLite 19", "记录不符合数据库的约束"},
+                  {"SQLite 23", "没有权限使用记录文件"},
+                  {"SQLite 26", "这个文件不是记录数据库"}};
+    for (const auto& c : kCodes)
+        if (code == c.code)
+            return QString::fromUtf8(c.text);
+    for (const auto& c : kCodes)
+        if (std::string_view(c.code).size() == 2 && code.substr(0, 2) == c.code)
+            return QString::fromUtf8(c.text);
+    return QString::fromUtf8("数据库拒绝了这个操作");
 }
 
 QString ChineseText(std::string_view english) { return Say(FromUtf8(english)).text; }

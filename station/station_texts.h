@@ -11,6 +11,8 @@
 QString StageText(std::string_view stage);
 // "完成", "失败", "中断", "跳过" for done, failed, interrupted, skipped.
 QString ResultText(std::string_view result);
+// What the database's refusal of code (an SQLSTATE, "SQLite N", "login") means, in plain Chinese.
+QString RefusalText(std::string_view code);
 // The engine's text in plain Chinese.
 QString ChineseText(std::string_view english);
 // Whether the table knows the text as a whole (a text that is already Chinese passes as known).

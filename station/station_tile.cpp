@@ -26,12 +26,12 @@ constexpr Colours kColours[] = {
     {"#546e7a", "#ffffff"},  // the port does not open
 };
 
-QLabel* TileLabel(QWidget* parent, const char* name, qreal points, bool bold)
+QLabel* TileLabel(QWidget* parent, const char* name, int pixels, bool bold)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     QFont f = label->font();
-    f.setPointSizeF(points);
+    f.setPixelSize(pixels);
     f.setBold(bold);
     label->setFont(f);
     return label;
@@ -43,17 +43,27 @@ StationTile::StationTile(const QString& port, QWidget* parent) : QFrame(parent),
 {
     setObjectName(QStringLiteral("StationTile"));
     // One height for every tile, so that a row of them lines up whatever each one says.
-    setMinimumWidth(280);
-    setFixedHeight(224);
+    setMinimumWidth(300);
+    setFixedHeight(kTileHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 10);
     layout->setSpacing(4);
 
     auto* top = new QHBoxLayout;
-    LabelPort = TileLabel(this, "LabelPort", 11, true);
+    LabelStrip = TileLabel(this, "LabelStrip", 16, true);
+    LabelStrip->setWordWrap(true);
+    LabelStrip->setCursor(Qt::PointingHandCursor);
+    LabelStrip->setToolTip(QString::fromUtf8("找到并重做那台设备后，点这里关掉"));
+    LabelStrip->setStyleSheet(QStringLiteral(
+        "background: #b71c1c; color: white; border: 2px solid white; border-radius: 4px; padding: 2px;"));
+    LabelStrip->installEventFilter(this);
+    LabelStrip->hide();
+    layout->addWidget(LabelStrip);
+
+    LabelPort = TileLabel(this, "LabelPort", 16, true);
     LabelPort->setToolTip(port);
-    LabelRecord = TileLabel(this, "LabelRecord", 9, false);
+    LabelRecord = TileLabel(this, "LabelRecord", 14, false);
     LabelRecord->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LabelRecord->setWordWrap(true);
     top->addWidget(LabelPort, 1);
@@ -61,8 +71,8 @@ StationTile::StationTile(const QString& port, QWidget* parent) : QFrame(parent),
     layout->addLayout(top);
 
     auto* state = new QHBoxLayout;
-    LabelState = TileLabel(this, "LabelState", 24, true);
-    LabelCountdown = TileLabel(this, "LabelCountdown", 24, true);
+    LabelState = TileLabel(this, "LabelState", 44, true);
+    LabelCountdown = TileLabel(this, "LabelCountdown", 44, true);
     LabelCountdown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     state->addWidget(LabelState, 1);
     state->addWidget(LabelCountdown);
@@ -75,17 +85,34 @@ StationTile::StationTile(const QString& port, QWidget* parent) : QFrame(parent),
     BarProgress->setFixedHeight(12);
     layout->addWidget(BarProgress);
 
-    LabelImei = TileLabel(this, "LabelImei", 15, false);
+    LabelImei = TileLabel(this, "LabelImei", 24, false);
     LabelImei->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(LabelImei);
-    LabelDetail = TileLabel(this, "LabelDetail", 11, false);
+    LabelDetail = TileLabel(this, "LabelDetail", 24, false);
     LabelDetail->setWordWrap(true);
     LabelDetail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // However long the reason, the stage and what to do next keep their lines.
+    LabelDetail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout->addWidget(LabelDetail, 1);
-    LabelNext = TileLabel(this, "LabelNext", 15, true);
+    LabelStage = TileLabel(this, "LabelStage", 24, true);
+    layout->addWidget(LabelStage);
+    LabelNext = TileLabel(this, "LabelNext", 24, true);
     layout->addWidget(LabelNext);
 
     Show(TileView{});
+}
+
+void StationTile::ShowStrip(const QString& text)
+{
+    LabelStrip->setText(text);
+    LabelStrip->setVisible(!text.isEmpty());
+}
+
+bool StationTile::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LabelStrip && event->type() == QEvent::MouseButtonRelease)
+        ShowStrip({});
+    return QFrame::eventFilter(watched, event);
 }
 
 void StationTile::paintEvent(QPaintEvent*)
@@ -138,7 +165,9 @@ void StationTile::Show(const TileView& view)
         BarProgress->setValue(view.progress);
     LabelImei->setText(view.imei);
     LabelDetail->setText(view.detail);
-    LabelDetail->setToolTip(view.detail);
+    LabelDetail->setToolTip(view.reason.isEmpty() ? view.detail : view.reason);
+    LabelStage->setText(view.stage);
+    LabelStage->setVisible(!view.stage.isEmpty());
     LabelNext->setText(view.next);
     LabelRecord->setText(view.recordNote);
     LabelRecord->setVisible(!view.recordNote.isEmpty());

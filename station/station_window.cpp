@@ -9,6 +9,7 @@
 #include "link/port_params.h"
 #include "link/text_codec.h"
 #include "model/model.h"
+#include "station/station_texts.h"
 #include "station/station_tile.h"
 
 #include <QCheckBox>
@@ -39,17 +40,6 @@ namespace {
 
 QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QLabel* CounterLabel(QWidget* parent, const char* name, const char* colour)
-{
-    auto* label = MakeLabel(parent, {}, name);
-    QFont f = label->font();
-    f.setPointSizeF(16);
-    f.setBold(true);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
-    return label;
-}
-
 QDoubleSpinBox* SecondsBox(QWidget* parent, const char* name, double min, double max, double value)
 {
     auto* box = new QDoubleSpinBox(parent);
@@ -62,7 +52,7 @@ QDoubleSpinBox* SecondsBox(QWidget* parent, const char* name, double min, double
     return box;
 }
 
-constexpr int kTileWidth = 300;
+constexpr int kTileWidth = 320;
 
 }  // namespace
 
@@ -82,6 +72,8 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(BuildSetup());
     layout->addWidget(BuildPorts());
     layout->addWidget(BuildRunRow());
+    // A line of its own under the counters, wrapped: however long it is, the window keeps its width.
+    layout->addWidget(LabelSpool);
 
     auto* split = new QSplitter(Qt::Vertical, central);
     split->setObjectName(QStringLiteral("SplitTilesRecords"));
@@ -109,6 +101,7 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(split, 1);
 
     connect(&session_, &StationSession::prepared, this, &StationWindow::SessionPrepared);
+    connect(&session_, &StationSession::unreachable, this, &StationWindow::SessionUnreachable);
     connect(&session_, &StationSession::started, this, &StationWindow::SessionStarted);
     connect(&session_, &StationSession::stopped, this, &StationWindow::SessionStopped);
     connect(&session_, &StationSession::portChanged, this, &StationWindow::PortChanged);
@@ -131,13 +124,15 @@ StationWindow::StationWindow(QWidget* parent) : QMainWindow(parent)
     ScanPorts();
     portScan_.start();
 
+    RecallSetup();
     ShowRunning(false);
     ShowCounters();
     ShowRecords({});
     LayOutTiles();
     // 1024 x 768 with a task bar is the smallest screen of a line.
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 728);
-    resize(std::min(1000, room.width() - 16), std::min(720, room.height() - 40));
+    // The tiles use the screen: four side by side on 1366 x 768.
+    resize(std::min(1600, room.width() - 16), std::min(1000, room.height() - 40));
 }
 
 StationWindow::~StationWindow() = default;
@@ -172,10 +167,18 @@ QWidget* StationWindow::BuildSetup()
     ButtonRecords = MakeButton(GroupSetup, "ButtonRecords", Tr("选择…"));
     EditWorkOrder = MakeEdit(GroupSetup, "EditWorkOrder");
     EditOperator = MakeEdit(GroupSetup, "EditOperator");
-    for (QLineEdit* e : {EditWorkOrder, EditOperator})
+    for (QLineEdit* e : {EditWorkOrder, EditOperator}) {
         e->setMaxLength(int(kMaxStationTextBytes));
+        // A scanned work order or badge ends with Enter: on to the next field.
+        connect(e, &QLineEdit::returnPressed, this,
+                [this, e] { (e == EditWorkOrder ? static_cast<QWidget*>(EditOperator) : ButtonStart)->setFocus(); });
+    }
     CheckBoxVerify = MakeCheck(GroupSetup, "CheckBoxVerify", Tr("写入后回读校验"), true);
     CheckBoxSkipDone = MakeCheck(GroupSetup, "CheckBoxSkipDone", Tr("跳过已用同样配置完成的设备"), false);
+    CheckBoxScanGate = MakeCheck(GroupSetup, "CheckBoxScanGate", Tr("扫码核对标签"), false);
+    CheckBoxScanGate->setToolTip(Tr("每台设备先扫它标签上的 IMEI 条码，与设备应答的 IMEI 不符就不写入"));
+    EditHandOver = MakeEdit(GroupSetup, "EditHandOver");
+    EditHandOver->setPlaceholderText(Tr("可不填：每台的记录另交一份，文件夹或 http(s):// 地址"));
 
     grid->addWidget(MakeLabel(GroupSetup, Tr("模板文件")), 0, 0);
     grid->addWidget(EditTemplate, 0, 1);
@@ -196,7 +199,15 @@ QWidget* StationWindow::BuildSetup()
     checks->addWidget(CheckBoxVerify);
     checks->addSpacing(16);
     checks->addWidget(CheckBoxSkipDone);
-    checks->addStretch(1);
+    checks->addSpacing(16);
+    checks->addWidget(CheckBoxScanGate);
+    checks->addWidget(MakeLabel(GroupSetup, Tr("交接")));
+    checks->addWidget(EditHandOver, 1);
+    ButtonOpenStation = MakeButton(GroupSetup, "ButtonOpenStation", Tr("打开工位配置…"));
+    ButtonSaveStation = MakeButton(GroupSetup, "ButtonSaveStation", Tr("保存工位配置…"));
+    ButtonOpenStation->setToolTip(Tr("读入线体工程师给的工位配置文件：模板、数值、记录位置、工单、操作员、串口和参数"));
+    checks->addWidget(ButtonOpenStation);
+    checks->addWidget(ButtonSaveStation);
     grid->addLayout(checks, 2, 1, 1, 5);
     auto* settings = new QHBoxLayout;
     ComboBoxBaud = MakeList(GroupSetup, "ComboBoxBaud", ItemsOf(kBaudRates), 3);
@@ -221,6 +232,9 @@ QWidget* StationWindow::BuildSetup()
     grid->setColumnStretch(4, 2);
     outer->addWidget(GroupSetup);
 
+    connect(ButtonOpenStation, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOpenStationClick(); }); });
+    connect(ButtonSaveStation, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSaveStationClick(); }); });
+    connect(EditRecords, &QLineEdit::editingFinished, this, [this] { TakeRecordsPassword(); });
     connect(ButtonTemplate, &QPushButton::clicked, this,
             [this] { ChooseFile(EditTemplate, Tr("选择模板文件"), Tr("配置文件 (*.txt);;所有文件 (*)"), false); });
     connect(ButtonValues, &QPushButton::clicked, this,
@@ -239,6 +253,9 @@ QWidget* StationWindow::BuildSetup()
     LabelRefusals->setStyleSheet(QStringLiteral("color: #b71c1c; padding: 2px;"));
     LabelRefusals->hide();
     outer->addWidget(LabelRefusals);
+    // Long texts wrap instead of widening the window past the screen.
+    for (QLabel* l : {LabelSetup, LabelRefusals})
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return box;
 }
 
@@ -282,40 +299,6 @@ QWidget* StationWindow::BuildPorts()
     return GroupPorts;
 }
 
-QWidget* StationWindow::BuildRunRow()
-{
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ButtonStart = MakeButton(row, "ButtonStart", Tr("开始"));
-    ButtonStop = MakeButton(row, "ButtonStop", Tr("停止"));
-    for (QPushButton* b : {ButtonStart, ButtonStop}) {
-        QFont f = b->font();
-        f.setPointSizeF(14);
-        f.setBold(true);
-        b->setFont(f);
-        b->setMinimumSize(110, 40);
-    }
-    layout->addWidget(ButtonStart);
-    layout->addWidget(ButtonStop);
-    layout->addSpacing(18);
-    LabelDone = CounterLabel(row, "LabelDone", "#2e7d32");
-    LabelFailed = CounterLabel(row, "LabelFailed", "#c62828");
-    LabelSkipped = CounterLabel(row, "LabelSkipped", "#546e7a");
-    LabelRate = CounterLabel(row, "LabelRate", "#263238");
-    for (QLabel* l : {LabelDone, LabelFailed, LabelSkipped, LabelRate}) {
-        layout->addWidget(l);
-        layout->addSpacing(14);
-    }
-    LabelSpool = MakeLabel(row, {}, "LabelSpool");
-    LabelSpool->setWordWrap(true);
-    LabelSpool->setStyleSheet(QStringLiteral("background: #fff3cd; color: #7a4f01; padding: 4px; border-radius: 4px;"));
-    LabelSpool->hide();
-    layout->addWidget(LabelSpool, 1);
-    layout->addStretch(0);
-    return row;
-}
-
 void StationWindow::ChooseFile(QLineEdit* edit, const QString& caption, const QString& filter, bool save)
 {
     if (!FileDialog) {
@@ -340,10 +323,17 @@ StationSetup StationWindow::Setup() const
     s.templateFile = EditTemplate->text().trimmed();
     s.valuesFile = EditValues->text().trimmed();
     s.records = EditRecords->text().trimmed();
+    // The password taken out of the box goes to the very database it was typed for.
+    std::string error;
+    if (const auto where = ParseRecordsLocation(ToUtf8(s.records), error);
+        where && where->postgres && where->Display() == recordsPasswordFor_)
+        s.recordsPassword = recordsPassword_;
     s.workOrder = EditWorkOrder->text();
     s.operatorName = EditOperator->text();
+    s.handOver = EditHandOver->text().trimmed();
     s.verify = CheckBoxVerify->isChecked();
     s.skipDone = CheckBoxSkipDone->isChecked();
+    s.labelGate = CheckBoxScanGate->isChecked();
     s.baud = ComboBoxBaud->Text();
     s.data = ComboBoxData->Text();
     s.parity = ComboBoxParity->Text().toUpper();
@@ -399,8 +389,19 @@ void StationWindow::SessionPrepared(const QStringList& refusals)
     ErrorBox(Tr("配置站无法开始，请先改正：\n") + refusals.join(QLatin1Char('\n')));
 }
 
+void StationWindow::SessionUnreachable(const QString& why)
+{
+    const QString said = Tr("记录数据库连不上：") + why;
+    const QString text =
+        said + Tr("\n\n按“确定”照常开始：记录暂存在本机，数据库恢复后自动补传，不必重做设备。\n按“取消”不开始。");
+    if (Prompt().Show(Tr("警告！"), text, Prompter::Warning, true) == Prompter::Ok)
+        return session_.Start(Setup(), true);
+    SessionPrepared({said});
+}
+
 void StationWindow::SessionStarted()
 {
+    RememberSetup();
     counters_.Started(SessionCounters::Clock::now());
     for (auto& [port, tile] : tiles_)
         tile->deleteLater();
@@ -428,6 +429,12 @@ void StationWindow::ShowRunning(bool running)
     ButtonStop->setEnabled(phase == StationSession::Phase::Running || phase == StationSession::Phase::Preparing);
     GroupSetup->setVisible(!running);
     LabelSetup->setVisible(running);
+    EditScan->setVisible(running && CheckBoxScanGate->isChecked());
+    LabelScan->setVisible(EditScan->isVisible());
+    if (EditScan->isVisible()) {
+        LabelScan->clear();
+        EditScan->setFocus();
+    }
     if (running) {
         // The records by where they are: a database without its password.
         const auto name = [](const QString& path) { return path.isEmpty() ? Tr("无") : QFileInfo(path).fileName(); };
@@ -501,31 +508,13 @@ bool StationWindow::eventFilter(QObject* watched, QEvent* event)
 
 void StationWindow::UnitFinished(const UnitReport& report)
 {
+    // The unit swapped out stays in sight until the worker clicks it away.
+    if (const QString strip = SwappedOutStrip(report); !strip.isEmpty())
+        if (StationTile* tile = Tile(FromUtf8(report.record.port)))
+            tile->ShowStrip(strip);
     counters_.Count(report.record.result);
     ShowCounters();
     recordsDue_.start();
-}
-
-void StationWindow::SpoolChanged(std::size_t waiting)
-{
-    if (waiting == 0) {
-        LabelSpool->hide();
-    } else {
-        LabelSpool->setText(QStringLiteral("%1 条记录暂存在本机（%2），数据库连不上；恢复后自动补传，不必重做设备")
-                                .arg(waiting)
-                                .arg(QDir::toNativeSeparators(FromUtf8(session_.SpoolPath()))));
-        LabelSpool->show();
-    }
-    recordsDue_.start();
-}
-
-void StationWindow::ShowCounters()
-{
-    LabelDone->setText(QStringLiteral("完成 %1").arg(counters_.Done()));
-    LabelFailed->setText(QStringLiteral("失败 %1").arg(counters_.Failed()));
-    LabelSkipped->setText(QStringLiteral("跳过 %1").arg(counters_.Skipped()));
-    const auto rate = counters_.UnitsPerHour(SessionCounters::Clock::now());
-    LabelRate->setText(Tr("每小时 ") + (rate ? QString::number(*rate) : Tr("—")) + Tr(" 台"));
 }
 
 void StationWindow::closeEvent(QCloseEvent* event)
@@ -544,16 +533,19 @@ void StationWindow::closeEvent(QCloseEvent* event)
         }
     }
     closing_ = false;
+    RememberSetup();
     event->accept();
 }
 
-StationWindow* ShowStationWindow()
+StationWindow* ShowStationWindow(const QString& stationFile)
 {
     static QPointer<StationWindow> window;
     if (!window) {
         window = new StationWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    if (!stationFile.isEmpty())
+        window->OpenStationFile(stationFile);
     window->show();
     window->raise();
     window->activateWindow();

@@ -5,6 +5,8 @@
 //   station_window.cpp   layout, set-up, start and stop, tiles, counters, closing
 //   station_ports.cpp    the port list: every port present, new adapters joining, demo: units
 //   station_records.cpp  the records table: filters, newest first, CSV export
+//   station_memory.cpp   the set-up kept per user, station files, the records password
+//   station_run_row.cpp  start and stop, counters, the spool banner, the scan box
 #pragma once
 
 #include "provision/read_back_policy.h"
@@ -51,10 +53,14 @@ public:
     QPushButton* ButtonRecords = nullptr;
     QLineEdit* EditWorkOrder = nullptr;
     QLineEdit* EditOperator = nullptr;
+    QLineEdit* EditHandOver = nullptr;  // "交接": a folder or an http(s):// URL, or empty
     QCheckBox* CheckBoxVerify = nullptr;
     QCheckBox* CheckBoxSkipDone = nullptr;
-    QLabel* LabelSetup = nullptr;     // the set-up in one line while the station runs
-    QLabel* LabelRefusals = nullptr;  // why the last start was refused
+    QCheckBox* CheckBoxScanGate = nullptr;     // "扫码核对标签": each unit waits for its label's IMEI
+    QPushButton* ButtonOpenStation = nullptr;  // "打开工位配置…"
+    QPushButton* ButtonSaveStation = nullptr;  // "保存工位配置…"
+    QLabel* LabelSetup = nullptr;              // the set-up in one line while the station runs
+    QLabel* LabelRefusals = nullptr;           // why the last start was refused
 
     // ---- Ports ---------------------------------------------------------------------------------
     QGroupBox* GroupPorts = nullptr;
@@ -76,7 +82,9 @@ public:
     QLabel* LabelFailed = nullptr;
     QLabel* LabelSkipped = nullptr;
     QLabel* LabelRate = nullptr;
-    QLabel* LabelSpool = nullptr;  // records waiting on this computer for the database
+    QLabel* LabelSpool = nullptr;   // records waiting on this computer for the database
+    QLineEdit* EditScan = nullptr;  // with the scan gate: the scanner types the labels here
+    QLabel* LabelScan = nullptr;    // the label scanned last, or why it was no IMEI
     QScrollArea* AreaTiles = nullptr;
 
     // ---- Records ---------------------------------------------------------------------------------
@@ -103,6 +111,11 @@ public:
     void SetReadBackPolicy(std::optional<ReadBackPolicy> policy) { policy_ = policy; }
     void SetPortScanInterval(std::chrono::milliseconds interval);
 
+    // station_memory.cpp. The set-up of a station file; false (and said) when it is none.
+    bool OpenStationFile(const QString& path);
+    // The set-up as the boxes hold it now (the password of a database URL kept aside).
+    StationSetup Setup() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,28 +124,43 @@ private:
     // station_window.cpp
     QWidget* BuildSetup();
     QWidget* BuildPorts();
-    QWidget* BuildRunRow();
+    QWidget* BuildRunRow();  // station_run_row.cpp
     QWidget* BuildRecords();
     void ButtonStartClick();
     void ButtonStopClick();
     void SessionPrepared(const QStringList& refusals);
+    void SessionUnreachable(const QString& why);
     void SessionStarted();
     void SessionStopped();
     void PortChanged(const PortState& state);
     void UnitFinished(const UnitReport& report);
+    // station_run_row.cpp
     void SpoolChanged(std::size_t waiting);
     void ShowCounters();
+    void EditScanReturn();
     void LayOutTiles();
     void ShowRunning(bool running);
     void ChooseFile(QLineEdit* edit, const QString& caption, const QString& filter, bool save);
-    StationSetup Setup() const;
     // Asks before units at work are interrupted; false: the user keeps them at work.
     bool MayInterrupt(const QString& doing);
 
     // station_ports.cpp
     void ButtonAddPortClick();
     void PortItemChanged(QListWidgetItem* item);
-    QListWidgetItem* AddPortItem(const QString& port, const QString& description, bool ticked);
+    // byHand: named by the user; the scan does not mark it missing (it may be no device the
+    // system lists, a pseudo-terminal or a network port).
+    QListWidgetItem* AddPortItem(const QString& port, const QString& description, bool ticked, bool byHand = false);
+
+    // station_memory.cpp
+    void ApplySetup(const StationSetup& setup);
+    StationSetup KeptSetup() const;
+    void RememberSetup() const;
+    void RecallSetup();
+    void ButtonOpenStationClick();
+    void ButtonSaveStationClick();
+    void ChooseStationFile(bool save);
+    // A password typed into the records box leaves it: kept here for that database alone.
+    void TakeRecordsPassword();
 
     // station_records.cpp
     RecordFilter Filter(std::size_t limit) const;
@@ -157,10 +185,13 @@ private:
     bool closing_ = false;
     bool scanning_ = false;  // the list changes by itself, not by the user
     bool scannedOnce_ = false;
-    QFileDialog* FileDialog = nullptr;    // the set-up's files; made on first use
-    QFileDialog* ExportDialog = nullptr;  // the CSV export; made on first use
+    QFileDialog* FileDialog = nullptr;     // the set-up's files; made on first use
+    QFileDialog* ExportDialog = nullptr;   // the CSV export; made on first use
+    QFileDialog* StationDialog = nullptr;  // the station files; made on first use
+    std::string recordsPassword_;          // for the database of recordsPasswordFor_ only
+    std::string recordsPasswordFor_;
 };
 
 // The station window of the program, made on first use and raised afterwards; it goes when it
-// is closed.
-StationWindow* ShowStationWindow();
+// is closed. stationFile: a station file to start with (kx9config --station FILE).
+StationWindow* ShowStationWindow(const QString& stationFile = {});

@@ -20,31 +20,38 @@ fuzzdir=$root/tests/fuzz
 # of input now and then (its documents' size comes from repetition, not from the input's length,
 # which 4 KiB covers). In these three, slow inputs get less of the time than quick ones
 # (entropic_scale_per_exec_time), so that large inputs are tried without taking all of it.
-table="reader        1100000 document.dict -len_control=0 -entropic_scale_per_exec_time=1
-import        1100000 document.dict -len_control=0 -entropic_scale_per_exec_time=1
+table="reader        1100000 document.dict -len_control=0 -entropic_scale_per_exec_time=1 -keep_seed=1
+import        1100000 document.dict -len_control=0 -entropic_scale_per_exec_time=1 -keep_seed=1
 reply_router  4096    -             -entropic_scale_per_exec_time=1
 hex_pairs     65536   -             -
 sim_commands  262144  document.dict -
 values_file   262144  values_file.dict -
 device_answers 65536   -             -
-quick_commands 262144  -             -"
+quick_commands 262144  -             -
+station_file  262144  -             -
+telnet        65536   -             -"
 
 "$root/tools/install-deps.sh" --fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX9_FUZZ=ON >/dev/null
 cmake --build "$build" --target kx9_fuzz
 
 # Large seeds: a document with a template of 64 KiB and one of nearly 1 MiB, each also with a
-# constant the reader does not take. (The seed is one line: its text up to the first template,
-# then the long one, then the rest.)
+# constant the reader does not take, and one whose template is 262,144 short lines. (The seed is
+# its text up to the first template, then the long one, then the rest.) libFuzzer keeps them in
+# its corpus (-keep_seed) although their coverage is that of small inputs.
 large_seeds() {  # DIR
     local doc=$fuzzdir/corpus/reader/doc-all-kinds.txt size
     mkdir -p "$1"
+    with_template() {  # COMMAND...: the document with the command's output as its first template
+        LC_ALL=C sed 's/\("upprot":\["\).*/\1/' "$doc" | tr -d '\n'
+        "$@"
+        LC_ALL=C sed 's/.*"upprot":\["//' "$doc"
+    }
     for size in 65536 1040000; do
-        { LC_ALL=C sed 's/\("upprot":\["\).*/\1/' "$doc" | tr -d '\n'
-          head -c "$size" /dev/zero | tr '\0' 7
-          LC_ALL=C sed 's/.*"upprot":\["//' "$doc"; } >"$1/large-$size.txt"
+        with_template sh -c "head -c $size /dev/zero | tr '\\0' 7" >"$1/large-$size.txt"
         LC_ALL=C sed 's/"pwrmod":"normal"/"pwrmod":"low"/' "$1/large-$size.txt" >"$1/large-$size-refused.txt"
     done
+    with_template sh -c "yes ab | head -n 262144 | sed 's/\$/\r/'" >"$1/many-lines.txt"
 }
 
 wanted=("$@")

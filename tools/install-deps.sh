@@ -10,7 +10,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libgtest-dev libgmock-dev nlohmann-json3-dev
       libqt6sql6-sqlite libqt6sql6-psql postgresql
       fonts-noto-cjk qt6-translations-l10n qt6-l10n-tools
-      librsvg2-bin help2man ccache)
+      librsvg2-bin help2man ccache ser2net)
 for arg in "$@"; do
     case "$arg" in
     --fuzz) pkgs+=(clang libclang-rt-dev) ;;

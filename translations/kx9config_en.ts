@@ -450,6 +450,10 @@
         <source>请先打开串口！</source>
         <translation>Open the serial port first!</translation>
     </message>
+    <message>
+        <source>文件只读，仍要替换？</source>
+        <translation>The file is read-only. Replace it anyway?</translation>
+    </message>
 </context>
 <context>
     <name>TMainForm</name>
@@ -878,6 +882,10 @@ support@example.com</translation>
     <message>
         <source>串口名称不能含有逗号！</source>
         <translation>A port name cannot contain a comma!</translation>
+    </message>
+    <message>
+        <source>生产看板…</source>
+        <translation>Line overview…</translation>
     </message>
 </context>
 <context>

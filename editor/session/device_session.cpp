@@ -2,6 +2,7 @@
 
 #include "document/document.h"
 #include "document/field_diff.h"
+#include "document/field_table.h"
 #include "editor/session/write_texts.h"
 #include "editor/widgets/prompter.h"
 #include "link/link_state.h"
@@ -171,7 +172,9 @@ void DeviceSession::SendPoll(const QByteArray& line) { Transmit(line); }
 void DeviceSession::PackageReceived(std::string_view package)
 {
     router_.OnData(host_.Port().LastDataTime());
+    packageContinues_ = host_.Port().PackageContinues();
     HandleOutcome(router_.OnPackage(package, ReplyRouter::Clock::now()));
+    packageContinues_ = false;
 }
 
 void DeviceSession::BusyCountdownEnded(const std::string& status)
@@ -244,7 +247,6 @@ void DeviceSession::Transmit(const QByteArray& bytes)
 {
     host_.Port().Write(bytes);
     host_.LogTransmit(bytes);
-    router_.CommandSent();
 }
 
 // A match reaches the model and the pages, and then only when the pages still show what was
@@ -297,7 +299,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
     for (const ReplyAction& action : outcome.actions) {
         switch (action.kind) {
             case ReplyAction::Kind::Log:
-                host_.LogReceive(ToByteArray(action.bytes), action.context);
+                host_.LogReceive(ToByteArray(action.bytes), action.context, std::exchange(packageContinues_, false));
                 if (action.bytes.size() > ReplyRouter::kDocumentThreshold)
                     break;
                 // A reply, not a document: "ERROR" to the write, or the IMEI the write asked.
@@ -329,6 +331,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                     break;
                 }
                 host_.ShowDocument();
+                NoteUnreadEntries(host_, action.bytes);
                 break;
             case ReplyAction::Kind::DocumentIncomplete:
                 if (link_.Current() == SessionLink::Mode::Reading)
@@ -345,4 +348,11 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
     } else {
         giveUp_.stop();
     }
+}
+
+void NoteUnreadEntries(WindowHost& host, std::string_view document)
+{
+    if (const auto places = ReadDocumentPlaces(document))
+        for (const UnreadEntry& entry : places->unread)
+            host.LogNote(QStringLiteral("（%1）").arg(FromUtf8(UnreadEntryNote(entry.channel, entry.kind))));
 }

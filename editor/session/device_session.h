@@ -48,8 +48,6 @@ public:
     // With the verify box checked the unit's IMEI is asked first and the write follows its
     // answer, so that the read-back can be tied to the unit.
     void SendWrite(const QByteArray& command);
-    // Bytes of the user's went out (the send box): what comes next answers them.
-    void DataSent() { router_.CommandSent(); }
     // A package the serial component handed over.
     void PackageReceived(std::string_view package);
     // The busy label went away: the countdown of a send, or of the restart after an "OK", ran out.
@@ -155,4 +153,9 @@ private:
     QString lostPort_;
     int losses_ = 0;
     int reconnects_ = 0;
+    bool packageContinues_ = false;  // the package being handled goes on from the one before
 };
+
+// After document was read: a grey note in the log for each channel entry of a kind the reader does
+// not know, so that the technician sees why its page shows nothing of it.
+void NoteUnreadEntries(WindowHost& host, std::string_view document);

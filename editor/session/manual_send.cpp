@@ -46,7 +46,6 @@ void TransmitManual(DeviceSession& session, const QByteArray& data)
 {
     if (!data.isEmpty())
         session.Host().Port().Write(data);
-    session.DataSent();
     AddToCounter(TxByteCount, static_cast<std::size_t>(data.size()));
     session.Host().LogTransmit(data);
 }

@@ -27,7 +27,7 @@ void Show(QLabel* label, const QString& text)
 
 }  // namespace
 
-QString PortStateText(const PortState& s)
+QString PortStateText(const LinkBarState& s)
 {
     if (s.watching) {
         return QStringLiteral("串口 %1 已断开，正在等待重新连接（还等 %2:%3）")
@@ -76,7 +76,7 @@ TStatusLine::TStatusLine(QStatusBar* bar)
 
 void TStatusLine::Refresh(const TYbCommDevice& port, const DeviceSession& session)
 {
-    PortState state;
+    LinkBarState state;
     state.open = port.Active();
     state.watching = !state.open && session.WatchingForLostPort();
     state.name = state.watching ? session.LostPortName() : port.PortName();

@@ -14,7 +14,8 @@ class QStatusBar;
 class DeviceSession;
 class TYbCommDevice;
 
-struct PortState {
+// What the status bar says of the port (a name of its own: the provisioning run has a PortState).
+struct LinkBarState {
     bool open = false;
     QString name;      // the port open, or the one watched for
     QString settings;  // "9600,N,8,1"
@@ -23,7 +24,7 @@ struct PortState {
     int losses = 0;
     int reconnects = 0;
 };
-QString PortStateText(const PortState& state);
+QString PortStateText(const LinkBarState& state);
 // Empty while nothing flows.
 QString TrafficText(double receivedPerSecond, double sentPerSecond);
 // Empty when no read-back is pending.

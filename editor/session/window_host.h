@@ -15,9 +15,10 @@ class TYbCommDevice;
 class WindowHost {
 public:
     // The traffic log: what went out, what came in (context: what came before data of the same
-    // document, shown before), and a note of the tool's own (UTF-8).
+    // document, shown before; continues: the data goes on from the package before it without a
+    // pause), and a note of the tool's own (UTF-8).
     virtual void LogTransmit(const QByteArray& data) = 0;
-    virtual void LogReceive(const QByteArray& data, std::string_view context = {}) = 0;
+    virtual void LogReceive(const QByteArray& data, std::string_view context = {}, bool continues = false) = 0;
     virtual void LogNote(const QString& text) = 0;
 
     // The PC port the window opened (or not).

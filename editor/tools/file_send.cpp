@@ -119,7 +119,6 @@ void FileSend::Tick()
     if (n > 0) {
         const qsizetype from = static_cast<qsizetype>(pacer_->SentBytes());
         host_.Port().Write(data_.mid(from, static_cast<qsizetype>(n)));
-        session_.DataSent();
         AddToCounter(TxByteCount, n);
         pacer_->Sent(n);
         StartSendCountdown();  // busy while the file goes, and five seconds after

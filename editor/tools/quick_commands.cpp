@@ -235,10 +235,7 @@ bool QuickCommandPanel::ImportFile(const QString& fileName)
 bool QuickCommandPanel::ExportFile(const QString& fileName) const
 {
     const QByteArray json = QuickCommandsToJson(commands_);
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), BytesOf(json));
-    if (!saved.ok())
-        ErrorBox(QString::fromStdString(saved.error));
-    return saved.ok();
+    return SaveChosenFile(fileName, BytesOf(json), "快捷命令");
 }
 
 void QuickCommandPanel::ShowList(int current)

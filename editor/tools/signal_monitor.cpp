@@ -188,9 +188,7 @@ void SignalMonitor::ButtonExportSignalClick()
     const QString fileName = RunFileDialog(*exportDialog_);
     if (fileName.isEmpty())
         return;
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), SignalCsv(history_.All(), LocalTimeText));
-    if (!saved.ok())
-        ErrorBox(QString::fromStdString(saved.error));
+    SaveChosenFile(fileName, SignalCsv(history_.All(), LocalTimeText), "信号记录");
 }
 
 void SignalMonitor::ButtonClearSignalClick()

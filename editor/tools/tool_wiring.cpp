@@ -318,7 +318,5 @@ void TechnicianTools::ActionSaveDocumentClick()
     if (fileName.isEmpty())
         return;
     // The real document: the log masks its credentials, the file keeps them (an export does too).
-    const ExportResult saved = ExportConfigFile(ToFilePath(fileName), ConfigFileText(lastDocument_));
-    if (!saved.ok())
-        ErrorBox(QString::fromStdString(saved.error));
+    SaveChosenFile(fileName, ConfigFileText(lastDocument_), "配置");
 }

@@ -1,5 +1,10 @@
 #include "editor/widgets/file_dialogs.h"
 
+#include "document/file_io.h"
+#include "editor/widgets/prompter.h"
+#include "link/busy_countdown.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 
@@ -44,4 +49,23 @@ std::filesystem::path ToFilePath(const QString& fileName)
     const QByteArray native = QFile::encodeName(fileName);
     return std::filesystem::path(std::string(native.constData(), static_cast<std::size_t>(native.size())));
 #endif
+}
+
+bool SaveChosenFile(const QString& fileName, std::string_view bytes, std::string_view what)
+{
+    ExportOptions options{what};
+    ExportResult saved = ExportConfigFile(ToFilePath(fileName), bytes, options);
+    if (saved.readOnly) {
+        const QString question = QCoreApplication::translate("Messages", "文件只读，仍要替换？");
+        if (Prompt().Show(QCoreApplication::translate("Messages", kWarningCaption.data()), question, Prompter::Warning,
+                          true) != Prompter::Ok)
+            return false;
+        options.replaceReadOnly = true;
+        saved = ExportConfigFile(ToFilePath(fileName), bytes, options);
+    }
+    if (!saved.ok()) {
+        ErrorBox(QString::fromStdString(saved.error));
+        return false;
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 // Runs a dialog the window has set up (mode, filter, default suffix) and returns the chosen
 // file, or an empty text when the user cancelled.
@@ -23,3 +24,8 @@ QString RunFileDialog(QFileDialog& dialog);
 
 // A chosen file name as a path of the system's own encoding.
 std::filesystem::path ToFilePath(const QString& fileName);
+
+// Saves bytes as the whole file chosen, as an export does (document/file_io.h). A file its owner
+// made read-only is replaced only when the user says so ("文件只读，仍要替换？"); a failure shows
+// its box, naming what was saved (what: "配置", "日志"). True when the file was written.
+bool SaveChosenFile(const QString& fileName, std::string_view bytes, std::string_view what);

@@ -82,12 +82,19 @@ void AsPlainText(QString& text)
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { Mend(position, added); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (fill_.active && !ownEdit_)
+            StopFilling();  // replaced or cleared by other means: the rest is no longer wanted
+        Mend(position, added);
+    });
+    fillTimer_.setSingleShot(true);
+    connect(&fillTimer_, &QTimer::timeout, this, &TMemo::FillSlice);
 }
 
 QString TMemo::Text() const
 {
+    if (fill_.active)
+        return fill_.text;
     if (!marking_)
         return toPlainText();
     const QTextDocument* doc = document();
@@ -104,7 +111,9 @@ QString TMemo::Text() const
 
 void TMemo::SetText(const QString& text)
 {
-    if (!HasLongLine(text)) {
+    StopFilling();
+    const bool longLine = HasLongLine(text);
+    if (!longLine && text.count(QLatin1Char('\n')) < kFirstParagraphs) {
         marking_ = false;
         setUndoRedoEnabled(true);
         setPlainText(text);
@@ -112,28 +121,95 @@ void TMemo::SetText(const QString& text)
     }
     // One text with a line break between the pieces, then the marks: far quicker than inserting
     // piece by piece.
-    QString shown;
-    shown.reserve(text.size() + text.size() / kLineChunk + 1);
-    std::vector<int> goOn;  // the paragraphs whose line goes on
+    Fill fill;
+    fill.shown.reserve(text.size() + text.size() / kLineChunk + 1);
     int paragraph = -1;
     ForEachPiece(text, [&](QStringView piece, bool continues) {
         if (++paragraph > 0)
-            shown += QLatin1Char('\n');
+            fill.shown += QLatin1Char('\n');
         if (continues)
-            goOn.push_back(paragraph - 1);
-        shown += piece;
+            fill.goOn.push_back(paragraph - 1);
+        fill.shown += piece;
     });
+    fill.text = text;
+    fill.active = true;
+    fill.wasReadOnly = isReadOnly();
+    fill_ = std::move(fill);
+    setUndoRedoEnabled(false);  // an undo would lose the marks, or take the slices out one by one
+    marking_ = longLine;
+    // The first paragraphs at once, so that what is in view shows; the rest from the event loop.
+    qsizetype end = 0;
+    for (int i = 0; i < kFirstParagraphs && end >= 0; ++i)
+        end = fill_.shown.indexOf(QLatin1Char('\n'), end + (i > 0 ? 1 : 0));
+    if (end < 0)
+        end = fill_.shown.size();
     ownEdit_ = true;
-    setUndoRedoEnabled(false);  // an undo would lose the marks
-    setPlainText(shown);
+    setPlainText(fill_.shown.left(end));
     ownEdit_ = false;
-    marking_ = true;
-    auto next = goOn.begin();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const bool goesOn = next != goOn.end() && *next == block.blockNumber();
-        block.setUserState(goesOn ? kGoesOn : kEndsLine);
-        next += goesOn ? 1 : 0;
+    fill_.next = end;
+    fill_.paragraphs = document()->blockCount();
+    MarkFilled(0, fill_.paragraphs);
+    if (fill_.next >= fill_.shown.size()) {
+        StopFilling();
+        return;
     }
+    setReadOnly(true);
+    fillTimer_.start(0);
+}
+
+void TMemo::FillSlice()
+{
+    if (!fill_.active)
+        return;
+    QElapsedTimer spent;
+    spent.start();
+    QTextCursor cursor(document());
+    ownEdit_ = true;
+    while (fill_.next < fill_.shown.size() && spent.elapsed() < kSliceMs) {
+        // fill_.next is at a line break: the slice starts with it, and ends before another one.
+        qsizetype end = fill_.next;
+        for (int i = 0; i < kFirstParagraphs && end >= 0; ++i)
+            end = fill_.shown.indexOf(QLatin1Char('\n'), end + 1);
+        if (end < 0)
+            end = fill_.shown.size();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(fill_.shown.mid(fill_.next, end - fill_.next));
+        fill_.next = end;
+        const int before = fill_.paragraphs;
+        fill_.paragraphs = document()->blockCount();
+        MarkFilled(before, fill_.paragraphs);
+    }
+    ownEdit_ = false;
+    if (fill_.next >= fill_.shown.size())
+        StopFilling();
+    else
+        fillTimer_.start(0);
+}
+
+void TMemo::MarkFilled(int from, int to)
+{
+    if (!marking_)
+        return;
+    while (fill_.nextGoOn < fill_.goOn.size() && fill_.goOn[fill_.nextGoOn] < from)
+        ++fill_.nextGoOn;
+    for (QTextBlock block = document()->findBlockByNumber(std::max(from, 0));
+         block.isValid() && block.blockNumber() < to; block = block.next()) {
+        const bool goesOn = fill_.nextGoOn < fill_.goOn.size() && fill_.goOn[fill_.nextGoOn] == block.blockNumber();
+        block.setUserState(goesOn ? kGoesOn : kEndsLine);
+        fill_.nextGoOn += goesOn ? 1 : 0;
+    }
+}
+
+void TMemo::StopFilling()
+{
+    if (!fill_.active)
+        return;
+    fillTimer_.stop();
+    const bool wasReadOnly = fill_.wasReadOnly;
+    fill_ = {};
+    setReadOnly(wasReadOnly);
+    if (!marking_)
+        setUndoRedoEnabled(true);
 }
 
 int TMemo::InsertLine(QTextCursor& cursor, const QString& line, const QTextCharFormat& format)
@@ -153,6 +229,16 @@ int TMemo::InsertLine(QTextCursor& cursor, const QString& line, const QTextCharF
         cursor.block().setUserState(kEndsLine);
     ownEdit_ = false;
     return paragraphs;
+}
+
+int TMemo::ContinueLine(QTextCursor& cursor, const QString& rest, const QTextCharFormat& format)
+{
+    StartMarking();
+    ownEdit_ = true;
+    cursor.block().setUserState(kGoesOn);
+    cursor.insertBlock(cursor.blockFormat(), format);
+    ownEdit_ = false;
+    return InsertLine(cursor, rest, format);
 }
 
 void TMemo::StartMarking()

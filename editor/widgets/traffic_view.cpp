@@ -61,8 +61,16 @@ TTrafficView::TTrafficView(QPlainTextEdit* log, QObject* parent)
     empty_ = log_->document()->isEmpty();
 }
 
+void TTrafficView::AppendReceived(const std::vector<LogLine>& lines, bool hex)
+{
+    Append(lines);
+    receiveOpen_ = true;
+    receiveHex_ = hex;
+}
+
 void TTrafficView::Append(const std::vector<LogLine>& lines)
 {
+    receiveOpen_ = false;
     model_.Append(lines);
     if (repaint_.isActive())
         return;
@@ -75,6 +83,7 @@ void TTrafficView::Clear()
 {
     repaint_.stop();
     model_.Clear();
+    receiveOpen_ = false;
     log_->clear();
     paragraphs_.clear();
     empty_ = true;
@@ -115,10 +124,20 @@ void TTrafficView::Flush()
         const QTextCharFormat& format = block.colour == kLogHexColour    ? hexFormat_
                                         : block.colour == kLogNoteColour ? noteFormat_
                                                                          : textFormat_;
+        const QString line = Decode(block.bytes);
+        if (block.continues && !empty_) {
+            // The line goes on: the widget shows it as its next piece, copied and saved as one line.
+            if (memo_) {
+                paragraphs_.push_back(memo_->ContinueLine(cursor, line, format));
+            } else {
+                cursor.insertText(line, format);
+                paragraphs_.push_back(0);
+            }
+            continue;
+        }
         if (!empty_)
             cursor.insertBlock(QTextBlockFormat(), format);
         empty_ = false;
-        const QString line = Decode(block.bytes);
         if (memo_) {
             paragraphs_.push_back(memo_->InsertLine(cursor, line, format));
         } else {

@@ -34,6 +34,11 @@ public:
     explicit TTrafficView(QPlainTextEdit* log, QObject* parent = nullptr);
 
     void Append(const std::vector<LogLine>& lines);
+    // The lines of a received package, in hexadecimal or text.
+    void AppendReceived(const std::vector<LogLine>& lines, bool hex);
+    // Whether the last entry is a received package's, in this mode: one that goes on from it
+    // joins its line.
+    bool ReceiveOpen(bool hex) const { return receiveOpen_ && receiveHex_ == hex; }
     // "清除接收": the widget and anything pending are emptied.
     void Clear();
     // Puts the pending lines in now (the repaint tick does this by itself).
@@ -50,6 +55,8 @@ private:
     QTimer repaint_;
     QElapsedTimer sinceFlush_;
     bool empty_ = true;  // the widget holds no paragraph of ours yet (one empty block)
+    bool receiveOpen_ = false;
+    bool receiveHex_ = false;
     QTextCharFormat hexFormat_;
     QTextCharFormat textFormat_;
     QTextCharFormat noteFormat_;

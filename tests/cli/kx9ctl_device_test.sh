@@ -56,13 +56,23 @@ group_read() {
     mkfifo "$tmp/fifo"
     cp "$tmp/whole.tr" "$tmp/before.tr"
     run read --port "$port" -o "$tmp/fifo"
-    t "read -o refuses a pipe and leaves it" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: “$tmp/fifo”是管道，不是普通文件，配置未保存！" ] && [ -p "$tmp/fifo" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
+    t "read -o refuses a pipe and leaves it" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: “$tmp/fifo”是管道，不是普通文件，配置未保存！" ] && [ -p "$tmp/fifo" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
     run read --port "$port" -o "$tmp/missing/unit.txt"
-    t "read -o into a folder that is not there fails before the device is asked" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: 无法写入文件“unit.txt”！" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
+    t "read -o into a folder that is not there fails before the device is asked" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: 无法写入文件“unit.txt”：文件夹不存在，配置未保存！" ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
     # What /dev/stdout leads to when the output goes into a pipe.
     "$ctl" read --port "$port" -o /proc/self/fd/1 2>"$tmp/err" </dev/null | cat >"$tmp/out"
     rc=${PIPESTATUS[0]}
-    t "read -o refuses a link to a pipe" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: $port: “/proc/self/fd/1”指向管道，不是普通文件，配置未保存！" ] && [ ! -s "$tmp/out" ]'
+    t "read -o refuses a link to a pipe" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: “/proc/self/fd/1”指向管道，不是普通文件，配置未保存！" ] && [ ! -s "$tmp/out" ]'
+    # A file made read-only by its owner is replaced only with --force; a replaced file keeps its mode.
+    echo mine >"$tmp/kept.txt"
+    chmod 444 "$tmp/kept.txt"
+    run read --port "$port" -o "$tmp/kept.txt"
+    t "read -o refuses a read-only file before the device is asked" '[ $rc -eq 3 ] && [ "$(err)" = "kx9ctl: 文件“kept.txt”只读，配置未保存！" ] && [ "$(cat "$tmp/kept.txt")" = mine ] && cmp -s "$tmp/whole.tr" "$tmp/before.tr"'
+    run read --port "$port" -o "$tmp/kept.txt" --force
+    t "read -o --force replaces it, still read-only" '[ $rc -eq 0 ] && cmp -s "$tmp/kept.txt" "$data/device-a.txt" && [ "$(stat -c %a "$tmp/kept.txt")" = 444 ]'
+    chmod 640 "$tmp/saved.txt"
+    run read --port "$port" -o "$tmp/saved.txt"
+    t "read -o over a file keeps its mode" '[ $rc -eq 0 ] && [ "$(stat -c %a "$tmp/saved.txt")" = 640 ]'
     # A link to a regular file is written through and stays a link.
     echo old >"$tmp/unit.txt"
     ln -s unit.txt "$tmp/current.txt"

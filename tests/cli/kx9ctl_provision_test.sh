@@ -80,11 +80,33 @@ $(printf "%-*s" $w "$p4")  861234567890004  failed  lookup  no row for imei 8612
     t "no credential in any output or record" 'no_secret_in out err kx9-records.sqlite'
     run records --imei 861234567890002
     t "records --imei lists one unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 2 ] && grep -q "861234567890002.*done" out && head -n 1 out | grep -q "^STARTED (UTC) .*REASON$"'
+    run records --summary --json
+    t "records --summary: the run's figures" '[ $rc -eq 0 ] && grep -q "\"done\": 2," out && grep -q "\"failed\": 2," out && grep -q "\"first_pass_yield\": 0.5," out && grep -q "\"name\": \"lookup\"" out && grep -q "\"name\": \"check\"" out'
+    run records --summary --since 2000-01-01 --until 2000-01-02
+    t "records --summary of a span without a unit" '[ $rc -eq 0 ] && grep -q "^Attempts: 0 (done 0, failed 0, interrupted 0)$" out && grep -q "^First-pass yield: - " out'
 
     # The same values again, as JSON: one object per unit and line.
     : >u1.tr
     run provision "$template" --values "$values" --port "$p1" --restart-wait 1.1 --json --records other.sqlite
-    t "--json: one object per unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 1 ] && grep -q "^{\"port\":\"$p1\",\"imei\":\"861234567890001\",\"iccid\":\"89860123456789012345\",\"firmware\":\"KX9-LA V1.2.7\",\"result\":\"done\",\"stage\":null,\"reason\":\"verified\"," out && grep -q "\"record_stored\":true,\"record_spooled\":false}$" out && [ -s other.sqlite ]'
+    t "--json: one object per unit" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 1 ] && grep -q "^{\"port\":\"$p1\",\"imei\":\"861234567890001\",\"iccid\":\"89860123456789012345\",\"firmware\":\"KX9-LA V1.2.7\",\"result\":\"done\",\"stage\":null,\"reason\":\"verified\"," out && grep -q "\"record_stored\":true,\"record_spooled\":false,\"record_refused\":false}$" out && [ -s other.sqlite ]'
+
+    # The units' labels, for a line with a barcode scanner: each unit must be the one its label names.
+    printf '861234567890002\n' >labels.txt
+    : >u1.tr
+    run provision "$template" --values "$values" --port "$p1" --restart-wait 1.1 --label-imei-from labels.txt
+    t "a unit whose label names another IMEI fails at query, untouched" '[ $rc -eq 1 ] && grep -q "  failed  query  the label'"'"'s IMEI 861234567890002 is not the unit'"'"'s$" out && ! grep -q "^config,writeconfig" u1.tr'
+    : >u1.tr
+    printf '861234567890001\r\n' | timeout 120 "$ctl" provision "$template" --values "$values" --port "$p1" \
+        --restart-wait 1.1 --label-imei-from - >out 2>err
+    rc=$?
+    t "labels from standard input, a line at a time: the unit of its label is written" '[ $rc -eq 0 ] && grep -q "861234567890001  done  " out && grep -qxF "$p1: 861234567890001: query: the label'"'"'s IMEI is the unit'"'"'s" err && grep -q "^config,writeconfig" u1.tr'
+    : >u1.tr
+    : >no-labels.txt
+    run provision "$template" --values "$values" --port "$p1" --label-imei-from no-labels.txt
+    t "no label left: the unit fails untouched" '[ $rc -eq 1 ] && grep -q "  failed  query  no label IMEI left for this unit$" out && ! grep -q "^config,writeconfig" u1.tr'
+    printf '861234567890001\n86123\n' >labels.txt
+    run provision "$template" --values "$values" --port "$p1" --label-imei-from labels.txt
+    t "a labels file with a line that is no IMEI is refused before any port opens" '[ $rc -eq 1 ] && grep -qxF "kx9ctl provision: labels.txt: line 2: '"'"'86123'"'"' is not an IMEI (15 digits)" err'
 }
 
 group_failures() {
@@ -242,26 +264,39 @@ group_postgres() {
     start_postgres
     secrets+=("$pg_password")
     local a1 a2 b1 b2
-    start_sim a1 --imei 861234567890001 --restart-s 1; a1=$port
-    start_sim a2 --imei 861234567890002 --restart-s 1; a2=$port
-    start_sim b1 --imei 861234567890001 --restart-s 1; b1=$port
-    start_sim b2 --imei 861234567890002 --restart-s 1; b2=$port
-    # Two stations at once on a database without the table yet.
-    "$ctl" provision "$template" --values "$values" --port "$a1" --port "$a2" --restart-wait 1.1 --records "$url" \
+    # Two stations at once on a database without the table yet, each with a unit of the same two
+    # IMEIs: each unit is written by one station only; the other leaves it untouched, unrecorded.
+    start_sim a1 --imei 861234567890001 --restart-s 3; a1=$port
+    start_sim a2 --imei 861234567890002 --restart-s 3; a2=$port
+    start_sim b1 --imei 861234567890001 --restart-s 3; b1=$port
+    start_sim b2 --imei 861234567890002 --restart-s 3; b2=$port
+    "$ctl" provision "$template" --values "$values" --port "$a1" --port "$a2" --restart-wait 3.1 --records "$url" \
         >a.out 2>a.err </dev/null &
     local pa=$!
-    "$ctl" provision "$template" --values "$values" --port "$b1" --port "$b2" --restart-wait 1.1 --records "$url" \
+    "$ctl" provision "$template" --values "$values" --port "$b1" --port "$b2" --restart-wait 3.1 --records "$url" \
         >b.out 2>b.err </dev/null &
     local pb=$!
     wait $pa; local ra=$?
     wait $pb; local rb=$?
     rc="$ra/$rb"
-    t "two stations provision at once into one database" '[ $ra -eq 0 ] && [ $rb -eq 0 ] && grep -qxF "kx9ctl provision: records go to $url" a.err'
+    written() { grep -c "^config,writeconfig" "$tmp/$1.tr"; }
+    t "two stations on one IMEI at once: one unit written, the other told who holds it" '[ $((ra + rb)) -ge 1 ] && grep -qxF "kx9ctl provision: records go to $url" a.err && [ $(($(written a1) + $(written b1))) -eq 1 ] && [ $(($(written a2) + $(written b2))) -eq 1 ] && [ $(cat a.out b.out | grep -c "  failed  query  the unit is at work on another station ([^,]*, /dev/pts/[0-9]*)$") -eq 2 ]'
     run records --records "$url" --csv
-    t "every row present once" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 5 ] && [ $(grep -c ",done,,verified," out) -eq 4 ] && [ $(tail -n +2 out | cut -d, -f1 | sort -u | wc -l) -eq 4 ] && for p in "$a1" "$a2" "$b1" "$b2"; do [ $(grep -c ",$p,8612345678900" out) -eq 1 ] || exit 1; done'
+    t "every row present once, none of the unit left alone" '[ $rc -eq 0 ] && [ $(grep -c "^" out) -eq 3 ] && [ $(grep -c ",done,,verified," out) -eq 2 ] && [ $(tail -n +2 out | cut -d, -f6 | sort -u | wc -l) -eq 2 ]'
     t "no password or credential in any output" 'no_secret_in out a.out a.err b.out b.err'
     run records --records "$url" --imei 861234567890002
-    t "records --imei from the shared database" '[ $rc -eq 0 ] && [ $(grep -c "861234567890002" out) -eq 2 ]'
+    t "records --imei from the shared database" '[ $rc -eq 0 ] && [ $(grep -c "861234567890002" out) -eq 1 ]'
+    in_server() { "$pg_bin/psql" -h 127.0.0.1 -p "$pg_port" -U kx9 -d line1 -Atc "$1"; }
+    t "the claims are given back at the units' end" '[ "$(in_server "SELECT count(*) FROM kx9_unit_claims")" = 0 ]'
+
+    # A role that may log in but has no grant on the table: the start is refused with the
+    # database's reason, nothing is sent to the unit.
+    in_server "CREATE ROLE clerk LOGIN PASSWORD 'clerk-pw-9'; GRANT CONNECT ON DATABASE line1 TO clerk" >/dev/null
+    secrets+=(clerk-pw-9)
+    start_sim c1 --imei 861234567890003 --restart-s 1
+    PGPASSFILE=/nonexistent run provision "$template" --values "$values" --port "$port" --restart-wait 1.1 \
+        --records "postgresql://clerk:clerk-pw-9@127.0.0.1:$pg_port/line1"
+    t "a database that refuses the write refuses the start, with its reason" '[ $rc -eq 3 ] && grep -q "^kx9ctl provision: records: postgresql://clerk@127.0.0.1:$pg_port/line1: the database refuses \[42501\]: .*permission denied for table kx9_unit_records" err && [ $(written c1) -eq 0 ] && ! grep -q "spool" err && no_secret_in out err'
 
     # A password given in the URL is used, never shown; a wrong one is refused without showing it.
     PGPASSFILE=/nonexistent run provision "$template" --values "$values" --port "$a1" --no-verify \
@@ -283,7 +318,7 @@ group_postgres() {
     wait_until "the second unit" grep -q "861234567890002 done" st.out
     t "with the database gone the unit is provisioned, its record spooled" 'grep -q "^$tmp/station-port: 861234567890002: record: the database does not answer (.*): the record waits in the spool $tmp/kx9-records-spool.sqlite$" st.err && grep -q "^config,writeconfig" s2.tr'
     run records --records "$url"
-    t "records cannot list while the database is away, and says that records wait in the spool" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: [0-9]* more records wait in the spool $tmp/kx9-records-spool.sqlite" err'
+    t "records cannot list while the database is away, and says that records wait in the spool" '[ $rc -eq 3 ] && grep -q "^kx9ctl records: the records of 1 more unit wait in the spool $tmp/kx9-records-spool.sqlite, not in this list: " err'
     pg_start
     kill "$sim_pid"
     start_sim s3 --imei 861234567890001 --restart-s 1 --link "$tmp/station-port"
@@ -295,6 +330,36 @@ group_postgres() {
     t "SIGTERM ends the station as Ctrl+C does, and says which" '[ $rc -eq 0 ] && grep -qxF "kx9ctl provision: stopping (SIGTERM): the units at hand are recorded as interrupted" st.err'
     run records --records "$url" --csv
     t "the spooled records reached the database: the second unit done, no interrupted row" '[ $rc -eq 0 ] && [ $(grep -c ",$tmp/station-port,861234567890001,.*,done,,verified,[0-9]*,WO-7,张三.$" out) -eq 2 ] && grep -q ",$tmp/station-port,861234567890002,.*,done,,verified,[0-9]*,WO-7,张三.$" out && ! grep -q ",interrupted," out && ! grep -q "spool" err'
+
+    # The database away at the start: provision refuses to begin, unless the records may wait in
+    # the spool; the next program that opens the records delivers them.
+    rows_of() { in_server "SELECT count(*) FROM kx9_unit_records WHERE imei = '$1' AND result = '$2'"; }
+    local done2 done1
+    done2=$(rows_of 861234567890002 done)
+    done1=$(rows_of 861234567890001 done)
+    eval "$pg_stop" >/dev/null
+    start_sim o1 --imei 861234567890002 --restart-s 1
+    run provision "$template" --values "$values" --port "$port" --restart-wait 1.1 --records "$url"
+    t "the database away at the start: refused, with the way out named" '[ $rc -eq 3 ] && grep -q -- "--spool-if-unreachable starts all the same" err && [ $(written o1) -eq 0 ]'
+    run provision "$template" --values "$values" --port "$port" --restart-wait 1.1 --records "$url" --spool-if-unreachable
+    t "--spool-if-unreachable: the unit is provisioned, its record spooled" '[ $rc -eq 0 ] && grep -q "the database does not answer: the records wait in the spool $tmp/kx9-records-spool.sqlite" err && [ $(written o1) -eq 1 ]'
+    pg_start
+    run records --records "$url" --imei 861234567890002
+    t "records delivers the spool before it lists" '[ $rc -eq 0 ] && grep -q "^kx9ctl records: the records of 1 unit delivered from the spool" err && [ $(rows_of 861234567890002 done) -eq $((done2 + 1)) ]'
+
+    # The database goes while a unit restarts: its row says interrupted until the spool comes,
+    # and then says done, once.
+    start_sim o2 --imei 861234567890001 --restart-s 3
+    "$ctl" provision "$template" --values "$values" --port "$port" --restart-wait 3.1 --records "$url" \
+        >o.out 2>o.err </dev/null &
+    local po=$!
+    wait_until "the restart" grep -q "861234567890001: restart:" o.err
+    eval "$pg_stop" >/dev/null
+    wait $po
+    rc=$?
+    pg_start
+    run records --records "$url"
+    t "a unit done in an outage is delivered as done, its interrupted row replaced" '[ $rc -eq 0 ] && [ $(rows_of 861234567890001 done) -eq $((done1 + 1)) ] && [ $(rows_of 861234567890001 interrupted) -eq 0 ]'
 }
 
 "group_$group"

@@ -24,20 +24,25 @@ shift_file accessid '"kx9AccessId"' "\"i\",\"s\",\"v\",$mark\""
 shift_file accesssecr '"kx9AccessSecret0001"' "\"s\",\"v\",$mark\""
 shift_file apikey '"Kx9ApiKeyDemo0123456789"' "\"k\",\"i\",$mark\""
 
+# verdict NAME RC CONDITION: after a command whose output is in $tmp/out and $tmp/err.
+verdict() {
+    if eval "$3"; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1 (exit $2)"
+        sed 's/^/  out: /' "$tmp/out" | head -n 20
+        sed 's/^/  err: /' "$tmp/err" | head -n 20
+        failures=$((failures + 1))
+    fi
+}
+
 # never_shown NAME ARGS... : the command fails and its output holds no byte of the credential.
 never_shown() {
     local name=$1
     shift
     "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
     local rc=$?
-    if [ $rc -ne 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err"; then
-        echo "ok   $name"
-    else
-        echo "FAIL $name (exit $rc)"
-        sed 's/^/  out: /' "$tmp/out" | head -n 20
-        sed 's/^/  err: /' "$tmp/err" | head -n 20
-        failures=$((failures + 1))
-    fi
+    verdict "$name" $rc '[ $rc -ne 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err"'
 }
 
 for f in psw basic accessid accesssecr apikey; do
@@ -49,6 +54,27 @@ for f in psw basic accessid accesssecr apikey; do
     never_shown "$f: write refuses before sending" write "$tmp/$f.txt" --port /dev/null
     never_shown "$f: write --json" write "$tmp/$f.txt" --port /dev/null --json
 done
+
+# An entry of a kind the reader does not know: the document reads, the channel's page gets nothing
+# of it, standard error says so, and nothing of its values shows.
+python3 - "$data/device-a.txt" "$tmp/kind.txt" "$mark" <<'PY'
+import sys
+src, dst, mark = sys.argv[1:]
+text = open(src, 'rb').read()
+assert text.count(b'["mqtt",') == 1 and text.count(b'"Kx9#2024"') == 1
+open(dst, 'wb').write(text.replace(b'["mqtt",', b'["MQTT",').replace(b'"Kx9#2024"', b'"' + mark.encode() + b'"'))
+PY
+noted() {  # NAME ARGS... : the command succeeds, says it could not read the kind, shows no value of it
+    local name=$1
+    shift
+    "$ctl" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+    local rc=$?
+    verdict "$name" $rc '[ $rc -eq 0 ] && ! grep -q "$mark" "$tmp/out" "$tmp/err" && grep -qF "kx9ctl: 网络通道参数 / 通道2：类型“MQTT”无法识别，此通道的参数未读取" "$tmp/err"'
+}
+noted "kind: check" check "$tmp/kind.txt"
+start_sim kinds --config "$tmp/kind.txt"
+noted "kind: device read" read --port "$port" --timeout 2
+noted "kind: device read --json" read --port "$port" --timeout 2 --json
 
 # A device whose stored document holds the shifting password: read, and the read-back of a write.
 start_sim holder --config "$tmp/psw.txt"

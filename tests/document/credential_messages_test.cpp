@@ -77,4 +77,22 @@ TEST(CredentialMessages, NumbersBeforeTheChannelsAreQuoted)
     }
 }
 
+// The note on an entry of a kind the reader does not know names the channel and the kind; the
+// kind's bytes come from the device, so only printable ASCII shows as it is, and only its start.
+TEST(CredentialMessages, TheNoteOnAnUnreadEntryShowsItsKindEscapedAndBounded)
+{
+    const struct {
+        int channel;
+        std::string kind, shown;
+    } cases[] = {
+        {1, "MQTT", "网络通道参数 / 通道2：类型“MQTT”无法识别，此通道的参数未读取"},
+        {6, R"(\u006dqtt)", "网络通道参数 / 通道7：类型“\\u006dqtt”无法识别，此通道的参数未读取"},
+        {0, "\xB4\xED\x1b[2J", "网络通道参数 / 通道1：类型“\\xb4\\xed\\x1b[2J”无法识别，此通道的参数未读取"},
+        {0, std::string(40, 'k'),
+         "网络通道参数 / 通道1：类型“" + std::string(32, 'k') + "…”无法识别，此通道的参数未读取"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnreadEntryNote(c.channel, c.kind), c.shown);
+}
+
 }  // namespace

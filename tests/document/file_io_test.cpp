@@ -120,14 +120,38 @@ TEST_F(FileIoTest, ExportWritesExactlyTheBytesOverAnyEarlierContent)
     EXPECT_EQ(Read(target), "");
 }
 
-#ifndef _WIN32
-TEST_F(FileIoTest, ExportIsReadableByItsOwnerOnly)
+// A new file is readable by its owner only; a file that was there keeps the mode its owner gave
+// it. One the owner made read-only is replaced only when asked, and stays read-only.
+TEST_F(FileIoTest, ANewFileIsTheOwnersAndAReplacedOneKeepsItsMode)
 {
-    const fs::path target = Write("shared.txt", "old");
-    fs::permissions(target, fs::perms::all);  // an earlier file open to everyone
-    ASSERT_TRUE(ExportConfigFile(target, "new").ok());
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+    using P = fs::perms;
+    const P mine = P::owner_read | P::owner_write;
+    ASSERT_TRUE(ExportConfigFile(dir_ / "new.txt", "new").ok());
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(dir_ / "new.txt").permissions() & P::mask, mine);
+    const fs::path shared = Write("shared.txt", "old");
+    fs::permissions(shared, mine | P::group_read);
+    ASSERT_TRUE(ExportConfigFile(shared, "new").ok());
+    EXPECT_EQ(Read(shared), "new");
+    EXPECT_EQ(fs::status(shared).permissions() & P::mask, mine | P::group_read);
+#endif
+
+    const fs::path kept = Write("kept.txt", "old");
+    fs::permissions(kept, P::owner_write | P::group_write | P::others_write, fs::perm_options::remove);
+    const P readOnly = fs::status(kept).permissions();
+    const ExportResult refused = ExportConfigFile(kept, "new", {"日志"});
+    EXPECT_TRUE(refused.readOnly);
+    EXPECT_EQ(refused.error, "文件“kept.txt”只读，日志未保存！");
+    EXPECT_EQ(ExportTargetProblem(kept, {"日志"}), refused.error);
+    EXPECT_EQ(Read(kept), "old");
+    ASSERT_TRUE(ExportConfigFile(kept, "new", {"日志", true}).ok());
+    EXPECT_EQ(Read(kept), "new");
+    EXPECT_EQ(fs::status(kept).permissions(), readOnly);
+    EXPECT_EQ(Entries().size(), 3u);  // no temporary file left behind
+    fs::permissions(kept, P::owner_write, fs::perm_options::add);
 }
+
+#ifndef _WIN32
 
 // A link to a regular file is written through: the link stays and the file it names gets the
 // content, as an editor saves it. A link to a name where nothing is yet creates that file.
@@ -143,11 +167,13 @@ TEST_F(FileIoTest, ExportWritesThroughALinkToARegularFile)
         const fs::path target =
             fs::canonical(dir_ / "units") / (std::string(link) == "next.txt" ? "unit-18.txt" : "unit-17.txt");
         const std::string bytes = std::string("new via ") + link;
+        const fs::perms mode = fs::exists(target) ? fs::status(target).permissions() & fs::perms::mask
+                                                  : fs::perms::owner_read | fs::perms::owner_write;
         EXPECT_EQ(ExportTargetProblem(dir_ / link), "");
         ASSERT_TRUE(ExportConfigFile(dir_ / link, bytes).ok());
         EXPECT_TRUE(fs::is_symlink(dir_ / link));
         EXPECT_EQ(Read(target), bytes);
-        EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, mode);
     }
     EXPECT_EQ(Entries(), (std::vector<std::string>{"current.txt", "latest.txt", "next.txt", "units"}));
 }
@@ -289,9 +315,20 @@ TEST_F(FileIoTest, NamesOutsideTheAnsiCodePageWork)
 
 TEST_F(FileIoTest, ExportFailureSaysSoAndLeavesNothingBehind)
 {
-    auto noDir = ExportConfigFile(dir_ / "no" / "such" / "dir.txt", "x");
-    EXPECT_FALSE(noDir.ok());
-    EXPECT_NE(noDir.error.find("无法写入"), std::string::npos);
+    // The message says what was saved, and why it failed as the system says it.
+    auto noDir = ExportConfigFile(dir_ / "no" / "such" / "dir.txt", "x", {"日志"});
+    EXPECT_EQ(noDir.error, "无法写入文件“dir.txt”：文件夹不存在，日志未保存！");
+    EXPECT_EQ(ExportTargetProblem(dir_ / "no" / "such" / "dir.txt", {"配置"}),
+              "无法写入文件“dir.txt”：文件夹不存在，配置未保存！");
+#ifndef _WIN32
+    if (::geteuid() != 0) {  // the superuser writes anywhere
+        fs::create_directory(dir_ / "closed");
+        fs::permissions(dir_ / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(ExportConfigFile(dir_ / "closed" / "x.txt", "x", {"日志"}).error,
+                  "无法写入文件“x.txt”：没有写入权限，日志未保存！");
+        fs::remove(dir_ / "closed");
+    }
+#endif
 
     fs::create_directory(dir_ / "taken");
     auto onDir = ExportConfigFile(dir_ / "taken", "x");

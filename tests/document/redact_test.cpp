@@ -138,6 +138,33 @@ TEST(Redact, OtherLayoutsByPosition)
     }
 }
 
+// An entry whose kind the reader does not know reads as enabled and nothing else: any of its
+// values may be a credential, so all of them go, and the entries around it are masked as always.
+TEST(Redact, EntriesOfAKindTheReaderDoesNotKnowLoseEveryValue)
+{
+    const std::string text = ComposeWriteConfigCommand(WithSecrets());
+    ASSERT_NE(text.find(R"(["mqtt","300","1800","","","","P4ssW0rd#1",0,"")"), std::string::npos);
+    for (const char* kind : {"MQTT", R"(\u006dqtt)", "socks", "´í"}) {
+        SCOPED_TRACE(kind);
+        const std::string other = Replaced(text, R"(["mqtt",)", std::string(R"([")") + kind + "\",");
+        const std::string out = RedactCredentials(other);
+        EXPECT_FALSE(ShowsSecret(out, {kSecrets[0], kSecrets[1], kSecrets[2], kSecrets[4]})) << out;
+        EXPECT_NE(out.find(R"(["******","******","******","******","******","******","******",0,"******")"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find(R"(],["http",1,"get",)"), std::string::npos) << out;  // the next entry as always
+
+        const auto places = ReadDocumentPlaces(other);
+        ASSERT_TRUE(places);
+        ASSERT_EQ(places->unread.size(), 1u);
+        EXPECT_EQ(places->unread[0].channel, 1);
+        EXPECT_EQ(places->unread[0].kind, kind);
+        EXPECT_TRUE(
+            std::string_view(other).substr(places->unread[0].entry.start).starts_with("\"" + std::string(kind)));
+    }
+    EXPECT_TRUE(ReadDocumentPlaces(text)->unread.empty());
+}
+
 // The device reads GBK: the second byte of a character may be a backslash, right before a closing
 // quote, which it does not escape. Only the credentials go, nothing after them.
 TEST(Redact, CharactersEndingInABackslashEscapeNoQuote)

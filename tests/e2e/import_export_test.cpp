@@ -4,6 +4,8 @@
 
 #include "document/document.h"
 #include "tests/document/models.h"
+#include "editor/session/device_session.h"
+#include "editor/widgets/file_dialogs.h"
 #include "editor/widgets/memo.h"
 #include "link/text_codec.h"
 #include "model/model.h"
@@ -22,6 +24,13 @@ std::string FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void WriteFileBytes(const QString& path, std::string_view bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qsizetype(bytes.size()));
 }
 
 // The pages hold a little of everything: a channel with a password, a two-line template.
@@ -137,6 +146,48 @@ TEST_F(ImportExportTest, FilesThatCannotBeReadAreRefusedAndChangeNothing)
     }
 }
 
+// A file its owner made read-only is replaced only when the user says so, and stays read-only.
+TEST_F(ImportExportTest, AReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    namespace fs = std::filesystem;
+    const QString file = dir_.filePath(QStringLiteral("kept.txt"));
+    WriteFileBytes(file, "mine");
+    fs::permissions(ToFilePath(file), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const fs::perms readOnly = fs::status(ToFilePath(file)).permissions();
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+
+    prompter.answers = {Prompter::Cancel};
+    Click(form->ButtonExport);
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, "文件只读，仍要替换？");
+    EXPECT_TRUE(prompter.boxes[0].okCancel);
+    EXPECT_EQ(FileBytes(file), "mine");
+
+    prompter.boxes.clear();
+    Click(form->ButtonExport);
+    ASSERT_EQ(prompter.boxes.size(), 1u);  // the question only
+    EXPECT_EQ(FileBytes(file), form->BuildWriteConfigCommand());
+    EXPECT_EQ(fs::status(ToFilePath(file)).permissions(), readOnly);
+    fs::permissions(ToFilePath(file), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// An entry of a kind the reader does not know: read as enabled and nothing else, no box, and one
+// grey note in the log that names the channel and the kind.
+TEST_F(ImportExportTest, AnEntryOfAnUnknownKindGetsANoteInTheLog)
+{
+    Configuration c = RichModel();
+    const QString file = dir_.filePath(QStringLiteral("other.txt"));
+    WriteFileBytes(file, Replaced(ComposeWriteConfigCommand(c), R"(["mqtt",)", R"(["MQTT",)"));
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+    Click(form->ButtonImport);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(Model.NetPar[1].Enable, 1);
+    form->deviceSession->View().Flush();
+    EXPECT_EQ(Log().count(QStringLiteral("（网络通道参数 / 通道2：类型“MQTT”无法识别，此通道的参数未读取）")), 1)
+        << Log().toStdString();
+}
+
 // A file of one long line (a template of 256 KiB): read whole, and shown in the send box and the
 // template editor in paragraphs short enough to lay out at once, from which it is taken whole.
 TEST_F(ImportExportTest, AOneLineFileOfAQuarterMegabyteIsShownInPiecesAndTakenWhole)
@@ -159,6 +210,34 @@ TEST_F(ImportExportTest, AOneLineFileOfAQuarterMegabyteIsShownInPiecesAndTakenWh
     EXPECT_LE(LongestParagraph(form->redt2), TMemo::kLineChunk);
     EXPECT_LE(LongestParagraph(form->MemoFlowUp), TMemo::kLineChunk);
     EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+}
+
+// A template of many short lines: the send box and the template editor fill in slices, and what
+// the pages and the send box give is the whole text at once and after the last slice.
+TEST_F(ImportExportTest, AFileOfManyLinesIsTakenWholeWhileItIsShown)
+{
+    form->BuildWriteConfigCommand();  // the model as the pages show it
+    Configuration config = Model;
+    std::string lines;
+    for (int i = 0; i < 3 * TMemo::kFirstParagraphs; ++i)
+        lines += "ab\r\n";
+    config.DataFlow[0] = {1, lines, ""};
+    const std::string command = ComposeWriteConfigCommand(config);
+    const QString file = dir_.filePath(QStringLiteral("lines.txt"));
+    WriteFileBytes(file, command);
+    SetFileDialogRunner([&](QFileDialog&) { return file; });
+    Click(form->ButtonImport);
+    form->pgc1->setCurrentWidget(form->ts4);
+    auto* sendBox = qobject_cast<TMemo*>(form->redt2);
+    auto* templateMemo = qobject_cast<TMemo*>(form->MemoFlowUp);
+    ASSERT_TRUE(sendBox && templateMemo);
+    EXPECT_TRUE(sendBox->Filling() || templateMemo->Filling());
+    EXPECT_EQ(MemoText(form->redt2), FromModelLines(command));
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+    QTRY_VERIFY(!sendBox->Filling() && !templateMemo->Filling());
+    EXPECT_EQ(MemoText(form->redt2), FromModelLines(command));
+    EXPECT_EQ(form->BuildWriteConfigCommand(), command);
+    EXPECT_EQ(Model, config);
 }
 
 // A file whose credential shifts the reader: the error box names where the read stopped and

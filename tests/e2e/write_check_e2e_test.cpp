@@ -485,6 +485,14 @@ TEST_F(WriteCheckE2E, TheLogIsSavedAsShownWithCredentialsMaskedForItsOwnerOnly)
         QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
         QFile::Permissions());
 #endif
+
+    // Onto a folder: the box says that the log was not saved.
+    prompter.boxes.clear();
+    SetFileDialogRunner([&](QFileDialog&) { return dir_.path(); });
+    form->ActionSaveLog->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.endsWith(QStringLiteral("是目录，不是普通文件，日志未保存！")))
+        << prompter.boxes[0].text.toStdString();
 }
 
 }  // namespace

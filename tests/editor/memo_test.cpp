@@ -113,4 +113,50 @@ TEST(Memo, EditsChangeTheTextAsInOneParagraph)
     }
 }
 
+// Many lines go in slices from the event loop: the text is taken whole from the start, the memo is
+// read-only until the last slice is in, and then it shows exactly that text, long lines in pieces.
+TEST(Memo, ManyLinesAreFilledInSlicesAndTakenWholeMeanwhile)
+{
+    const qsizetype M = TMemo::kFirstParagraphs;
+    const struct {
+        const char* name;
+        QString text;
+        int paragraphs;
+    } cases[] = {
+        {"empty lines", QString(3 * M, QLatin1Char('\n')), int(3 * M + 1)},
+        {"short lines", QString("abc\n").repeated(2 * M) + "end", int(2 * M + 1)},
+        {"long lines among them", (QString("ab\n").repeated(M) + Line(N + 9) + "\n").repeated(3), int(3 * M + 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemo memo;
+        SetMemoText(&memo, c.text);
+        EXPECT_TRUE(memo.Filling());
+        EXPECT_TRUE(memo.isReadOnly());
+        EXPECT_LE(memo.document()->blockCount(), M);
+        EXPECT_EQ(MemoText(&memo), c.text);
+        QTRY_VERIFY(!memo.Filling());
+        EXPECT_FALSE(memo.isReadOnly());
+        EXPECT_EQ(memo.document()->blockCount(), c.paragraphs);
+        EXPECT_EQ(MemoText(&memo), c.text);
+        EXPECT_LE(LongestParagraph(&memo), N);
+    }
+
+    // Replaced or cleared before the last slice: the rest does not come after it.
+    TMemo memo;
+    memo.setReadOnly(true);  // as the log is
+    SetMemoText(&memo, QString("x\n").repeated(3 * M));
+    SetMemoText(&memo, QString("y\n").repeated(2 * M));
+    QTRY_VERIFY(!memo.Filling());
+    EXPECT_EQ(MemoText(&memo), QString("y\n").repeated(2 * M));
+    EXPECT_TRUE(memo.isReadOnly());
+    memo.setReadOnly(false);
+    SetMemoText(&memo, QString("z\n").repeated(3 * M));
+    memo.clear();
+    EXPECT_FALSE(memo.Filling());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MemoText(&memo), "");
+    EXPECT_FALSE(memo.isReadOnly());
+}
+
 }  // namespace

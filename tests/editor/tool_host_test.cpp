@@ -67,7 +67,7 @@ public:
 class FakeHost : public WindowHost {
 public:
     void LogTransmit(const QByteArray& data) override { sent.push_back(data); }
-    void LogReceive(const QByteArray& data, std::string_view) override { got.push_back(data); }
+    void LogReceive(const QByteArray& data, std::string_view, bool) override { got.push_back(data); }
     void LogNote(const QString& text) override { notes.push_back(text); }
     TYbCommDevice& Port() override { return port; }
     bool VerifyWrite() const override { return verify; }

@@ -182,10 +182,10 @@ namespace {
 // The status bar's texts: the port's state and watch, the traffic, the pending read-back.
 TEST(StatusTexts, SayWhatIsGoingOn)
 {
-    PortState closed;
-    PortState open{true, "COM3", "9600,N,8,1"};
-    PortState watching{false, "COM3", "9600,N,8,1", true, 598, 1, 0};
-    PortState flapped{true, "COM3", "9600,N,8,1", false, 0, 3, 3};
+    LinkBarState closed;
+    LinkBarState open{true, "COM3", "9600,N,8,1"};
+    LinkBarState watching{false, "COM3", "9600,N,8,1", true, 598, 1, 0};
+    LinkBarState flapped{true, "COM3", "9600,N,8,1", false, 0, 3, 3};
     const struct {
         QString got;
         const char* expected;

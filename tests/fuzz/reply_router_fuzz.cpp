@@ -4,9 +4,9 @@
 // 1 MiB the router holds) and composed; the document is laid out as the input says (the tool's
 // one line, white space wherever JSON allows it, pretty-printed), goes out once (logged whole, as
 // the send box sends it) and comes back cut into packages at any places and after any pauses, as
-// a device answers a read. Property: no 4-byte piece of a credential value shows in any logged
-// line, text or hexadecimal, unless the same 4 bytes also stand in what was sent outside the
-// credentials (then they tell nothing).
+// a device answers a read, with commands sent and answered between the pieces. Property: no 4-byte piece of a
+// credential value shows in any logged line, text or hexadecimal, unless the same 4 bytes also stand in what was sent
+// outside the credentials (then they tell nothing).
 #include "document/document.h"
 #include "document/field_table.h"
 #include "document/fields.h"
@@ -183,7 +183,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GramSet pieces(most), outside(most);
     for (const std::string& secret : secrets)
         pieces.InsertAll(secret, true);
+    // Commands sent while the document comes, and their answers: the target's own texts.
+    static constexpr std::string_view kCommands[] = {"rrpc,getimei\r\n", "rrpc,getcsq\r\n", "+++\r\n"};
+    static constexpr std::string_view kAnswers[] = {"", "+IMEI: 861234567890123\r\n", "+CSQ: 23,0\r\n", "OK\r\n",
+                                                    "ERROR\r\n"};
     if (!pieces.Empty()) {
+        for (const std::string_view text : kCommands)
+            outside.InsertCommon(text, pieces);
+        for (const std::string_view text : kAnswers)
+            outside.InsertCommon(text, pieces);
         const std::string masked = Laid(ComposeWriteConfigCommand(maskedConfig), layout, seed);
         outside.InsertCommon(masked, pieces);  // as sent
         outside.InsertCommon(answer(masked), pieces);
@@ -240,6 +248,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         router.OnData(now);
         log(router.OnPackage(std::string_view(reply).substr(pos, n), now));
         pos += n;
+        // Now and then the user sends a command while the document comes, and its answer arrives
+        // before the rest.
+        if (pos < reply.size() && fdp.ConsumeIntegralInRange(0, 3) == 0) {
+            check(LogDirection::Transmit, kCommands[fdp.ConsumeIntegralInRange<std::size_t>(0, 2)], {});
+            const std::string_view answer = kAnswers[fdp.ConsumeIntegralInRange<std::size_t>(0, 4)];
+            now += std::chrono::milliseconds(fdp.ConsumeIntegralInRange(0, 300));
+            if (!answer.empty()) {
+                router.OnData(now);
+                log(router.OnPackage(answer, now));
+            }
+        }
     }
     // The rest waits for its time-out, or the port closes first.
     log(fdp.ConsumeBool() ? router.OnTimer(now + std::chrono::seconds(3)) : router.Reset());

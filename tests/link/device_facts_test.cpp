@@ -106,6 +106,8 @@ TEST(FactRun, AsksEachFactInTurnAndSettlesItByItsOwnAnswer)
     EXPECT_TRUE(run.OnReply("+CSQ: 17,0\r\n"));
     EXPECT_EQ(run.FactOf(DeviceQuery::Csq).value, "17,0");
     ASSERT_EQ(run.Current(), DeviceQuery::Ver);
+    // The device's document, pretty-printed, holds "param_ver" and "project" members: no answer.
+    EXPECT_FALSE(run.OnReply("{\r\n  \"fota\": 0,\r\n  \"param_ver\": \"1\",\r\n  \"project\": \"x\"\r\n}\r\n"));
     run.OnSilence();
     EXPECT_EQ(run.FactOf(DeviceQuery::Ver).state, S::NoAnswer);
     ASSERT_EQ(run.Current(), DeviceQuery::Iccid);

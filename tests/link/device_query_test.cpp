@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(DeviceQuery, TheAnswerIsTheLineThatCarriesTheKeyword)
+TEST(DeviceQuery, TheAnswerIsTheLineThatStartsAsTheReply)
 {
     using Q = DeviceQuery;
     const struct {
@@ -28,7 +28,7 @@ TEST(DeviceQuery, TheAnswerIsTheLineThatCarriesTheKeyword)
         {Q::Ver, "+VER: KX9-LA V1.2.7", "KX9-LA V1.2.7"},
         {Q::Ver, "rrpc,getver,KX9-LB V2.0.1", "KX9-LB V2.0.1"},
         {Q::Ver, "VERSION:V3", "V3"},
-        {Q::Ver, "SERVER CONNECTED", nullptr},  // the letters inside a word
+        {Q::Ver, "SERVER: CONNECTED", nullptr},  // the letters inside a word
         {Q::Ver, "+VBATT: 4012mV", nullptr},
         {Q::Iccid, "+ICCID: 89860123456789012345", "89860123456789012345"},
         {Q::Iccid, "+CCID: 89860123456789012345", "89860123456789012345"},
@@ -39,7 +39,15 @@ TEST(DeviceQuery, TheAnswerIsTheLineThatCarriesTheKeyword)
         {Q::Vbatt, "+VBATT: 4012mV", "4012mV"},
         // The second byte of a GBK character is no letter: "\xB0" "I" then "MEI" is no keyword.
         {Q::Imei, "\xB0IMEI: 1", nullptr},
-        {Q::Imei, "\xB0\xA1+IMEI: 1", "1"},
+        {Q::Imei, "  +IMEI: 1", "1"},
+        // A keyword elsewhere than where a reply starts.
+        {Q::Imei, "\xB0\xA1+IMEI: 1", nullptr},
+        {Q::Ver, R"("param_ver": "1",)", nullptr},
+        {Q::Ver, R"({"fota":0,"uartReadTime":80,"flow":"0","param_ver":"1","pwrmod":"normal")", nullptr},
+        {Q::Ver, "firmware_version=3", nullptr},
+        {Q::Imei, "ERROR: no +IMEI: yet", nullptr},
+        {Q::Imei, "+IMEI 861234567890123", nullptr},  // no separator
+        {Q::Imei, "rrpc,getimeix,1", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

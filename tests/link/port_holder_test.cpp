@@ -5,11 +5,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +62,7 @@ TEST_F(PortHolderTree, LockFilesAndOpenFilesNameTheProgram)
     Lock("LCK..pts_9", "1300\nkx9ctl\nhost\n");     // Qt's form: the live process counts
     Lock("LCK..ttyACM0", "99999\nkx9ctl\nhost\n");  // its process is gone: a stale lock
     Lock("LCK..ttyS3", "not a number\n");           // unreadable: the open files decide
+    Lock("LCK..ttyS4", "1200\nkx9config\nhost\n");  // its number now another program's: stale
     const struct {
         const char* port;
         std::optional<PortHolder> holder;
@@ -64,6 +73,7 @@ TEST_F(PortHolderTree, LockFilesAndOpenFilesNameTheProgram)
         {"/dev/pts/7", PortHolder{1300, "kx9ctl"}},
         {"ttyS3", PortHolder{1400, "cat"}},
         {"ttyACM0", std::nullopt},
+        {"ttyS4", std::nullopt},
         {"ttyS0", std::nullopt},
     };
     QStringList ports;
@@ -126,6 +136,99 @@ TEST(PortHolderPty, ASecondOpenSaysThePortIsTaken)
     first.SetActive(false);
     ::close(master);
     ::close(slave);
+}
+
+// A flock of another program, from the system's table of locks: matched by the file's device and
+// inode, whatever name the port is asked for by; waiters and other kinds of lock hold nothing.
+TEST_F(PortHolderTree, AFlockNamesItsProgram)
+{
+    const QString device = dir_.filePath(QStringLiteral("ttyFAKE0"));
+    Write(device, "");
+    const QString link = dir_.filePath(QStringLiteral("by-id-link"));
+    ASSERT_EQ(::symlink(QFile::encodeName(device).constData(), QFile::encodeName(link).constData()), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &info), 0);
+    const QString id = QStringLiteral("%1:%2:%3")
+                           .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(quint64(info.st_ino));
+    Process(4711, "picocom");
+    Process(4712, "other");
+    Write(dir_.filePath(QStringLiteral("proc/locks")), QStringLiteral("1: POSIX  ADVISORY  WRITE 4712 %1 0 EOF\n"
+                                                                      "2: -> FLOCK  ADVISORY  WRITE 4712 %1 0 EOF\n"
+                                                                      "3: FLOCK  ADVISORY  WRITE 4711 %1 0 EOF\n")
+                                                           .arg(id)
+                                                           .toLatin1());
+    for (const QString& name : {device, link}) {
+        const std::optional<PortHolder> holder = FindPortHolder(name, Sources());
+        ASSERT_TRUE(holder.has_value()) << name.toStdString();
+        EXPECT_EQ(*holder, (PortHolder{4711, QStringLiteral("picocom")}));
+    }
+    EXPECT_EQ(RealPortPath(link), device);
+}
+
+// A port opened by a link is locked by its device: a second component that opens the device (or
+// the link) is told that it is taken, and no lock file bears the link's name.
+TEST(PortHolderPty, ALinkAndItsTargetAreOnePort)
+{
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const QString path = QString::fromLocal8Bit(name);
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("stable-name"));
+    ASSERT_EQ(::symlink(name, QFile::encodeName(link).constData()), 0);
+
+    TYbCommDevice first;
+    first.SetPortParams(link + ",9600,N,8,1");
+    first.SetActive(true);
+    ASSERT_TRUE(first.Active());
+    for (const QString& other : {path, link}) {
+        TYbCommDevice second;
+        second.SetPortParams(other + ",9600,N,8,1");
+        EXPECT_THROW(second.SetActive(true), PortError) << other.toStdString();
+        EXPECT_FALSE(second.Active());
+    }
+    for (const QString& folder : HolderSources().lockFolders)
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/LCK..") + dir.path().mid(1).replace('/', '_') +
+                                       QStringLiteral("_stable-name")));
+    first.SetActive(false);
+    ::close(master);
+    ::close(slave);
+}
+
+// Another process that has the port open and holds its flock is named, by its number.
+TEST(PortHolderPty, AnotherProcessThatHoldsThePortIsNamed)
+{
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    const QString path = QString::fromLocal8Bit(name);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // only what is safe after a fork
+        const int fd = ::open(name, O_RDWR | O_NOCTTY);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+            ::pause();
+        ::_exit(1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FindPortHolder(path).has_value(); }, 5000));
+    TYbCommDevice dev;
+    dev.SetPortParams(path + ",9600,N,8,1");
+    try {
+        dev.SetActive(true);
+        ADD_FAILURE() << "the open should fail";
+    } catch (const PortError& e) {
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).startsWith(QStringLiteral("无法打开串口 %1：串口已被其他程序占用（").arg(path)))
+            << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral("进程号 %1）").arg(child))) << e.what();
+    }
+    EXPECT_FALSE(dev.Active());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(master);
 }
 
 }  // namespace

@@ -229,17 +229,10 @@ TEST(ReplyRouter, StartSpanningPackagesIsHeldWithWhatCameBefore)
         EXPECT_TRUE(slow.OnPackage(doc.substr(i, 1), t0 + 1ms * i).actions.empty());
     EXPECT_TRUE(slow.OnPackage(doc.substr(5, 300), t0 + 10ms).actions.empty());
     EXPECT_TRUE(slow.Holding());
-
-    // A command between the two: its answer is not a document's first bytes.
-    ReplyRouter other;
-    other.OnPackage(doc.substr(0, 5), t0);
-    other.CommandSent();
-    EXPECT_EQ(Kinds(other.OnPackage(doc.substr(5, 300), t0 + 10ms)),
-              (std::vector<Kind>{Kind::Log, Kind::ReadDocument}));
 }
 
 // What comes of a document after it was given up is logged piece by piece, each with what came
-// of the document before it, until the document's end or the next command.
+// of the document before it, until the document's end, across commands sent meanwhile.
 TEST(ReplyRouter, PiecesAfterAGivenUpStartCarryItAsTheirContext)
 {
     const std::string& doc = testdocs::kWithMqttPassword;
@@ -254,10 +247,16 @@ TEST(ReplyRouter, PiecesAfterAGivenUpStartCarryItAsTheirContext)
     // The document ended: what follows stands on its own.
     EXPECT_EQ(router.OnPackage("OK\r\n", t0 + 7s).actions.at(0).context, "");
 
+    // A command and its answer meanwhile do not end it: the answer shows on its own, and the late
+    // pieces are still part of the document.
     router.OnPackage(doc.substr(0, 250), t0 + 10s);
     router.OnTimer(t0 + 12s);
-    router.CommandSent();
-    EXPECT_EQ(router.OnPackage(doc.substr(250, 10), t0 + 13s).actions.at(0).context, "");
+    const ReplyOutcome answer = router.OnPackage("+IMEI: 861234567890123\r\n", t0 + 13s);
+    EXPECT_EQ(answer.actions.at(0), (ReplyAction{Kind::Log, "+IMEI: 861234567890123\r\n"}));
+    EXPECT_EQ(router.OnPackage(doc.substr(250, 10), t0 + 14s).actions.at(0).context, doc.substr(0, 250));
+    // Given up for good when the port closes.
+    router.Reset();
+    EXPECT_EQ(router.OnPackage(doc.substr(260, 10), t0 + 15s).actions.at(0).context, "");
 }
 
 // A document that grew past what the router holds was given up inside a value as long: nothing
@@ -276,8 +275,36 @@ TEST(ReplyRouter, PiecesPastTheHeldBoundAreShownMasked)
     ASSERT_EQ(Kinds(next), std::vector<Kind>{Kind::Log});
     EXPECT_EQ(next.actions[0].bytes, kRedactedValue);
     EXPECT_EQ(next.countBytes, 10u);  // the real bytes
-    router.CommandSent();
-    EXPECT_EQ(router.OnPackage("OK\r\n", t0 + 2h).actions.at(0).bytes, "OK\r\n");
+    // An answer to a command meanwhile is no end of it.
+    EXPECT_EQ(router.OnPackage("+IMEI: 861234567890123\r\n", t0 + 2h).actions.at(0).bytes,
+              "+IMEI: 861234567890123\r\n");
+    EXPECT_EQ(router.OnPackage("kk\"]]", t0 + 2h).actions.at(0).bytes, kRedactedValue);
+    router.Reset();
+    EXPECT_EQ(router.OnPackage("OK\r\n", t0 + 3h).actions.at(0).bytes, "OK\r\n");
+}
+
+// Answers to commands sent while a document comes are no pieces of it; lines of other kinds are.
+TEST(ReplyRouter, AnswersBetweenThePiecesOfAHeldDocumentStandOnTheirOwn)
+{
+    const std::string& doc = testdocs::kStartup;
+    for (const std::string answer :
+         {"+IMEI: 861234567890123\r\n", "OK\r\n", "ERROR\r\n", "+CSQ: 23,0\r\n+VER: V1\r\n"}) {
+        SCOPED_TRACE(answer);
+        ReplyRouter router;
+        router.OnPackage(doc.substr(0, 300), t0);
+        const ReplyOutcome between = router.OnPackage(answer, t0 + 500ms);
+        ASSERT_FALSE(between.actions.empty());
+        EXPECT_EQ(between.actions[0], (ReplyAction{Kind::Log, answer}));
+        EXPECT_EQ(between.countBytes, answer.size());
+        EXPECT_EQ(Kinds(router.OnPackage(doc.substr(300), t0 + 1s)).back(), Kind::ReadDocument);
+    }
+    for (const std::string piece : {"\"upprot\":[\"+IMEI: 1\r\n", "+IMEI: 1", "+IMEI: 1\r\nx\r\n"}) {
+        SCOPED_TRACE(piece);
+        ReplyRouter router;
+        router.OnPackage(doc.substr(0, 300), t0);
+        EXPECT_TRUE(router.OnPackage(piece, t0 + 500ms).actions.empty());  // joined
+        EXPECT_TRUE(router.Holding());
+    }
 }
 
 TEST(ReplyRouter, ResetLogsTheHeldPiecesOnceWithoutTheIncompleteReport)

@@ -1,7 +1,7 @@
 // What the traffic log shows of documents in other layouts than the tool's own: white space
 // wherever the JSON shape allows it, pretty-printed, refused by the reader. Sent whole from the
-// send box, or received cut into any packages after any pauses: no 4-byte piece of a credential
-// may show in a logged line, text or hexadecimal.
+// send box, or received cut into any packages after any pauses, with commands sent in between: no
+// 4-byte piece of a credential may show in a logged line, text or hexadecimal.
 #include "document/document.h"
 #include "link/reply_router.h"
 #include "link/traffic_log.h"
@@ -157,6 +157,9 @@ TEST(SecretsInLog, ReceivedInAnyPackagesAfterAnyPauses)
                 now += std::bernoulli_distribution(0.15)(rng) ? 2500ms : 30ms;
                 router.OnData(now);
                 log(router.OnTimer(now));
+                // Now and then the user sends a command in between, and its answer comes first.
+                if (std::bernoulli_distribution(0.1)(rng))
+                    log(router.OnPackage("+IMEI: 861234567890123\r\n", now));
                 log(router.OnPackage(std::string_view(reply).substr(cuts[k], cuts[k + 1] - cuts[k]), now));
             }
             log(trial % 4 ? router.OnTimer(now + 3s) : router.Reset());

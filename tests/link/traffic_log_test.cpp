@@ -211,6 +211,41 @@ TEST(LogModel, KeepsEveryLineWholeAndBreaksTextOnlyWhereTheDeviceDid)
     EXPECT_EQ(blocks, expected);
 }
 
+// Packages that go on from the one before: no header, and the lines join where they were cut,
+// a CR LF cut in two included; a package after a pause, a send or a note starts anew.
+TEST(LogModel, APackageThatGoesOnJoinsTheLineItContinues)
+{
+    const auto rx = [](std::string_view data, bool hex, bool continues) {
+        return FormatLogEntry(LogDirection::Receive, data, hex, "12:00:00", {}, continues);
+    };
+    const struct {
+        const char* what;
+        std::vector<std::vector<LogLine>> entries;
+        std::vector<std::string> shown;  // a paragraph that goes on in the one before has "+" before it
+    } cases[] = {
+        {"text",
+         {rx("abc", false, false), rx("def\r\ngh", false, true)},
+         {">[Rx->][12:00:00][asc]", "abc", "+def", "gh"}},
+        {"hexadecimal", {rx("\x01", true, false), rx("\x02", true, true)}, {">[Rx->][12:00:00][Hex]", "01 ", "+02 "}},
+        {"CR LF cut in two",
+         {rx("ab\r", false, false), rx("\ncd", false, true)},
+         {">[Rx->][12:00:00][asc]", "ab", "", "+cd"}},
+        {"after a pause",
+         {rx("ab", false, false), rx("cd", false, false)},
+         {">[Rx->][12:00:00][asc]", "ab", ">[Rx->][12:00:00][asc]", "cd"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogModel model;
+        for (const auto& entry : c.entries)
+            model.Append(entry);
+        std::vector<std::string> shown;
+        for (const LogBlock& b : model.TakeBatch().blocks)
+            shown.push_back((b.continues ? "+" : "") + b.bytes);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 // Past the line bound (far beyond any document) a line shows its start, cut between bytes or
 // characters, and a grey note in a paragraph of its own says how much is left out.
 TEST(LogModel, ALineBeyondTheLineBoundShowsItsStartAndANote)

@@ -77,7 +77,8 @@ complete_words() {  # complete_words WORD... : what completing the last word off
 t "bash completion: kx9ctl's commands" \
     'for c in read records reset; do complete_words re | grep -qx $c || exit 1; done && ! complete_words re | grep -qvx "re.*"'
 t "bash completion: a command's options from its help" \
-    '[ "$(complete_words records --)" = "$(printf -- "--records\n--imei\n--csv\n--output\n--help")" ] &&
+    'for o in --records --imei --csv --output --summary --since --help; do complete_words records -- | grep -qx -- $o || exit 1; done &&
+     ! complete_words records -- | grep -qv -- "^--" &&
      complete_words write x --ver | grep -qx -- --verify && complete_words query imei --parity E | grep -qx EVEN'
 
 # ---- Installed, then removed -------------------------------------------------------------------

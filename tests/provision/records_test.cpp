@@ -141,6 +141,8 @@ TEST(RecordStore, ListsByImeiWorkOrderAndResultNewestFirst)
         {"b", "861234567890001", "2025-01-01T09:00:00.000Z", "done", "WO-1"},
         {"c", "861234567890002", "2025-01-01T10:00:00.000Z", "done", "WO-2"},
         {"d", "861234567890003", "2025-01-01T11:00:00.000Z", "done", "WO-1"},
+        {"e", "861234567890004", "2025-01-01T12:00:00.000Z", "done", "工单WO-2027-01"},
+        {"f", "861234567890005", "2025-01-01T13:00:00.000Z", "done", "WO_2027%"},
     };
     for (const auto& r : rows) {
         UnitRecord u = Record(r.attempt, r.imei, r.started, r.result);
@@ -155,7 +157,15 @@ TEST(RecordStore, ListsByImeiWorkOrderAndResultNewestFirst)
     };
     RecordFilter newest;
     newest.newestFirst = true;
-    EXPECT_EQ(attempts(newest), "dcba");
+    EXPECT_EQ(attempts(newest), "fedcba");
+    // A part of the work order finds it anywhere; LIKE's own wildcards are plain characters.
+    for (const auto& [part, found] : {std::pair{"WO-2027", "e"}, {"2027", "fe"}, {"_2027%", "f"}, {"O%2", ""}}) {
+        RecordFilter f = newest;
+        f.workOrder = part;
+        f.workOrderPart = true;
+        EXPECT_EQ(attempts(f), found) << part;
+    }
+    newest.limit = 0;
     RecordFilter wo1 = newest;
     wo1.workOrder = "WO-1";
     EXPECT_EQ(attempts(wo1), "dba");
@@ -165,7 +175,7 @@ TEST(RecordStore, ListsByImeiWorkOrderAndResultNewestFirst)
     unit.imei = "861234567890001";
     EXPECT_EQ(attempts(unit), "ab");
     newest.limit = 2;
-    EXPECT_EQ(attempts(newest), "dc");
+    EXPECT_EQ(attempts(newest), "fe");
 }
 
 // The spool keeps the records in the order they came and delivers them so, for its own
@@ -218,7 +228,7 @@ TEST(RecordSpool, DeliversInOrderToItsOwnDestination)
     first.reason = "verified";
     ASSERT_TRUE(spool->Append(first, error));
     ASSERT_TRUE(other->Append(Record("x1", "861234567890009", "2025-01-01T08:00:00.000Z", "done"), error));
-    EXPECT_EQ(spool->Pending(error), 2u);
+    EXPECT_EQ(spool->Pending(error), 1u) << "a unit counts once, however many versions of its record wait";
     EXPECT_EQ(other->Pending(error), 1u);
 
     auto store = RecordStore::Open(where, true, error);

@@ -35,7 +35,8 @@ TEST_F(StationFixture, AnOutageOfTheDatabaseSpoolsTheRecordsUntilItIsBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return TileSays(second, "完成"); }, kPatienceMs));
     EXPECT_EQ(TileView_(second)->recordNote, "记录暂存在本机，数据库恢复后自动补传");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->LabelSpool->isVisible(); }, kPatienceMs));
-    EXPECT_TRUE(window->LabelSpool->text().contains("条记录暂存在本机")) << window->LabelSpool->text().toStdString();
+    EXPECT_TRUE(window->LabelSpool->text().contains("台设备的记录暂存在本机"))
+        << window->LabelSpool->text().toStdString();
     EXPECT_GT(window->Session().SpoolWaiting(), 0u);
     EXPECT_EQ(window->LabelDone->text(), "完成 2");
 

@@ -63,8 +63,7 @@ TEST(TileFor, ShowsWhatThePortDoesAndWhatToDoNext)
         {"the unit restarts", restarting, TileLook::Working, "等待重启", "23 秒", 55, "设备正在重启", "请勿取下设备"},
         {"read back after the restart", reading, TileLook::Working, "等待重启", "", 55, "正在读回配置", "请勿取下设备"},
         {"done, still in place", done, TileLook::Done, "完成", "", -1, "完成于 ", "请更换设备"},
-        {"failed, still in place", failed, TileLook::Failed, "失败", "", -1,
-         "设备拒绝了配置（ERROR）\n失败阶段：写入配置", "请更换设备"},
+        {"failed, still in place", failed, TileLook::Failed, "失败", "", -1, "设备拒绝了配置（ERROR）", "请更换设备"},
         {"done before", skipped, TileLook::Done, "跳过", "", -1, "这台设备已用同样的配置完成过", "请更换设备"},
         {"the station stopped", interrupted, TileLook::Interrupted, "中断", "", -1,
          "在“等待重启”阶段中断（配置站已停止）", "请取下设备，稍后重新配置"},
@@ -90,6 +89,8 @@ TEST(TileFor, ShowsWhatThePortDoesAndWhatToDoNext)
     EXPECT_EQ(LocalClockTime(done.ended).size(), 8);
     EXPECT_FALSE(d.recordNote.isEmpty());
     EXPECT_TRUE(TileFor(failed).recordNote.isEmpty());
+    EXPECT_EQ(TileFor(failed).stage, "失败阶段：写入配置");
+    EXPECT_TRUE(TileFor(interrupted).stage.isEmpty());
 }
 
 TEST(ChineseText, SaysTheEnginesWordsInPlainChinese)
@@ -124,6 +125,19 @@ TEST(ChineseText, SaysTheEnginesWordsInPlainChinese)
          "and 2 more",
          "网络通道参数 / 通道2 / MQTT密码：${pw} 对这台设备没有值；串口参数 / 串口1 / 数据位：不是有效的十进制数字！；另有2项"},
         {"ports COM3 and /dev/ttyS2 are the same device", "串口 COM3 和 /dev/ttyS2 是同一个设备"},
+        {"the unit is at work on another station (line2-pc, COM7)", "该设备正在另一工位配置（line2-pc，COM7）"},
+        {"the label's IMEI 861234567890009 is not the unit's", "标签IMEI与设备不符（标签 861234567890009）"},
+        {"postgresql://clerk@db/line1: the database refuses [42501]: permission denied for table kx9_unit_records",
+         "postgresql://clerk@db/line1：数据库拒绝写入记录：这个数据库账号没有记录表的权限，请数据库管理员授权"
+         "（permission denied for table kx9_unit_records [42501]）"},
+        {"postgresql://kx9@db/line1: the database refuses [23514]: new row violates check constraint",
+         "postgresql://kx9@db/line1：数据库拒绝写入记录：记录不符合数据库的约束（new row violates check constraint "
+         "[23514]）"},
+        {"/srv/r.sqlite: the database refuses [SQLite 8]: attempt to write a readonly database",
+         "/srv/r.sqlite：数据库拒绝写入记录：记录文件是只读的（attempt to write a readonly database [SQLite 8]）"},
+        {"record not stored (r.sqlite: the database refuses [SQLite 13]: database or disk is full); nothing was "
+         "written to the unit",
+         "记录无法保存（r.sqlite：数据库拒绝写入记录：磁盘已满（database or disk is full [SQLite 13]）），设备未写入"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.english);

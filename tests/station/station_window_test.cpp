@@ -72,6 +72,13 @@ TEST_F(StationFixture, RefusesASetUpNamingEachFaultBeforeAnyPortOpens)
              w.EditRecords->setText(QStringLiteral("postgresql://kx9:Top%2FSecret9@127.0.0.1/line1?nosuch=1"));
          },
          {"记录：未知的连接参数“nosuch”（格式：postgresql://用户@主机:端口/数据库）"}},
+        {"records in a folder that does not exist, with the template missing",
+         [&](StationWindow& w) {
+             w.EditTemplate->clear();
+             w.EditRecords->setText(Path("no-such-folder/records.sqlite"));
+         },
+         {"模板文件：请选择模板文件",
+          "records.sqlite”无法使用：数据库拒绝写入记录：记录文件打不开：所在文件夹不存在或不能写入"}},
         {"several at once",
          [](StationWindow& w) {
              w.EditRecords->setText(QStringLiteral("postgresql://kx9:pa/ss@127.0.0.1/line1"));
@@ -87,6 +94,7 @@ TEST_F(StationFixture, RefusesASetUpNamingEachFaultBeforeAnyPortOpens)
         SCOPED_TRACE(c.name);
         window->EditTemplate->setText(Template());
         window->EditValues->setText(values);
+        window->EditRecords->setText(Path("records.sqlite"));
         c.change(*window);
         prompter.boxes.clear();
         EXPECT_FALSE(Start());
@@ -159,11 +167,12 @@ TEST_F(StationFixture, TilesFollowEachUnitThroughItsStagesAndKeepItsResult)
     EXPECT_EQ(done.next, "请更换设备");
 
     // The failures in plain Chinese, each with its stage.
-    EXPECT_EQ(TileView_(refuses)->detail, "设备拒绝了配置（ERROR）\n失败阶段：写入配置");
+    EXPECT_EQ(TileView_(refuses)->detail, "设备拒绝了配置（ERROR）");
+    EXPECT_EQ(TileView_(refuses)->stage, "失败阶段：写入配置");
     EXPECT_TRUE(
-        TileView_(storesOther)->detail.contains(QRegularExpression("^回读校验不一致，[0-9]+项与写入的不同：.+ / ")))
-        << TileView_(storesOther)->detail.toStdString();
-    EXPECT_TRUE(TileView_(storesOther)->detail.endsWith("失败阶段：回读校验"));
+        TileView_(storesOther)->reason.contains(QRegularExpression("^回读校验不一致，[0-9]+项与写入的不同：.+ / ")))
+        << TileView_(storesOther)->reason.toStdString();
+    EXPECT_EQ(TileView_(storesOther)->stage, "失败阶段：回读校验");
     // A unit that never answers is no unit yet.
     EXPECT_EQ(TileView_(silent)->state, "等待设备");
     EXPECT_EQ(TileView_(silent)->next, "请放入设备");
@@ -172,8 +181,14 @@ TEST_F(StationFixture, TilesFollowEachUnitThroughItsStagesAndKeepItsResult)
     EXPECT_NE(std::find(swaps.begin(), swaps.end(), QString("失败")), swaps.end());
     bool toldOther = false;
     for (const TileView& v : seen[swapped])
-        toldOther = toldOther || v.detail.startsWith("回读后应答的是另一台设备（IMEI " + Q(swapIn) + "）");
+        toldOther = toldOther || v.reason.startsWith("回读后应答的是另一台设备（IMEI " + Q(swapIn) + "）");
     EXPECT_TRUE(toldOther);
+    // Its tile goes on with the newcomer under a red strip for the first unit, until clicked away.
+    QLabel* strip = window->Tile(Q(swapped))->LabelStrip;
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->text(), "上一台 IMEI 861234567897005 失败：回读后应答的是另一台设备，请找出并重做");
+    QTest::mouseClick(strip, Qt::LeftButton);
+    EXPECT_FALSE(strip->isVisible());
     for (const UnitReport& r : reports)
         EXPECT_TRUE(KnowsText(r.record.reason)) << r.record.reason;
 

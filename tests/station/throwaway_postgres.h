@@ -102,6 +102,18 @@ public:
     }
 
     std::string Url() const { return "postgresql://kx9@127.0.0.1:" + std::to_string(port_) + "/line1"; }
+    // The database as another role, its password in the URL.
+    std::string UrlAs(const std::string& role, const std::string& password) const
+    {
+        return "postgresql://" + role + ":" + password + "@127.0.0.1:" + std::to_string(port_) + "/line1";
+    }
+
+    // Runs SQL as the owner of the database: roles, grants.
+    bool Sql(const QString& sql) const
+    {
+        return Run({bin_ + "/psql", "-h", "127.0.0.1", "-p", QString::number(port_), "-U", "kx9", "-d", "line1", "-v",
+                    "ON_ERROR_STOP=1", "-qAtc", sql});
+    }
 
 private:
     QString Data() const { return dir_.filePath("data"); }
