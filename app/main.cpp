@@ -11,6 +11,7 @@
 #include "station/station_window.h"
 
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QSettings>
 #include <QStyleFactory>
 
@@ -54,6 +55,11 @@ int main(int argc, char** argv)
     TApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     TApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    // The command line's own texts (--help, an unknown option) are English in the C locale, which
+    // names no language (scripts, the man page made from --help): Qt's part of them too. The
+    // windows speak the language chosen below whatever the locale.
+    if (QLocale::system().language() == QLocale::C)
+        app.UseLanguage(UiLanguage::English);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Offer the built-in simulated device."));

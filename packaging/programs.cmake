@@ -41,17 +41,20 @@ if(WIN32)
 endif()
 
 # kx9_program(TARGET DESCRIPTION): a program of the product. It gets the version for --version,
-# on Windows the icon and a version resource (Explorer's properties show DESCRIPTION), and is
-# installed into bin.
+# on Windows the icon, a version resource (Explorer's properties show DESCRIPTION) and an
+# application manifest, and is installed into bin.
 function(kx9_program target description)
     target_link_libraries(${target} PRIVATE kx9_version)
     if(WIN32)
         set(KX9_RC_PROGRAM ${target})
         set(KX9_RC_DESCRIPTION "${description}")
+        set(KX9_RC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+        configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.manifest.in ${KX9_RC_MANIFEST} @ONLY)
         configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in
                        ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
         target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
-        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}.rc PROPERTIES OBJECT_DEPENDS ${KX9_ICON_ICO})
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}.rc PROPERTIES OBJECT_DEPENDS
+                                    "${KX9_ICON_ICO};${KX9_RC_MANIFEST}")
     endif()
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

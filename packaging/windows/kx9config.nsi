@@ -1,6 +1,6 @@
 ; The Windows installer of kx9config. tools/windows/build.sh runs
-;   makensis -INPUTCHARSET UTF8 -DVERSION=1.2.0 -DSOURCE=FOLDER -DFILES=FILES.nsh -DICON=ICO
-;            -DOUTFILE=SETUP.exe kx9config.nsi
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.2.0 -DRELEASE_DATE=YYYY-MM-DD -DSOURCE=FOLDER
+;            -DFILES=FILES.nsh -DICON=ICO -DOUTFILE=SETUP.exe kx9config.nsi
 ; with FOLDER the laid-out program folder and FILES.nsh the lines that delete its files again.
 ; It installs for the current user by default (no administrator rights needed), or for all users
 ; (the mode page when the installer runs as an administrator; /AllUsers), makes start-menu
@@ -34,7 +34,7 @@ SetCompressor /SOLID lzma
 
 Name "kx9config ${VERSION}"
 OutFile "${OUTFILE}"
-BrandingText "kx9config ${VERSION}"
+BrandingText "kx9config ${VERSION} (${RELEASE_DATE})"
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
 VIAddVersionKey /LANG=0 "ProductName" "kx9config"
@@ -43,6 +43,7 @@ VIAddVersionKey /LANG=0 "FileDescription" "kx9config ${VERSION} 安装程序 (se
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "本软件版权归 Qelvar 科技所有"
+VIAddVersionKey /LANG=0 "Comments" "发布日期 (released) ${RELEASE_DATE}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

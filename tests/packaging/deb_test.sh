@@ -45,6 +45,25 @@ t "dependencies from dpkg-shlibdeps, the SQLite driver a dependency, PostgreSQL'
     '[[ "$(field Depends)" == *libqt6widgets6* && "$(field Depends)" == *libqt6serialport6* &&
         "$(field Depends)" == *libqt6sql6-sqlite* && "$(field Recommends)" == *libqt6sql6-psql* ]]'
 
+# What a fresh system gets with it: apt resolves the dependencies without recommendations against
+# an empty status file (nothing installed). The window's platform plugin, the records' SQL driver
+# and a font for its Chinese texts must come.
+: >"$tmp/status"
+apt-get -s -q -o Dir::State::status="$tmp/status" install --no-install-recommends "$deb" >"$tmp/closure.log" 2>&1
+rc=$?
+sed -n 's/^Inst \([^ ]*\) .*/\1/p' "$tmp/closure.log" >"$tmp/closure"
+t "apt-get resolves the dependencies without recommendations on an empty system" \
+    '[ $rc -eq 0 ] && grep -qx kx9config "$tmp/closure"' "$tmp/closure.log"
+while IFS='|' read -r what file; do
+    owner=$(dpkg-query -S "$file" 2>/dev/null | head -n 1 | cut -d: -f1)
+    t "without recommendations it brings $what (${owner:-no package here holds $file})" \
+        '[ -n "$owner" ] && grep -qx "$owner" "$tmp/closure"'
+done <<'END'
+Qt's X11 platform plugin|*/qt6/plugins/platforms/libqxcb.so
+Qt's SQLite driver|*/qt6/plugins/sqldrivers/libqsqlite.so
+END
+t "without recommendations it brings a CJK font" 'grep -qxE "fonts-noto-cjk|fonts-wqy-microhei" "$tmp/closure"'
+
 root=$tmp/root
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/kx9config.desktop" >"$tmp/desktop.log" 2>&1
@@ -63,15 +82,52 @@ t "man pages of the three programs; kx9ctl's explains every command" \
      for c in ports query read write provision records reset diff normalize check; do
          zcat "$root/usr/share/man/man1/kx9ctl.1.gz" | grep -qx "\.SS $c" || exit 1; done'
 
+# The pages as man shows them: a usage line or an example's command copied from them must be
+# the command itself, and every page is English (Qt's texts of the window are Chinese elsewhere).
+rendered() { MANWIDTH=250 man -l "$root/usr/share/man/man1/$1.1.gz" 2>/dev/null | sed 's/^ *//'; }
+lines_of_their_own() {
+    local page line status=0
+    while IFS='|' read -r page line; do
+        rendered "$page" | grep -qxF -- "$line" || { echo "     $page(1) has no line \"$line\""; status=1; }
+    done <<'END'
+kx9ctl|kx9ctl COMMAND [ARGS...]
+kx9ctl|kx9ctl COMMAND --help
+kx9ctl|kx9ctl --version
+kx9ctl|kx9ctl ports
+kx9ctl|kx9ctl read --port COM3 -o device.txt
+kx9ctl|kx9ctl write device.txt --port COM4 --port COM5 --port COM6 --verify
+kx9config|kx9config [options] [FILE]
+kx9config|Displays help on commandline options.
+kx9sim|kx9sim [options]
+END
+    return $status
+}
+t "man pages: usage lines and the example's commands each on a line of their own, Qt's texts in English" \
+    'lines_of_their_own && for p in kx9config kx9ctl kx9sim; do ! rendered $p | grep -qE "用法|选项|显示帮助" || exit 1; done'
+
 # The installed completion, against the programs of the package.
-complete_words() {  # complete_words WORD... : what completing the last word offers
+complete_words() {  # complete_words WORD... : the words the line ends with after each reply
+    local line="kx9ctl $*"
     (
         PATH=$root/usr/bin:$PATH
         . "$root/usr/share/bash-completion/completions/kx9ctl"
-        COMP_WORDS=(kx9ctl "$@")
-        COMP_CWORD=$#
+        # As bash splits the line: at blanks, and at the colons of COMP_WORDBREAKS, which it
+        # keeps as words of their own; readline replaces what follows the last colon.
+        COMP_WORDBREAKS=$' \t\n"\'><=;|&(:'
+        COMP_LINE=$line
+        COMP_POINT=${#line}
+        COMP_WORDS=()
+        for word in kx9ctl "$@"; do
+            [ -z "$word" ] && COMP_WORDS+=("") && continue
+            mapfile -t -O ${#COMP_WORDS[@]} COMP_WORDS < <(grep -oE '[^:]+|:+' <<<"$word")
+        done
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
         _kx9ctl
-        printf '%s\n' "${COMPREPLY[@]}"
+        last=${*: -1}
+        for reply in "${COMPREPLY[@]}"; do
+            [[ $last == *:* ]] && reply=${last%"${last##*:}"}$reply
+            echo "$reply"
+        done
     ) 2>&1
 }
 t "bash completion: kx9ctl's commands" \
@@ -80,6 +136,16 @@ t "bash completion: a command's options from its help" \
     'for o in --records --imei --csv --output --summary --since --help; do complete_words records -- | grep -qx -- $o || exit 1; done &&
      ! complete_words records -- | grep -qv -- "^--" &&
      complete_words write x --ver | grep -qx -- --verify && complete_words query imei --parity E | grep -qx EVEN'
+# Port names with colons (demo:IMEI, tcp://HOST:PORT) are one word: completing one, and the word
+# after one.
+t "bash completion: port names with colons, and what follows them" \
+    'demo=$(PATH=$root/usr/bin:$PATH kx9ctl ports | grep -o "^demo:[0-9]*") && [ -n "$demo" ] &&
+     [ "$(complete_words query imei --port demo:)" = "$demo" ] &&
+     [ "$(complete_words query imei --port "${demo:0:8}")" = "$demo" ] &&
+     complete_words query imei --port "$demo" --j | grep -qx -- --json &&
+     complete_words query imei --port "$demo" --parity O | grep -qx ODD &&
+     complete_words query imei --port tcp://127.0.0.1:4001 --stop "" | grep -qx 1.5 &&
+     complete_words write x.txt --port "$demo:restart=2" --ver | grep -qx -- --verify'
 
 # ---- Installed, then removed -------------------------------------------------------------------
 # Every path of the package: its files must go; a folder it brought must go too.

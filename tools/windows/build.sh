@@ -4,9 +4,13 @@
 #   dist/kx9config-windows-x64/             the programs, Qt's and MinGW's runtime DLLs, Qt's
 #                                           plugins (window platform, style, SQLite and
 #                                           PostgreSQL drivers), libpq, Qt's Chinese
-#                                           translations and a read-me
-#   dist/kx9config-windows-x64.zip          that folder; the same bytes for the same files
+#                                           translations, the licences of all of them
+#                                           (licenses/) and a read-me
+#   dist/kx9config-windows-x64.zip          that folder
 #   dist/kx9config-VERSION-setup-x64.exe    the installer
+# The same commit gives the same bytes: every time stamp (the linker's and strip's in each
+# program and DLL, the files' in the zip and the installer) is the last commit's
+# (SOURCE_DATE_EPOCH).
 #
 # usage: tools/windows/build.sh       (exit status 3: the Qt archive was not found)
 #
@@ -25,6 +29,7 @@ jobs=${KX9_JOBS:-$(nproc)}
 qt_archive_name=qt-6.4.2-mingw64.tar.xz
 triplet=x86_64-w64-mingw32
 . "$repo/tools/windows/steps.sh"
+. "$repo/tools/windows/licenses.sh"
 # The compiler cache takes paths relative to the checkout: a clone elsewhere hits what this one
 # cached.
 export CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=1
@@ -171,7 +176,8 @@ build_sqlite() {
 # fails; the password itself goes as SCRAM, never in the clear).
 build_libpq() {
     local key out=$build/libpq work=$build/libpq-build src tarball pg
-    key="libpq $(source_version libpq5) $($triplet-gcc-posix -dumpfullversion)"
+    key="libpq $(source_version libpq5) $($triplet-gcc-posix -dumpfullversion) stamp $kept_time"
+    local -x SOURCE_DATE_EPOCH=$kept_time
     if cached "$out" "$key"; then
         say "cached"
         return
@@ -204,7 +210,8 @@ build_libpq() {
 # change rebuilds only what it touches.
 build_sql_drivers() {
     local key out=$build/plugins work=$build/sqldrivers-build src tarball drivers
-    key="$(cat "$build/qt-mingw/.kx9-key") qtbase $(source_version libqt6core6)"
+    key="$(cat "$build/qt-mingw/.kx9-key") qtbase $(source_version libqt6core6) stamp $kept_time link"
+    local -x SOURCE_DATE_EPOCH=$kept_time
     key+=" $(cat "$build/sqlite/.kx9-key") $(cat "$build/libpq/.kx9-key")"
     if [ -f "$out/sqldrivers/qsqlite.dll" ] && [ -f "$out/sqldrivers/qsqlpsql.dll" ] && cached "$out" "$key"; then
         say "cached"
@@ -223,12 +230,14 @@ build_sql_drivers() {
     cmake -S "$drivers/sqldrivers" -B "$work/build" -G Ninja -Wno-dev \
         -DCMAKE_TOOLCHAIN_FILE="$build/qt-mingw/lib/cmake/Qt6/qt.toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        -DCMAKE_SHARED_LINKER_FLAGS="-L$build/link" -DCMAKE_MODULE_LINKER_FLAGS="-L$build/link" \
         -DFEATURE_system_sqlite=ON -DSQLite3_INCLUDE_DIR="$build/sqlite/include" \
         -DSQLite3_LIBRARY="$build/sqlite/lib/libsqlite3.a" \
         -DFEATURE_sql_psql=ON -DPostgreSQL_INCLUDE_DIR="$build/libpq/include" \
         -DPostgreSQL_LIBRARY="$build/libpq/lib/libpq.dll.a" \
         -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF \
         -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF >/dev/null
+    rm -f "$work/build/plugins/sqldrivers/"*.dll  # linked again, with the stamp above
     cmake --build "$work/build" -j "$jobs" >/dev/null
     rm -rf "$out"
     mkdir -p "$out/sqldrivers"
@@ -244,10 +253,25 @@ qt_translations() {
     cp "${qt_catalogues[@]/#//usr/share/qt6/translations/}" "$build/qt-mingw/translations/"
 }
 
+# The libraries of MinGW-w64 and its GCC, linked from one folder in the build folder. The linker
+# lays out a program's import table in the order of the paths of the libraries the imports come
+# from: with Qt's in the build folder and these in /usr, a build folder elsewhere (/tmp or /work)
+# would order them otherwise; side by side, the order is the same wherever the build is.
+link_folder() {
+    local gcc_dir
+    gcc_dir=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
+    rm -rf "$build/link"
+    mkdir -p "$build/link"
+    ln -s "/usr/$triplet/lib/"*.a "$build/link/"
+    ln -sf "$gcc_dir/"*.a "$build/link/"  # GCC's own first, as GCC looks for them
+}
+
 build_project() {
+    local -x SOURCE_DATE_EPOCH=$kept_time
     # -O2 as in the Linux build: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
     cmake -S "$repo" -B "$build/kx9" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DCMAKE_EXE_LINKER_FLAGS="-L$build/link" -DCMAKE_SHARED_LINKER_FLAGS="-L$build/link" \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DCMAKE_TOOLCHAIN_FILE="$build/qt-mingw/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$build/deps" \
@@ -281,8 +305,16 @@ dll_closure() {
     done
 }
 
-# The time every file of the zip and the installer carries: the last commit's.
+# The time every file of the zip and the installer carries, and the time stamp of every program
+# and DLL: the last commit's.
 fixed_time() { git -C "$repo" log -1 --format=%ct 2>/dev/null || echo 1577836800; }
+# The MinGW linker and strip write it as the PE time stamp.
+export SOURCE_DATE_EPOCH=$(fixed_time)
+# What the build keeps from one commit to the next (libpq, Qt's SQL drivers, the project's build
+# folder) is made with a time of its own instead, so that what it holds (a DLL's export stamp, the
+# file times rcc puts into a program's resources) is the same whichever commit made it; the
+# file header of every program and DLL gets the commit's time when the folder is laid out.
+kept_time=315532800  # 1980-01-01
 
 lay_out() {
     local out=$dist/$package qt=$build/qt-mingw gcc_dir programs=() p
@@ -306,19 +338,29 @@ lay_out() {
     cp "${qt_catalogues[@]/#/$qt/translations/}" "$out/translations/"
     # Notepad reads UTF-8 with a byte-order mark and CR LF line ends on every Windows version.
     { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$repo/tools/windows/README-windows.txt"; } >"$out/README.txt"
+    lay_out_licenses "$out"
     # The same files give the same zip: fixed times and modes, names in a fixed order, no extra
     # fields, DOS times in UTC.
     find "$out" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
-    find "$out" -exec touch -h -d "@$(fixed_time)" {} +
+    find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     (cd "$dist" && find "$package" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$package.zip")
     say "$out and $dist/$package.zip ($(du -h "$dist/$package.zip" | cut -f1))"
 }
 
+set_pe_time_stamp() {  # set_pe_time_stamp FILE SECONDS: the COFF header's time stamp
+    local header
+    header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    # shellcheck disable=SC2059
+    printf "$(printf '%08x' "$2" | sed -E 's/(..)(..)(..)(..)/\\x\4\\x\3\\x\2\\x\1/')" |
+        dd of="$1" bs=1 seek=$((header + 8)) conv=notrunc status=none
+}
+
 # The installer (NSIS): the laid-out folder, and the lines that remove exactly its files again.
 make_installer() {
-    local out=$dist/$package version setup files
+    local out=$dist/$package version release_date setup files
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/kx9/CMakeCache.txt")
-    [ -n "$version" ] || die "no project version in $build/kx9/CMakeCache.txt"
+    release_date=$(sed -n 's/^KX9_RELEASE_DATE:INTERNAL=//p' "$build/kx9/CMakeCache.txt")
+    [ -n "$version" ] && [ -n "$release_date" ] || die "no project version or release date in $build/kx9/CMakeCache.txt"
     setup=$dist/kx9config-$version-setup-x64.exe
     files=$build/installer/files.nsh
     mkdir -p "$build/installer"
@@ -327,22 +369,28 @@ make_installer() {
         (cd "$out" && find . -type f | LC_ALL=C sort | sed 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|')
         (cd "$out" && find . -mindepth 1 -type d | LC_ALL=C sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|')
     } >"$files"
-    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$out" -DFILES="$files" \
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DRELEASE_DATE="$release_date" -DSOURCE="$out" -DFILES="$files" \
         -DICON="$build/kx9/icons/kx9config.ico" -DOUTFILE="$setup" "$repo/packaging/windows/kx9config.nsi" \
         | { grep -v '^$' || true; }
-    touch -d "@$(fixed_time)" "$setup"
+    # Its own header carries the time stamp of NSIS's build: the commit's goes in its place (the
+    # installer's integrity check leaves the header out).
+    set_pe_time_stamp "$setup" "$SOURCE_DATE_EPOCH"
+    touch -d "@$SOURCE_DATE_EPOCH" "$setup"
     say "$setup ($(du -h "$setup" | cut -f1))"
 }
 
 main() {
     local archive
     archive=$(find_qt_archive) || exit $?
+    # The changes made to Qt's sources for the MinGW build lie beside its archive.
+    qt_patches=$(dirname "$archive")/patches
     step "installing the Debian packages the build needs" "$repo/tools/windows/install-deps.sh"
     mkdir -p "$build"
     step "Qt for MinGW" unpack_qt "$archive"
     step "GoogleTest for MinGW" build_deps
     step "SQLite for MinGW" build_sqlite
     step "libpq for MinGW" build_libpq
+    link_folder
     step "Qt's SQLite and PostgreSQL drivers" build_sql_drivers
     qt_translations
     step "kx9config: configuring and building in $build/kx9" build_project

@@ -5,7 +5,8 @@
 #  - what ships, unpacked from the zip and run as it ships (no DLL or plugin folder of the build,
 #    no QT_ variable): every DLL that a shipped program or plugin imports is shipped or Windows'
 #    own (read with objdump: Wine would stand in for a missing one); each program carries the
-#    icon and the version resource; --version; kx9ctl's file commands on the fixtures, the output
+#    icon, the version resource and its manifest; every program and DLL the last commit's time
+#    stamp; every DLL has its licence texts in licenses/; --version; kx9ctl's file commands on the fixtures, the output
 #    compared byte for byte with what the Linux build must print (carriage returns taken out of
 #    standard error: Windows ends those lines with CR LF); kx9ctl's query, read, verified write
 #    and provisioning on the simulated units inside it (demo: ports); its records in a throwaway Linux
@@ -104,7 +105,7 @@ run_program() {  # run_program EXE LABEL [xvfb]
 
 test_programs() {
     local programs=() exe
-    while IFS= read -r exe; do programs+=("$exe"); done < <(find "$kx9/tests" -name '*.exe' | sort)
+    while IFS= read -r exe; do programs+=("$exe"); done < <(find "$kx9/tests" -name '*_tests.exe' | sort)  # the test programs, not the helpers beside them
     [ ${#programs[@]} -gt 0 ] || result 1 "test programs were built"
     for exe in "${programs[@]}"; do
         run_program "$exe" "$(basename "$exe")" offscreen
@@ -290,10 +291,10 @@ install_and_remove() {
     # /D= comes last and unquoted, as NSIS wants it.
     crun "$setup" /S $switch "/D=$folder" >"$logs/setup.log" 2>&1
     local status=$?
-    [ $status -eq 0 ] && [ -f "$unix/kx9config.exe" ] && [ -f "$unix/uninstall.exe" ] &&
+    [ $status -eq 0 ] && [ -f "$unix/kx9config.exe" ] && [ -f "$unix/uninstall.exe" ] && [ -f "$unix/licenses/README.txt" ] &&
         [ "$(reg_value "$root" DisplayVersion)" = "$version" ] && [ "$(reg_value "$root" InstallLocation)" = "$folder" ] &&
         [ -f "$menu/kx9config.lnk" ] && [ -f "$menu/KX9 模拟设备演示.lnk" ] && [ -f "$menu/KX9 批量配置站.lnk" ]
-    result $? "installed silently for $mode user(s) into $folder: files, start-menu shortcuts, \"Apps & features\" entry in $root"
+    result $? "installed silently for $mode user(s) into $folder: files (licences included), start-menu shortcuts, \"Apps & features\" entry in $root"
     if [ "$mode" = current ]; then
         [ -z "$(reg_value HKLM DisplayVersion)" ]
         result $? "a per-user install writes nothing under HKLM"
@@ -330,10 +331,70 @@ installer() {
     install_and_remove all HKLM 'C:\kx9-test\all-users' /AllUsers
 }
 
+# The same commit builds the same bytes: the time stamp in each program's and DLL's file header
+# is the commit's, not the build's.
+pe_time_stamp() {  # the COFF header's time stamp of a PE file (seconds since 1970)
+    local header
+    header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    od -An -tu4 -j$((header + 8)) -N4 "$1" | tr -d ' '
+}
+pe_time_stamps() {
+    local commit file stamp status=0
+    commit=$(git -C "$repo" log -1 --format=%ct)
+    while IFS= read -r file; do
+        stamp=$(pe_time_stamp "$file")
+        if [ "$stamp" != "$commit" ]; then
+            echo "     ${file#"$shipped"/}: time stamp $stamp ($(date -u -d "@$stamp" '+%F %T')), not the commit's $commit"
+            status=1
+        fi
+    done < <(find "$shipped" -iname '*.exe' -o -iname '*.dll' | sort; echo "$setup")
+    result $status "every shipped program and DLL, and the installer, carries the last commit's time stamp ($(date -u -d "@$commit" '+%F %T') UTC)"
+}
+
+# Each program's application manifest, read from its resources (RT_MANIFEST).
+manifests() {
+    local file manifest want status=0
+    while IFS= read -r file; do
+        manifest=$(wrestool -x --raw --type=24 "$file" 2>/dev/null | tr -s ' \t\r\n' ' ')
+        for want in 'level="asInvoker"' '>PerMonitorV2</dpiAwareness>' \
+            '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' '>true</longPathAware>'; do
+            [[ $manifest == *"$want"* ]] && continue
+            echo "     ${file#"$shipped"/}: its manifest lacks $want"
+            status=1
+        done
+    done < <(find "$shipped" -iname '*.exe' | sort)
+    result $status "every shipped program's manifest: asInvoker, per-monitor DPI v2, Windows 10/11, long paths"
+}
+
+# licenses\README.txt names, for every shipped DLL and plugin, the licence texts that cover it,
+# and each of them is in licenses\.
+licence_map() {
+    local file row texts text status=0 map=$shipped/licenses/README.txt
+    [ -f "$map" ] || { echo "     no licenses/README.txt"; status=1; }
+    while IFS= read -r file; do
+        row=$(tr -d '\r' <"$map" 2>/dev/null | row_of="${file//\//\\} " awk 'index($0, ENVIRON["row_of"]) == 1' | head -n 1)
+        texts=${row#"${file//\//\\}"}
+        if [ -z "$row" ] || [ -z "${texts// /}" ]; then
+            echo "     $file: no licence named in licenses/README.txt"
+            status=1
+            continue
+        fi
+        for text in $texts; do
+            [ -s "$shipped/licenses/${text//\\//}" ] && continue
+            echo "     $file: licenses/${text//\\//} is not shipped"
+            status=1
+        done
+    done < <(cd "$shipped" && find . -path ./licenses -prune -o -iname '*.dll' -print | sed 's|^\./||' | sort)
+    result $status "every shipped DLL maps to licence texts in licenses/ (licenses/README.txt)"
+}
+
 what_ships() {
     imports_shipped
     resources
     versions
+    pe_time_stamps
+    manifests
+    licence_map
 }
 
 # PART... runs those parts alone, in this order.
