@@ -96,3 +96,18 @@ std::optional<int> TakeFileArgument(const Subcommand& command, Args args, std::s
     file = parsed.positional.front();
     return std::nullopt;
 }
+
+std::optional<int> TakeRecordsArgs(const Subcommand& command, Args args, std::span<const KnownOption> known,
+                                   ParsedArgs& parsed, RecordsLocation& where)
+{
+    if (const auto status = ParseArguments(command, args, known, parsed))
+        return status;
+    if (!parsed.positional.empty())
+        return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
+    std::string error;
+    const auto location = ParseRecordsLocation(parsed.Value("--records").value_or(kDefaultRecordsFile), error);
+    if (!location)
+        return UsageError(command, error);
+    where = *location;
+    return std::nullopt;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/commands.h"
+#include "provision/records_location.h"
 
 #include <map>
 #include <optional>
@@ -36,6 +37,11 @@ std::optional<int> ParseArguments(const Subcommand& command, Args args, std::spa
 int UsageError(const Subcommand& command, std::string_view message);
 // The usage line alone on standard error; returns 2.
 int UsageLine(const Subcommand& command);
+
+// The options of a command on the records (no other argument) and where its records are (--records,
+// the default file without it): empty with where filled, or the exit status to return at once.
+std::optional<int> TakeRecordsArgs(const Subcommand& command, Args args, std::span<const KnownOption> known,
+                                   ParsedArgs& parsed, RecordsLocation& where);
 
 // Exactly one FILE and no option (normalize, check).
 std::optional<int> TakeFileArgument(const Subcommand& command, Args args, std::string_view& file);

@@ -480,14 +480,9 @@ int RunRecords(Args args)
     const std::array<KnownOption, 4> known = {KnownOption{"--records", true}, KnownOption{"--imei", true},
                                               KnownOption{"--csv"}, KnownOption{"--output", true, false, "-o"}};
     ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, known, parsed))
+    RecordsLocation where;
+    if (const auto status = TakeRecordsArgs(command, args, known, parsed, where))
         return *status;
-    if (!parsed.positional.empty())
-        return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
-    std::string error;
-    const auto where = ParseRecordsLocation(parsed.Value("--records").value_or(kDefaultRecordsFile), error);
-    if (!where)
-        return UsageError(command, error);
     const auto imei = parsed.Value("--imei");
     if (imei && !IsImei(*imei))
         return UsageError(command, "--imei needs the 15 digits of an IMEI, not '" + std::string(*imei) + "'");
@@ -505,8 +500,9 @@ int RunRecords(Args args)
         }
     }
 
-    DeliverSpool(*where);
-    std::unique_ptr<RecordStore> store = RecordStore::Open(*where, false, error);
+    DeliverSpool(where);
+    std::string error;
+    std::unique_ptr<RecordStore> store = RecordStore::Open(where, false, error);
     if (!store) {
         std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());
         return kExitFile;
@@ -535,7 +531,7 @@ int RunRecords(Args args)
     }
     if (list->empty()) {
         std::fprintf(stderr, "kx9ctl records: no record%s in %s\n",
-                     imei ? (" of IMEI " + std::string(*imei)).c_str() : "", where->Display().c_str());
+                     imei ? (" of IMEI " + std::string(*imei)).c_str() : "", where.Display().c_str());
         return FinishOutput();
     }
     std::vector<std::vector<std::string>> rows = {{"STARTED (UTC)", "STATION", "PORT", "IMEI", "ICCID", "FIRMWARE",

@@ -101,14 +101,9 @@ int RunRecordsSummary(Args args)
         KnownOption{"--until", true},   KnownOption{"--work-order", true}, KnownOption{"--station", true},
         KnownOption{"--json"}};
     ParsedArgs parsed;
-    if (const auto status = ParseArguments(command, args, known, parsed))
+    RecordsLocation where;
+    if (const auto status = TakeRecordsArgs(command, args, known, parsed, where))
         return *status;
-    if (!parsed.positional.empty())
-        return UsageError(command, "unexpected argument '" + std::string(parsed.positional[0]) + "'");
-    std::string error;
-    const auto where = ParseRecordsLocation(parsed.Value("--records").value_or(kDefaultRecordsFile), error);
-    if (!where)
-        return UsageError(command, error);
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     FiguresQuery query;
@@ -134,7 +129,8 @@ int RunRecordsSummary(Args args)
     if (const auto v = parsed.Value("--station"))
         query.station = std::string(*v);
 
-    std::unique_ptr<RecordStore> store = RecordStore::Open(*where, false, error);
+    std::string error;
+    std::unique_ptr<RecordStore> store = RecordStore::Open(where, false, error);
     if (!store) {
         std::fprintf(stderr, "kx9ctl records: %s\n", EscapeControls(error).c_str());
         return kExitFile;
@@ -146,6 +142,6 @@ int RunRecordsSummary(Args args)
     }
     if (parsed.Has("--json"))
         return PrintJson(FiguresJson(*figures, query));
-    PrintFigures(*figures, query, where->Display());
+    PrintFigures(*figures, query, where.Display());
     return FinishOutput();
 }

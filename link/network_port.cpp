@@ -3,14 +3,21 @@
 #include "link/telnet_codec.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #endif
 
 namespace {
+
+// How long an open waits for a Telnet server's word on the COM-PORT-OPTION: ser2net answers at
+// once; a server that never does keeps its own line settings.
+constexpr std::chrono::milliseconds kComPortAnswer{1500};
 
 QString ConnectFailure(QAbstractSocket::SocketError error, const QString& qtText)
 {
@@ -71,8 +78,13 @@ struct NetworkPort::Connection : QObject {
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         open = true;
-        if (telnet)
+        if (telnet) {
             Send(codec.Greeting());
+            // The line's bytes go only once the server has its word on the line settings (they
+            // would go at its old speed before): the open waits for it, briefly.
+            QDeadlineTimer answer(std::min(timeout, kComPortAnswer));
+            while (open && !codec.ComPortAnswered() && socket.waitForReadyRead(int(answer.remainingTime()))) {}
+        }
         return {true, {}, ++generation};
     }
 

@@ -1,5 +1,6 @@
 #include "link/network_probe.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QTcpSocket>
 
@@ -39,7 +40,8 @@ bool NetworkServerAnswered(const NetworkAddress& address)
     }
     if (probe.socket)
         return false;  // still trying
-    probe.socket = new QTcpSocket;
+    // The application's, so that an attempt still under way at exit goes with it.
+    probe.socket = new QTcpSocket(QCoreApplication::instance());
     QObject::connect(probe.socket, &QTcpSocket::connected, probe.socket, [key] { Finish(key, true); });
     QObject::connect(probe.socket, &QTcpSocket::errorOccurred, probe.socket, [key] { Finish(key, false); });
     probe.socket->connectToHost(address.host, address.port);

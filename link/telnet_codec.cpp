@@ -37,6 +37,8 @@ QByteArray TelnetCodec::Greeting()
 // Answers only what changes a state, so that two ends never answer each other for ever.
 void TelnetCodec::Negotiate(unsigned char verb, unsigned char option, Decoded& out)
 {
+    if (option == kComPort && (verb == kDo || verb == kDont))
+        comPortAnswered_ = true;
     switch (verb) {
         case kDo:
             if (!Wanted(option)) {

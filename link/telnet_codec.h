@@ -30,6 +30,8 @@ public:
     static QByteArray LineSettings(const PortSettings& settings);
 
     bool ComPortAccepted() const { return comPort_; }
+    // The server said yes or no to the COM-PORT-OPTION.
+    bool ComPortAnswered() const { return comPortAnswered_; }
 
 private:
     enum class State { Data, Iac, Option, Sub, SubIac };
@@ -41,4 +43,5 @@ private:
     std::array<bool, 256> doing_{};  // options the server does
     std::array<bool, 256> asked_{};  // options we offered or asked for, not answered yet
     bool comPort_ = false;
+    bool comPortAnswered_ = false;
 };

@@ -244,7 +244,7 @@ void DeviceLink::Route(const ReplyOutcome& outcome, unsigned generation)
             case ReplyAction::Kind::Log:
                 if (expect_ == Expect::Document) {
                     if (IsErrorPackage(action.bytes))
-                        Finish({false, {}, kErrorAnswer});
+                        Finish({false, {}, kErrorAnswer, false, true});
                 } else {
                     TakeText(action.bytes);
                 }
@@ -305,7 +305,7 @@ void DeviceLink::TakePendingLine()
 void DeviceLink::TakeLine(std::string_view line)
 {
     if (IsErrorLine(line))
-        return Finish({false, {}, kErrorAnswer});
+        return Finish({false, {}, kErrorAnswer, false, true});
     if (expect_ == Expect::Ok) {
         if (Trim(line) == "OK")
             Finish({true, "OK", {}});

@@ -10,6 +10,7 @@
 
 #include "provision/link_options.h"
 #include "provision/read_back_policy.h"
+#include "provision/write_link.h"
 #include "link/device_query.h"
 #include "link/reply_router.h"
 #include "link/serial_component.h"
@@ -22,23 +23,9 @@
 #include <functional>
 #include <string>
 
-class DeviceLink : public QObject {
+class DeviceLink : public QObject, public WriteLink {
     Q_OBJECT
 public:
-    enum class Expect {
-        Reply,     // one line: the first one that Ask's accept takes, else the first non-empty one
-        Ok,        // a line "OK" anywhere in the reply; a line "ERROR" fails
-        Document,  // a whole configuration document, however many packages it takes
-    };
-    struct Result {
-        bool ok = false;
-        std::string bytes;         // the reply line (without its line end) or the document, as received
-        std::string error;         // one line, when !ok; never holds a configuration value
-        bool portTrouble = false;  // the port failed (took no data, disappeared), not the device
-    };
-    using Done = std::function<void(Result)>;
-    using Accept = std::function<bool(std::string_view line)>;
-
     // The longest reply a wait takes in, in line time: the device refuses longer documents.
     static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
 
@@ -53,23 +40,23 @@ public:
     // Sends the bytes as they are and calls done once, from the event loop: with the reply, or
     // with a failure (no reply, "ERROR", a document that stayed incomplete, a reply that does not
     // end, the port lost). Lines that do not answer the wait (sent unasked) are passed over.
-    void Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done);
+    void Exchange(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done) override;
 
     // The read-back after a restart, as the read-back policy has it: the read command now, and
     // again whenever policy.retryAfter passed without a byte (a document arriving is waited
     // for), none after policy.readFor; done with the document or a failure. For a unit that
     // ignores its line until it has restarted.
-    void ReadBack(const QByteArray& command, const ReadBackPolicy& policy, Done done);
+    void ReadBack(const QByteArray& command, const ReadBackPolicy& policy, Done done) override;
 
     // As Exchange with Expect::Reply, but done gets the first line that accept takes (without its
     // line end); lines it does not take (sent unasked, an echo) are passed over. The line taken
     // must be printable text of at most kMaxAnswerBytes, and no line may grow past that: the
     // device failed otherwise ("not a reply").
-    void Ask(const QByteArray& command, Accept accept, std::chrono::milliseconds timeout, Done done);
+    void Ask(const QByteArray& command, Accept accept, std::chrono::milliseconds timeout, Done done) override;
 
     // Lets time pass while the device restarts, dropping whatever it sends; done fails only when
     // the port is lost meanwhile.
-    void Pause(std::chrono::milliseconds wait, Done done);
+    void Pause(std::chrono::milliseconds wait, Done done) override;
 
 private:
     void Start(const QByteArray& command, Expect expect, std::chrono::milliseconds timeout, Done done);

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 namespace {
@@ -31,13 +32,19 @@ bool Stale(const std::string& since)
 bool RecordStore::CreateClaimsTable(std::string& error)
 {
     QSqlDatabase db = QSqlDatabase::database(FromUtf8(connection_), false);
-    if (db.tables().contains(QLatin1String(kClaimsTable), Qt::CaseInsensitive))
-        return true;
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (imei TEXT PRIMARY KEY, station TEXT, port TEXT, "
-                              "token TEXT NOT NULL, claimed_at TEXT NOT NULL)")
-                   .arg(QLatin1String(kClaimsTable))))
-        return true;
+    // Stations that start together race to make it (PostgreSQL's IF NOT EXISTS does not stop two
+    // at once); the loser finds it made.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(200);
+        if (db.tables().contains(QLatin1String(kClaimsTable), Qt::CaseInsensitive))
+            return true;
+        if (q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (imei TEXT PRIMARY KEY, station TEXT, port TEXT, "
+                                  "token TEXT NOT NULL, claimed_at TEXT NOT NULL)")
+                       .arg(QLatin1String(kClaimsTable))))
+            return true;
+    }
     trouble_ = TroubleOf(q.lastError(), where_.postgres);
     error = where_.Display() + ": cannot create the claims table: " + FailureText(q.lastError(), where_.postgres);
     return false;

@@ -276,6 +276,8 @@ void DeviceCore::FinishLine(Time now)
     static constexpr std::string_view kKeys[] = {"IMEI", "CSQ", "VER", "ICCID", "PROJECT", "LOCATION", "VBATT"};
     for (std::size_t i = 0; i < std::size(kQueries); ++i) {
         if (line == kQueries[i].first) {
+            if (options_.queriesMuteAfterWrite && written_)
+                return;
             if (kQueries[i].second == &DeviceFacts::csq && options_.csqWanders)
                 WanderCsq();
             if (!SendAnswer(line, now))
@@ -327,6 +329,7 @@ void DeviceCore::FinishWrite(Time now)
     if (!SendAnswer(kWritePrefix.substr(0, kWritePrefix.size() - 1), now))
         Send("OK\r\n", now);
     restartUntil_ = now + options_.restartTime;
+    written_ = true;
 }
 
 void DeviceCore::RejectAndDrain(const std::string& command, Time now)

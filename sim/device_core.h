@@ -44,6 +44,9 @@ struct DeviceOptions {
     // After the first accepted write another unit stands on the line: it reports this IMEI and
     // holds its factory document (a unit swapped while the first one restarts). Empty: never.
     std::string swapImei;
+    // After the first accepted write the unit answers no query (rrpc,...), only the read command
+    // (a unit whose modem stopped answering while it restarted).
+    bool queriesMuteAfterWrite = false;
     // Each signal answer moves the CSQ a step up or down (it stays between 8 and 31), as it does
     // while an antenna is turned; the CSQ of facts is where it starts. The demo device's.
     bool csqWanders = false;
@@ -118,6 +121,7 @@ private:
     Time lastReceived_{0};
     bool draining_ = false;  // dropping the rest of a burst after a rejected write
     Time restartUntil_{0};
+    bool written_ = false;  // a write was accepted
 
     // Output state.
     std::deque<Segment> output_;

@@ -158,6 +158,8 @@ Options:
   --swap-to DIGITS        after the first accepted write, another unit is on the line: it reports
                           IMEI DIGITS and holds the factory document (a unit swapped during the
                           restart)
+  --mute-after-write      after the first accepted write, answer no rrpc query (the read command
+                          still answers), like a unit whose modem stopped answering
   --answer CMD=TEXT       answer CMD (a command line such as rrpc,getimei; config,writeconfig
                           for an accepted write) with TEXT in place of the device's own reply;
                           the command's effect stays. Escapes in TEXT: \r \n \t \\ \xNN, and
@@ -190,14 +192,16 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     const QCommandLineOption unsolicited("unsolicited-ms", "", "T");
     const QCommandLineOption silent("silent", "");
     const QCommandLineOption storeOther("store-other", "");
+    const QCommandLineOption muteAfterWrite("mute-after-write", "");
     const QCommandLineOption imei("imei", "", "DIGITS");
     const QCommandLineOption swapTo("swap-to", "", "DIGITS");
     const QCommandLineOption csqWander("csq-wander", "");
     const QCommandLineOption transcript("transcript", "", "FILE");
     const QCommandLineOption answer("answer", "", "CMD=TEXT");
     const QCommandLineOption answerRepeat("answer-repeat", "", "N");
-    parser.addOptions({help, version, link, port, baud, config, restart, splitAfter, splitPause, pace, unsolicited,
-                       silent, imei, swapTo, transcript, storeOther, answer, answerRepeat, csqWander});
+    parser.addOptions({help,       version,    link,   port,         baud,      config,        restart,
+                       splitAfter, splitPause, pace,   unsolicited,  silent,    imei,          swapTo,
+                       transcript, storeOther, answer, answerRepeat, csqWander, muteAfterWrite});
 
     // The program name is not ours to see; the parser expects one.
     if (!parser.parse(QStringList{QStringLiteral("kx9sim")} + args)) {
@@ -316,6 +320,7 @@ std::optional<SimOptions> ParseSimArguments(const QStringList& args, QString* er
     device.silent = parser.isSet(silent);
     device.csqWanders = parser.isSet(csqWander);
     device.storeOther = parser.isSet(storeOther);
+    device.queriesMuteAfterWrite = parser.isSet(muteAfterWrite);
     for (const auto& [option, target] : {std::pair{&imei, &device.facts.imei}, std::pair{&swapTo, &device.swapImei}}) {
         if (!parser.isSet(*option))
             continue;

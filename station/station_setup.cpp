@@ -97,8 +97,14 @@ bool SharedByAllUsers(const QString& folder)
              path.startsWith(shared + QLatin1Char('/'), Qt::CaseInsensitive)))
             return true;
     }
+#ifdef Q_OS_WIN
+    // Qt tells Windows permissions from the read-only attribute alone: every writable folder
+    // would look shared.
+    return false;
+#else
     // Elsewhere: a folder every user may write to (/tmp).
     return QFileInfo(path).permissions().testFlag(QFileDevice::WriteOther);
+#endif
 }
 
 QString DefaultRecordsFile()

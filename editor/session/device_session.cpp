@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/field_diff.h"
 #include "document/field_table.h"
+#include "editor/session/write_texts.h"
 #include "editor/widgets/prompter.h"
 #include "link/link_state.h"
 #include "link/text_codec.h"
@@ -51,10 +52,26 @@ QString MismatchText(const std::vector<FieldDifference>& differences)
 }  // namespace
 
 DeviceSession::DeviceSession(WindowHost& host, QPlainTextEdit* log, QObject* parent)
-    : QObject(parent), host_(host), view_(log, this), reconnect_(&host.Port(), this)
+    : QObject(parent),
+      host_(host),
+      view_(log, this),
+      link_({[this](const QByteArray& bytes, bool ownCountdown, bool awaitsReply) {
+                 Guarded([&] {
+                     if (ownCountdown)
+                         StartSendCountdown();
+                     Transmit(bytes);
+                     if (awaitsReply)
+                         awaitingReply_ = TYbCommDevice::Clock::now();
+                 });
+             },
+             [this] { return host_.Port().Active(); }, [this] { return host_.Port().LastDataTime(); },
+             [this] { return router_.Holding(); }},
+            kReadBackTickMs, this),
+      // The window's link waits by its own countdowns: the engine's time-out is not used.
+      write_(link_, std::chrono::milliseconds::zero(), ReadBackPolicy{}, this),
+      reconnect_(&host.Port(), this)
 {
     giveUp_.setSingleShot(true);
-    readBackTick_.setInterval(kReadBackTickMs);
     connect(&giveUp_, &QTimer::timeout, this, [this] {
         Guarded([&] {
             // A package closes only after 4096 bytes or a pause: bytes may still be arriving.
@@ -88,7 +105,6 @@ DeviceSession::DeviceSession(WindowHost& host, QPlainTextEdit* log, QObject* par
     connect(&reconnect_, &PortReconnector::GaveUp, this, [this](const QString& name) {
         Guarded([&] { host_.LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
     });
-    connect(&readBackTick_, &QTimer::timeout, this, [this] { Guarded([&] { ReadBackTick(); }); });
 }
 
 SendGuardHooks DeviceSession::GuardBoxes(bool withWarning) const
@@ -108,9 +124,11 @@ SendGuardHooks DeviceSession::GuardBoxes(bool withWarning) const
 
 void DeviceSession::SendCommand(const QByteArray& line)
 {
-    if (check_.OtherSent()) {
-        readBackTick_.stop();
-        host_.LogNote(FromUtf8(kReadBackCancelledNote));
+    if (write_.Running()) {
+        const bool readingBack = ReadingBack();
+        EndWrite();
+        if (readingBack)
+            host_.LogNote(FromUtf8(kReadBackCancelledNote));
     }
     Transmit(line);
     awaitingReply_ = TYbCommDevice::Clock::now();
@@ -119,30 +137,34 @@ void DeviceSession::SendCommand(const QByteArray& line)
 
 void DeviceSession::SendWrite(const QByteArray& command)
 {
-    readBackTick_.stop();
+    EndWrite();
     emit CommandSent();
-    if (!host_.VerifyWrite()) {
-        Transmit(command);
-        check_.WriteSent(Model);
-        awaitingReply_ = TYbCommDevice::Clock::now();
-        return;
-    }
-    // Which unit is written: asked, logged and paced like every command; the write follows.
-    pendingWrite_ = command;
-    pendingConfig_ = Model;
-    check_.ImeiAsked();
-    const QByteArray line = "rrpc,getimei\r\n";
-    Transmit(line);
-    awaitingReply_ = TYbCommDevice::Clock::now();
+    written_ = Model;
+    writeSent_ = false;
+    link_.Begin();
+    const auto events = [this](VerifiedWrite::Event event, int) {
+        if (event == VerifiedWrite::Event::Sent)
+            writeSent_ = true;
+    };
+    const auto done = [this](VerifiedWriteResult result) { Guarded([&] { ShowResult(result); }); };
+    // Always read back after the restart: the box decides when the restart ends. With the box
+    // checked, the unit's IMEI is asked first so that the read-back can be tied to the unit.
+    if (host_.VerifyWrite())
+        write_.RunAskingImei(command, Model, events, done);
+    else
+        write_.Run(command, Model, {}, true, events, done);
 }
 
-void DeviceSession::WriteNow()
+bool DeviceSession::ReadingBack() const
 {
-    const QByteArray command = std::exchange(pendingWrite_, {});
-    StartSendCountdown();  // the write's own time for its answer
-    Transmit(command);
-    check_.WriteSent(pendingConfig_);
-    awaitingReply_ = TYbCommDevice::Clock::now();
+    const SessionLink::Mode mode = link_.Current();
+    return mode == SessionLink::Mode::Reading || (mode == SessionLink::Mode::Asking && writeSent_);
+}
+
+void DeviceSession::EndWrite()
+{
+    write_.Cancel();
+    link_.Cancel();
 }
 
 void DeviceSession::SendPoll(const QByteArray& line) { Transmit(line); }
@@ -159,23 +181,15 @@ void DeviceSession::BusyCountdownEnded(const std::string& status)
 {
     const std::optional<TYbCommDevice::Clock::time_point> sent = std::exchange(awaitingReply_, std::nullopt);
     if (status == kStatusRestarting) {
-        const WriteCheck::Step step =
-            check_.RestartEnded(host_.VerifyWrite(), host_.Port().Active(), WriteCheck::Clock::now());
-        if (check_.ReadingBack())
-            readBackTick_.start();
-        if (step == WriteCheck::Step::SendRead)
-            SendReadBack();
+        if (link_.Current() == SessionLink::Mode::Pausing) {
+            if (host_.VerifyWrite())
+                link_.RestartEnded();
+            else
+                EndWrite();  // without the box the write ends at its restart
+        }
         return;
     }
-    const WriteCheck::Phase before = check_.Current();
-    if (check_.SendCountdownEnded()) {
-        if (before == WriteCheck::Phase::AskingImei) {
-            pendingWrite_.clear();
-            ErrorBox(FromUtf8(kNoImeiBeforeWriteText));
-        } else {
-            ShowVerdict(check_.TakeVerdict());
-        }
-    }
+    link_.SendCountdownEnded();
     // Not a byte since the command went out. (A port closed meanwhile tells its own story.)
     if (sent && host_.Port().Active() && host_.Port().LastDataTime() < *sent)
         host_.LogNote(FromUtf8(kNoReplyNote));
@@ -191,9 +205,8 @@ void DeviceSession::Forget()
 void DeviceSession::UserTookThePort()
 {
     reconnect_.Stop();
-    if (check_.Current() == WriteCheck::Phase::AskingImei) {
-        check_.Cancel();
-        pendingWrite_.clear();
+    if (AskingImeiBefore()) {
+        EndWrite();
         host_.LogNote(FromUtf8(kWriteCancelledNote));
         return;
     }
@@ -202,22 +215,23 @@ void DeviceSession::UserTookThePort()
 
 void DeviceSession::CancelReadBack()
 {
-    // A write that waits for the IMEI still goes; the read-back after it is what the box decides.
-    if (check_.Current() == WriteCheck::Phase::AskingImei)
+    // A write that waits for the IMEI still goes, and one awaiting its answer still takes it; the
+    // read-back after it is what the box decides.
+    const SessionLink::Mode mode = link_.Current();
+    if (AskingImeiBefore() || mode == SessionLink::Mode::Idle || mode == SessionLink::Mode::AwaitingOk)
         return;
-    readBackTick_.stop();
-    if (check_.Cancel())
-        host_.LogNote(FromUtf8(kReadBackCancelledNote));
+    EndWrite();
+    host_.LogNote(FromUtf8(kReadBackCancelledNote));
 }
 
-void DeviceSession::SetReadBackPolicy(const ReadBackPolicy& policy) { check_.SetPolicy(policy); }
+void DeviceSession::SetReadBackPolicy(const ReadBackPolicy& policy) { write_.SetPolicy(policy); }
 
 std::optional<DeviceSession::ReadBackWait> DeviceSession::PendingReadBack() const
 {
     // A write without the verify box restarts the unit too, but nothing is read back.
-    if (check_.Current() == WriteCheck::Phase::Restarting && !host_.VerifyWrite())
+    if (link_.Current() == SessionLink::Mode::Pausing && !host_.VerifyWrite())
         return std::nullopt;
-    const auto pending = check_.PendingReadBack(WriteCheck::Clock::now());
+    const auto pending = link_.PendingReadBack(SessionLink::Clock::now());
     if (!pending)
         return std::nullopt;
     const auto left = std::chrono::ceil<std::chrono::seconds>(pending->left);
@@ -229,80 +243,51 @@ void DeviceSession::SetReconnectTiming(std::chrono::milliseconds interval, std::
     reconnect_.SetTiming(interval, limit);
 }
 
-// The read command of the read-back: no warning box (the tool asks, not the user), but paced and
-// logged like every command.
-void DeviceSession::SendReadBack() { SendLine("config,readconfig\r\n"); }
-
-void DeviceSession::SendLine(const QByteArray& line)
-{
-    StartSendCountdown();
-    Transmit(line);
-}
-
 void DeviceSession::Transmit(const QByteArray& bytes)
 {
     host_.Port().Write(bytes);
     host_.LogTransmit(bytes);
 }
 
-void DeviceSession::ReadBackTick()
-{
-    switch (
-        check_.Tick(WriteCheck::Clock::now(), host_.Port().LastDataTime(), router_.Holding(), host_.Port().Active())) {
-        case WriteCheck::Step::Wait:
-            break;
-        case WriteCheck::Step::SendRead:
-            SendReadBack();
-            break;
-        case WriteCheck::Step::GiveUpSilent:
-            readBackTick_.stop();
-            ErrorBox(FromUtf8(kReadBackSilentText));
-            break;
-        case WriteCheck::Step::GiveUpPortClosed:
-            readBackTick_.stop();
-            host_.LogNote(FromUtf8(kReadBackPortClosedNote));
-            break;
-    }
-}
-
-// A document that the read-back asked for: the unit is asked for its IMEI first when the write
-// knew it; the verdict then decides.
-void DeviceSession::FinishReadBack(const std::string& document)
-{
-    readBackTick_.stop();
-    readBack_ = document;
-    if (check_.DocumentReceived(document))
-        return ShowVerdict(check_.TakeVerdict());
-    // The read-back of another unit proves nothing: the IMEI again, paced and logged.
-    SendLine("rrpc,getimei\r\n");
-}
-
 // A match reaches the model and the pages, and then only when the pages still show what was
 // written (a user who edited them while the device restarted keeps the edits).
-void DeviceSession::ShowVerdict(const WriteCheck::Verdict& verdict)
+void DeviceSession::ShowResult(const VerifiedWriteResult& result)
 {
-    const std::string document = std::exchange(readBack_, {});
-    switch (verdict.kind) {
-        case WriteCheck::Verdict::Kind::Match: {
+    using Outcome = VerifiedWriteResult::Outcome;
+    switch (result.outcome) {
+        case Outcome::Written:
+        case Outcome::Unanswered:  // the note of a command without reply says it
+            break;
+        case Outcome::Verified:
             host_.CapturePages();  // the pages as they are now
-            if (DiffConfigurations(check_.Written(), Model).empty()) {
-                ReadConfigDocument(document);
+            if (DiffConfigurations(written_, Model).empty()) {
+                ReadConfigDocument(result.document);
                 host_.ShowDocument();
             }
             Prompt().Show(kNoticeCaption, FromUtf8(kWriteVerifiedText), Prompter::Information, false);
             break;
-        }
-        case WriteCheck::Verdict::Kind::Mismatch:
-            ErrorBox(MismatchText(verdict.differences));
+        case Outcome::NoImeiBefore:
+            ErrorBox(FromUtf8(kNoImeiBeforeWriteText));
             break;
-        case WriteCheck::Verdict::Kind::Unreadable:
-            ErrorBox(FromUtf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*verdict.readError));
+        case Outcome::Refused:
+            ErrorBox(FromUtf8(kWriteRefusedText));
             break;
-        case WriteCheck::Verdict::Kind::OtherUnit:
-            ErrorBox(
-                FromUtf8(kReadBackOtherUnitText).arg(FromUtf8(verdict.answeredImei), FromUtf8(verdict.writtenImei)));
+        case Outcome::PortLost:
+            host_.LogNote(FromUtf8(kReadBackPortClosedNote));
             break;
-        case WriteCheck::Verdict::Kind::Unconfirmed:
+        case Outcome::Silent:
+            ErrorBox(FromUtf8(kReadBackSilentText));
+            break;
+        case Outcome::Unreadable:
+            ErrorBox(FromUtf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*result.readError));
+            break;
+        case Outcome::Mismatch:
+            ErrorBox(MismatchText(result.differences));
+            break;
+        case Outcome::OtherUnit:
+            ErrorBox(FromUtf8(kReadBackOtherUnitText).arg(FromUtf8(result.otherImei), FromUtf8(result.imei)));
+            break;
+        case Outcome::Unconfirmed:
             ErrorBox(FromUtf8(kReadBackUnconfirmedText));
             break;
     }
@@ -317,25 +302,13 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                 host_.LogReceive(ToByteArray(action.bytes), action.context, std::exchange(packageContinues_, false));
                 if (action.bytes.size() > ReplyRouter::kDocumentThreshold)
                     break;
-                // A reply, not a document: "ERROR" to the write means nothing was stored.
-                if (HoldsErrorLine(action.bytes) && check_.ErrorReceived())
-                    ErrorBox(FromUtf8(kWriteRefusedText));
-                // The IMEI that a verified write waits for, or that confirms the unit read back.
-                switch (check_.ReplyReceived(action.bytes)) {
-                    case WriteCheck::ReplyUse::None:
-                        break;
-                    case WriteCheck::ReplyUse::SendWrite:
-                        WriteNow();
-                        break;
-                    case WriteCheck::ReplyUse::Verdict:
-                        ShowVerdict(check_.TakeVerdict());
-                        break;
-                }
+                // A reply, not a document: "ERROR" to the write, or the IMEI the write asked.
+                link_.ReplyReceived(action.bytes);
                 emit ReplyReceived(ToByteArray(action.bytes));
                 break;
             case ReplyAction::Kind::RestartCountdown:
                 StartRestartCountdown();
-                check_.OkReceived(WriteCheck::Clock::now());
+                link_.OkReceived();
                 break;
             case ReplyAction::Kind::ReadDocument:
                 // Long output that holds no document (a device log, binary data) can never be read;
@@ -343,8 +316,8 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                 if (!HoldsDocumentStart(action.bytes))
                     break;
                 emit DocumentReceived(ToByteArray(action.bytes));
-                if (check_.ReadingBack()) {
-                    FinishReadBack(action.bytes);
+                if (link_.Current() == SessionLink::Mode::Reading) {
+                    link_.DocumentReceived(action.bytes);
                     break;
                 }
                 if (divert_) {
@@ -361,7 +334,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
                 NoteUnreadEntries(host_, action.bytes);
                 break;
             case ReplyAction::Kind::DocumentIncomplete:
-                if (check_.ReadingBack())
+                if (link_.Current() == SessionLink::Mode::Reading)
                     break;  // the read-back asks again
                 ErrorBox(FromUtf8(kDocumentIncompleteText));
                 if (divert_)

@@ -1,10 +1,12 @@
 // The window's exchange with the device, as long as the window lives: the traffic log view, the
-// reply router and the timer that gives up a document whose end never came; what follows a write
-// (its answer, the restart, the read-back and its verdict); the reply a command waits for; the
+// reply router and the timer that gives up a document whose end never came; the verified write
+// (the engine's, on a link over this session) and what the window says of it; the reply a
+// command waits for; the
 // watch for a lost port. It drives the rules of link/ and calls back into the window for the log,
 // the pages and the verify box; the handlers read their controls and hand the rest to it.
 #pragma once
 
+#include "editor/session/session_link.h"
 #include "editor/session/window_host.h"
 #include "editor/widgets/traffic_view.h"
 #include "link/busy_countdown.h"
@@ -12,7 +14,7 @@
 #include "link/reply_router.h"
 #include "link/serial_component.h"
 #include "model/model.h"
-#include "provision/write_check.h"
+#include "provision/verified_write.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -80,7 +82,7 @@ public:
     // no command of the user's: no countdown, no CommandSent, nothing pending ends.
     void SendPoll(const QByteArray& line);
     // A write is under way: waiting for its answer, the restart it started, or the read-back.
-    bool WriteUnderWay() const { return check_.Current() != WriteCheck::Phase::Idle; }
+    bool WriteUnderWay() const { return write_.Running(); }
     // A document is arriving in pieces.
     bool HoldingDocument() const { return router_.Holding(); }
     // The next document the device sends goes to taker, not to the model and the pages; nullopt
@@ -121,24 +123,24 @@ signals:
 
 private:
     void HandleOutcome(const ReplyOutcome& outcome);
-    void SendReadBack();
-    void SendLine(const QByteArray& line);
     // Written, logged, and what arrives next answers it.
     void Transmit(const QByteArray& bytes);
-    void WriteNow();
-    void ReadBackTick();
-    void FinishReadBack(const std::string& document);
-    void ShowVerdict(const WriteCheck::Verdict& verdict);
+    // The write asks the unit's IMEI before it writes.
+    bool AskingImeiBefore() const { return link_.Current() == SessionLink::Mode::Asking && !writeSent_; }
+    // After the restart: reading back, or the unit confirming its IMEI.
+    bool ReadingBack() const;
+    // Nothing more of the write is done or said.
+    void EndWrite();
+    void ShowResult(const VerifiedWriteResult& result);
 
     WindowHost& host_;
     TTrafficView view_;
     ReplyRouter router_;
     QTimer giveUp_;
-    WriteCheck check_;
-    QTimer readBackTick_;
-    QByteArray pendingWrite_;  // a verified write waiting for the unit's IMEI
-    Configuration pendingConfig_;
-    std::string readBack_;  // the document read back while the unit confirms its IMEI
+    SessionLink link_;
+    VerifiedWrite write_;
+    Configuration written_;   // what the write carries
+    bool writeSent_ = false;  // the write command went (after the IMEI, for a verified write)
     // A command or write went out at this time and waits for any reply until its send countdown
     // ends.
     std::optional<TYbCommDevice::Clock::time_point> awaitingReply_;

@@ -9,7 +9,7 @@
 #include "link/reply_router.h"
 #include "link/serial_component.h"
 #include "link/text_codec.h"
-#include "provision/write_check.h"
+#include "editor/session/write_texts.h"
 #include "model/model.h"
 
 #include <QCoreApplication>

@@ -147,7 +147,11 @@ TEST_F(FileIoTest, ANewFileIsTheOwnersAndAReplacedOneKeepsItsMode)
     ASSERT_TRUE(ExportConfigFile(kept, "new", {"日志", true}).ok());
     EXPECT_EQ(Read(kept), "new");
     EXPECT_EQ(fs::status(kept).permissions(), readOnly);
+#ifndef _WIN32
     EXPECT_EQ(Entries().size(), 3u);  // no temporary file left behind
+#else
+    EXPECT_EQ(Entries().size(), 2u);  // no temporary file left behind (no shared.txt here)
+#endif
     fs::permissions(kept, P::owner_write, fs::perm_options::add);
 }
 

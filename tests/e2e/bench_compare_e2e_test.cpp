@@ -6,7 +6,7 @@
 #include "document/document.h"
 #include "editor/tools/compare_box.h"
 #include "link/busy_countdown.h"
-#include "provision/write_check.h"
+#include "editor/session/write_texts.h"
 #include "model/model.h"
 
 #include <QLabel>

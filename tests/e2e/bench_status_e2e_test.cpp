@@ -10,7 +10,7 @@
 #include "editor/widgets/file_dialogs.h"
 #include "link/busy_countdown.h"
 #include "link/device_query.h"
-#include "provision/write_check.h"
+#include "editor/session/write_texts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -55,7 +55,11 @@ protected:
         SetFileDialogRunner([path](QFileDialog&) { return path; });
         form->ActionSaveLog->trigger();
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+#ifdef Q_OS_WIN
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // saved with the line ends Notepad shows
+#endif
+        return text;
     }
     QString Copied()
     {

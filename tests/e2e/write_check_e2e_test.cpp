@@ -5,7 +5,8 @@
 
 #include "document/document.h"
 #include "link/busy_countdown.h"
-#include "provision/write_check.h"
+#include "editor/session/device_session.h"
+#include "editor/session/write_texts.h"
 #include "model/model.h"
 
 #include <QFileDialog>
@@ -172,6 +173,126 @@ TEST_F(WriteCheckE2E, ClosingThePortDuringTheRestartCancelsTheReadBackWithANote)
     EXPECT_EQ(QString::fromStdString(Transcript()).count(QStringLiteral("config,readconfig")), 0);
 }
 
+// Every way a verified write can end, as the window tells it: the box after the write's warning
+// (the texts as the user reads them), or the note in the log.
+struct WriteOutcome {
+    const char* name;
+    QStringList device;  // the simulated device's options
+    const char* box;     // the box after the warning, from its start; nullptr: none
+    const char* note;    // a note in the log; nullptr: none
+};
+
+void PrintTo(const WriteOutcome& c, std::ostream* os) { *os << c.name; }
+
+class WriteOutcomeE2E : public WriteCheckE2E, public ::testing::WithParamInterface<WriteOutcome> {};
+
+TEST_P(WriteOutcomeE2E, TheWindowSaysHowTheVerifiedWriteEnded)
+{
+    const WriteOutcome& c = GetParam();
+    Connect(c.device);
+    form->SetReadBackPolicy({500ms, 300ms, 1500ms});
+    PagesWithPassword("pw-written");
+    Click(form->ButtonWriteConfig);
+    if (c.box) {
+        ASSERT_SOON(prompter.boxes.size() == 2u) << Dump();
+        EXPECT_TRUE(prompter.boxes[1].text.startsWith(QString::fromUtf8(c.box))) << Dump();
+    }
+    if (c.note) {
+        ASSERT_SOON(Log().contains(QString::fromUtf8(c.note))) << Dump();
+    }
+    ASSERT_SOON(Idle() && !form->deviceSession->WriteUnderWay()) << Dump();
+    QTest::qWait(400);  // longer than a poll interval: nothing more is said
+    EXPECT_EQ(prompter.boxes.size(), c.box ? 2u : 1u) << Dump();
+    EXPECT_EQ(Log().count(QStringLiteral("（已取消")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteOutcomeE2E,
+    ::testing::Values(WriteOutcome{"Match", {"--restart-s", "0"}, "写入成功，回读校验一致。", nullptr},
+                      WriteOutcome{"Mismatch", {"--restart-s", "0", "--store-other"}, "回读校验不一致：\n", nullptr},
+                      WriteOutcome{"Error",
+                                   {"--restart-s", "0", "--answer", "config,writeconfig=ERROR\\r\\n"},
+                                   "设备拒绝了配置（ERROR），配置未写入。",
+                                   nullptr},
+                      WriteOutcome{"SilentAfterTheRestart",
+                                   {"--restart-s", "0", "--answer", "config,readconfig=+CSQ: 23,0\\r\\n"},
+                                   "写入后回读校验失败：设备没有回送配置，无法确认配置已写入。",
+                                   nullptr},
+                      WriteOutcome{"AnotherUnit",
+                                   {"--restart-s", "0", "--swap-to", "861234567890777"},
+                                   "写入后回读校验失败：应答的是另一台设备（IMEI 861234567890777，写入的是 IMEI "
+                                   "861234567890123），无法确认配置已写入。",
+                                   nullptr},
+                      WriteOutcome{"UnconfirmedUnit",
+                                   {"--restart-s", "0", "--mute-after-write"},
+                                   "写入后回读校验失败：回读后设备没有应答IMEI查询，无法确认是同一台设备。",
+                                   nullptr},
+                      WriteOutcome{"NoImeiBefore",
+                                   {"--silent"},
+                                   "设备没有应答IMEI查询，配置未写入（写入后回读校验需要先确认设备的IMEI）。",
+                                   "（设备无应答）"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the user does while a verified write is pending ends it, with a note in the log.
+struct WriteStop {
+    const char* name;
+    QStringList device;
+    bool duringRestart;  // else while the unit is asked for its IMEI before the write
+    void (*act)(TMainForm&);
+    const char* note;
+    const char* sent;  // what the device received
+};
+
+void PrintTo(const WriteStop& c, std::ostream* os) { *os << c.name; }
+
+class WriteStopE2E : public WriteCheckE2E, public ::testing::WithParamInterface<WriteStop> {};
+
+TEST_P(WriteStopE2E, TheUserEndsAPendingVerifiedWrite)
+{
+    const WriteStop& c = GetParam();
+    Connect(c.device);
+    form->Timer2->setInterval(500);  // the countdowns long enough to act in
+    const std::string command = PagesWithPassword("pw-written");
+    Click(form->ButtonWriteConfig);
+    if (c.duringRestart)
+        ASSERT_SOON(form->LabelReaet->text().startsWith(U(kStatusRestarting)));
+    else
+        ASSERT_SOON(Transcript() == "rrpc,getimei\n");
+    c.act(*form);
+    ASSERT_SOON(Log().contains(QString::fromUtf8(c.note))) << Dump();
+    EXPECT_FALSE(form->deviceSession->WriteUnderWay());
+    BusyCountdown = 1;  // the countdown ends now
+    ASSERT_SOON(Idle());
+    QTest::qWait(300);
+    EXPECT_EQ(BoxTexts(), QStringList{kWarning}) << Dump();
+    std::string sent = c.sent;
+    if (const auto at = sent.find("WRITE"); at != std::string::npos)
+        sent.replace(at, 5, command);
+    EXPECT_EQ(Transcript(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WriteStopE2E,
+    ::testing::Values(WriteStop{"UnchecksTheBoxDuringTheRestart",
+                                {"--restart-s", "0"},
+                                true,
+                                [](TMainForm& f) { QTest::mouseClick(f.CheckBoxVerifyWrite, Qt::LeftButton); },
+                                "（已取消写入后的回读校验）",
+                                "rrpc,getimei\nWRITE\n"},
+                      WriteStop{"ChangesTheBaudRateDuringTheRestart",
+                                {"--restart-s", "0"},
+                                true,
+                                [](TMainForm& f) { QTest::keyClicks(f.ComboBoxBaud->lineEdit(), "0"); },
+                                "（已取消写入后的回读校验）",
+                                "rrpc,getimei\nWRITE\n"},
+                      WriteStop{"ClosesThePortWhileTheImeiIsAsked",
+                                {"--silent"},
+                                false,
+                                [](TMainForm& f) { QTest::mouseClick(f.ButtonOpen, Qt::LeftButton); },
+                                "（已取消写入，配置未写入）",
+                                "rrpc,getimei\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Refused or unanswered --------------------------------------------------------------------------
 
 TEST_F(WriteCheckE2E, AWriteAnsweredErrorGetsTheErrorBoxAndNoReadBack)
@@ -302,6 +423,25 @@ INSTANTIATE_TEST_SUITE_P(
         UserAction{"PressesTheOpenButton", [](TMainForm& f) { QTest::mouseClick(f.ButtonOpen, Qt::LeftButton); }},
         UserAction{"ChangesTheBaudRate", [](TMainForm& f) { QTest::keyClicks(f.ComboBoxBaud->lineEdit(), "0"); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReconnectE2E, APortLostDuringTheRestartEndsTheReadBackWithANoteWhenItStaysAway)
+{
+    ASSERT_FALSE(StartSim({"--link", link_, "--restart-s", "0"}).isEmpty());
+    OpenPort(link_);
+    prompter.boxes.clear();
+    form->SetReadBackPolicy({500ms, 300ms, 1500ms});
+    form->Timer2->setInterval(100);  // a restart long enough to pull the plug in
+    Click(form->ButtonWriteConfig);
+    ASSERT_SOON(form->LabelReaet->text().startsWith(U(kStatusRestarting)));
+    sim_.terminate();
+    ASSERT_TRUE(sim_.waitForFinished(kPatienceMs));
+    ASSERT_SOON(!form->YbCommDevice1->Active());
+    ASSERT_SOON(Log().contains(QStringLiteral("（串口已关闭，未进行写入后的回读校验）"))) << Dump();
+    EXPECT_FALSE(form->deviceSession->WriteUnderWay());
+    ASSERT_EQ(prompter.boxes.size(), 2u) << Dump();
+    EXPECT_TRUE(prompter.boxes[1].text.contains(QStringLiteral("已断开")));
+    EXPECT_EQ(QString::fromStdString(Transcript()).count(QStringLiteral("config,readconfig")), 0);
+}
 
 // ---- Saving the log -------------------------------------------------------------------------------
 

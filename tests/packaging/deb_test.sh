@@ -96,7 +96,7 @@ kx9ctl|kx9ctl --version
 kx9ctl|kx9ctl ports
 kx9ctl|kx9ctl read --port COM3 -o device.txt
 kx9ctl|kx9ctl write device.txt --port COM4 --port COM5 --port COM6 --verify
-kx9config|kx9config [options] [FILE]
+kx9config|kx9config [options] [FILE|RECORDS]
 kx9config|Displays help on commandline options.
 kx9sim|kx9sim [options]
 END

@@ -10,7 +10,13 @@
 namespace station_test {
 namespace {
 
-int Pixels(const QLabel* label) { return QFontInfo(label->font()).pixelSize(); }
+// The size the label's font is drawn at: as set in pixels, else as the font matched says (some
+// platforms' font databases, Wine's offscreen one among them, tell no pixel size of a match).
+int Pixels(const QLabel* label)
+{
+    const int set = label->font().pixelSize();
+    return set > 0 ? set : QFontInfo(label->font()).pixelSize();
+}
 
 // Whether w shows whole inside the window.
 bool WhollyShown(const QWidget* w, const QWidget* window)
