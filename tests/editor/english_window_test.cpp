@@ -66,13 +66,7 @@ protected:
     std::vector<std::string> ChineseLeft() const
     {
         std::vector<std::string> found;
-        const auto check = [&](const QObject* where, const QStringList& texts) {
-            for (const QString& text : texts) {
-                if (HasCjk(text))
-                    found.push_back(where->metaObject()->className() + (" " + where->objectName().toStdString()) +
-                                    ": " + text.toStdString());
-            }
-        };
+        const auto check = [&](const QObject* where, const QStringList& texts) { NoteChinese(where, texts, found); };
         check(form.get(), TextsOf(form.get()));
         for (const QWidget* w : form->findChildren<QWidget*>()) {
             if (!IsExempt(w))
@@ -91,14 +85,6 @@ protected:
     TApplication* app = nullptr;
     UiLanguage before = UiLanguage::Chinese;
 };
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\n  " + line;
-    return text;
-}
 
 // Every panel of every page is made with the window, hidden or not, so one walk sees them all;
 // the texts that change later (the Alibaba credential captions, the open button, the busy label) are walked in

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QObject>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <string>
+#include <vector>
 
 // Chinese characters and the full-width punctuation that goes with them.
 inline bool HasCjk(const QString& text)
@@ -55,4 +59,23 @@ inline QStringList TextsOf(const QWidget* w)
             texts << tabs->tabText(i) << tabs->tabToolTip(i);
     }
     return texts;
+}
+
+// "class name: text" in found for each of the texts that holds Chinese.
+inline void NoteChinese(const QObject* where, const QStringList& texts, std::vector<std::string>& found)
+{
+    for (const QString& text : texts) {
+        if (HasCjk(text))
+            found.push_back(where->metaObject()->className() + (" " + where->objectName().toStdString()) + ": " +
+                            text.toStdString());
+    }
+}
+
+// The lines found, one a line, for a failure's message.
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
 }

@@ -48,27 +48,13 @@ protected:
     std::vector<std::string> ChineseLeft(const QWidget& root) const
     {
         std::vector<std::string> found;
-        const auto check = [&](const QObject* where, const QStringList& texts) {
-            for (const QString& text : texts) {
-                if (HasCjk(text))
-                    found.push_back(where->metaObject()->className() + (" " + where->objectName().toStdString()) +
-                                    ": " + text.toStdString());
-            }
-        };
+        const auto check = [&](const QObject* where, const QStringList& texts) { NoteChinese(where, texts, found); };
         check(&root, TextsOf(&root));
         for (const QWidget* w : root.findChildren<QWidget*>())
             check(w, TextsOf(w));
         for (const auto& box : prompter.boxes)
             check(&root, {box.caption, box.text});
         return found;
-    }
-
-    static std::string Joined(const std::vector<std::string>& lines)
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += "\n  " + line;
-        return text;
     }
 
     TApplication* app = nullptr;
