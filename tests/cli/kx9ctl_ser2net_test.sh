@@ -49,11 +49,14 @@ raw=() tel=()
     silent=$(free_port); picked+="$silent "
     printf 'connection: &silent\n  accepter: tcp,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n' \
         "$silent" "$quiet"
+    silent_tel=$(free_port); picked+="$silent_tel "
+    printf 'connection: &silenttel\n  accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n' \
+        "$silent_tel" "$quiet"
 } >ser2net.yaml
 # -n: in the foreground, -u: no lock files of its own.
 ser2net -n -u -c "$tmp/ser2net.yaml" >ser2net.out 2>&1 &
 server_pid=$!
-for p in "${raw[@]}" "${tel[0]}" "$silent"; do wait_until "ser2net on port $p" listening "$p" || exit 1; done
+for p in "${raw[@]}" "${tel[0]}" "$silent" "$silent_tel"; do wait_until "ser2net on port $p" listening "$p" || exit 1; done
 
 # Each accepter has a unit of its own: ser2net takes a while to let go of a device.
 for unit in "u1 tcp://127.0.0.1:${raw[0]} 861234567890001" "tel rfc2217://127.0.0.1:${tel[0]} 861234567890009"; do
@@ -66,9 +69,18 @@ for unit in "u1 tcp://127.0.0.1:${raw[0]} 861234567890001" "tel rfc2217://127.0.
     t "$name: read gives back what was written" '[ $rc -eq 0 ] && cmp -s out "$data/device-b.txt"'
 done
 
-# The line settings of RFC 2217 reach the pseudo-terminal (ser2net opened it at 9600).
-run query imei --port "rfc2217://127.0.0.1:${tel[0]}" --baud 19200 --parity EVEN
-t "rfc2217: --baud and --parity set the serial line" '[ $rc -eq 0 ] && stty -F "$telnet_pty" -a | grep -q "speed 19200 baud" && stty -F "$telnet_pty" -a | grep -qw -- "parenb" && stty -F "$telnet_pty" -a | grep -qw -- "-parodd"'
+# The line settings of RFC 2217 reach the pseudo-terminal (ser2net opened it at 9600). They hold
+# while the connection lasts (ser2net lets the device go at its end, and a pseudo-terminal then
+# forgets them), so they are looked at while kx9ctl waits for a unit that keeps silent.
+"$ctl" query imei --port "rfc2217://127.0.0.1:$silent_tel" --baud 19200 --parity EVEN --timeout 4 \
+    >out 2>err </dev/null &
+query_pid=$!
+line_set() { stty -F "$quiet" -a | grep -q "speed 19200 baud" && stty -F "$quiet" -a | grep -qw -- "parenb" &&
+    stty -F "$quiet" -a | grep -qw -- "-parodd"; }
+until line_set || ! kill -0 $query_pid 2>/dev/null; do sleep 0.05; done
+line_set; rc=$?
+wait $query_pid
+t "rfc2217: --baud and --parity set the serial line" '[ $rc -eq 0 ]'
 
 names=()
 for p in "${raw[@]}"; do names+=(--port "tcp://127.0.0.1:$p"); done
