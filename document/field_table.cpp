@@ -372,8 +372,13 @@ std::string UnreadEntryNote(int channel, std::string_view kind)
     }
     if (kind.size() > kMostShown)
         shown += "…";
-    return LocationText(PageCaption(Page::Channels), TabCaption(Page::Channels, channel), {}) + "：类型“" + shown +
-           "”无法识别，此通道的参数未读取";
+    return Filled(
+        Translated(kMessageContext, QT_TRANSLATE_NOOP("Messages", "%1：类型“%2”无法识别，此通道的参数未读取")),
+        {LocationText(
+             Translated(kFieldTextContext, PageCaption(Page::Channels)),
+             Filled(Translated(kFieldTextContext, TabCaptionPattern(Page::Channels)), {std::to_string(channel + 1)}),
+             {}),
+         shown});
 }
 
 std::string TaskCommandLabel(int i) { return "CMD" + std::to_string(i + 1); }

@@ -2,6 +2,8 @@
 // values and that the reader looks for. Exact bytes; there are no spaces anywhere.
 #pragma once
 
+#include "document/translatable.h"
+
 #include <string_view>
 
 namespace sep {
@@ -31,4 +33,5 @@ inline constexpr std::string_view QCQ = "\",\"";
 }  // namespace sep
 
 // Message of a read that stopped because a separator was missing: nothing was taken over.
-inline constexpr std::string_view kIncompleteMessage = "配置数据不完整，未读取任何参数！";
+inline constexpr std::string_view kIncompleteMessage =
+    QT_TRANSLATE_NOOP("Messages", "配置数据不完整，未读取任何参数！");

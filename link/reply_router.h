@@ -15,6 +15,8 @@
 // A document is recognised in any layout: white space may stand wherever the JSON shape allows.
 #pragma once
 
+#include "document/translatable.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -23,7 +25,8 @@
 #include <vector>
 
 // Error box (caption "错误") for a document whose end never arrived.
-inline constexpr std::string_view kDocumentIncompleteText = "配置数据接收不完整，未读取任何参数！";
+inline constexpr std::string_view kDocumentIncompleteText =
+    QT_TRANSLATE_NOOP("Messages", "配置数据接收不完整，未读取任何参数！");
 
 // One thing for the caller to do, in the order given.
 struct ReplyAction {

@@ -1,6 +1,7 @@
 #include "link/text_codec.h"
 
 #include "document/document.h"
+#include "document/translatable.h"
 
 #include <QTextCodec>
 
@@ -60,6 +61,8 @@ QString NotAnIntegerText(std::string_view bytes)
 
 QString ReadFailureText(const ReadError& error)
 {
-    // what() holds the raw bytes of a quoted number; value() lets them be shown as text.
-    return error.QuotesValue() ? NotAnIntegerText(error.value()) : QString::fromUtf8(error.what());
+    // what() holds the raw bytes of a quoted number; value() lets them be shown as text. A fixed
+    // message is shown in the window's language.
+    return error.QuotesValue() ? NotAnIntegerText(error.value())
+                               : QString::fromStdString(Translated(kMessageContext, error.what()));
 }

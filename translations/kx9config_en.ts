@@ -72,6 +72,91 @@
     </message>
 </context>
 <context>
+    <name>DeviceSession</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>写入%1，回读%2</source>
+        <translation>written %1, read back %2</translation>
+    </message>
+    <message>
+        <source>
+……（共%1处）</source>
+        <translation>
+... (%1 in all)</translation>
+    </message>
+    <message>
+        <source>（串口 %1 已断开，正在等待重新连接）</source>
+        <translation>(Port %1 was lost; waiting for it to come back)</translation>
+    </message>
+    <message>
+        <source>（串口 %1 已重新连接）</source>
+        <translation>(Port %1 reconnected)</translation>
+    </message>
+    <message>
+        <source>（串口 %1 未重新连接，已停止等待）</source>
+        <translation>(Port %1 did not come back; stopped waiting)</translation>
+    </message>
+    <message>
+        <source>设备拒绝了配置（ERROR），配置未写入。</source>
+        <translation>The device refused the configuration (ERROR); nothing was written.</translation>
+    </message>
+    <message>
+        <source>写入成功，回读校验一致。</source>
+        <translation>Written; the read-back matches.</translation>
+    </message>
+    <message>
+        <source>回读校验不一致：</source>
+        <translation>The read-back does not match:</translation>
+    </message>
+    <message>
+        <source>写入后回读校验失败：设备没有回送配置，无法确认配置已写入。</source>
+        <translation>Read-back check failed: the device sent no configuration back, so the write cannot be confirmed.</translation>
+    </message>
+    <message>
+        <source>写入后回读校验失败：回读的配置无法读取。</source>
+        <translation>Read-back check failed: the configuration read back cannot be read.</translation>
+    </message>
+    <message>
+        <source>写入后回读校验失败：应答的是另一台设备（IMEI %1，写入的是 IMEI %2），无法确认配置已写入。</source>
+        <translation>Read-back check failed: another device answered (IMEI %1; the one written is IMEI %2), so the write cannot be confirmed.</translation>
+    </message>
+    <message>
+        <source>写入后回读校验失败：回读后设备没有应答IMEI查询，无法确认是同一台设备。</source>
+        <translation>Read-back check failed: after the read-back the device did not answer the IMEI query, so it cannot be confirmed to be the same device.</translation>
+    </message>
+    <message>
+        <source>设备没有应答IMEI查询，配置未写入（写入后回读校验需要先确认设备的IMEI）。</source>
+        <translation>The device did not answer the IMEI query; nothing was written (the read-back check needs the device&apos;s IMEI first).</translation>
+    </message>
+    <message>
+        <source>不同</source>
+        <translation>differs</translation>
+    </message>
+    <message>
+        <source>（设备无应答）</source>
+        <translation>(no reply from the device)</translation>
+    </message>
+    <message>
+        <source>（串口已关闭，未进行写入后的回读校验）</source>
+        <translation>(port closed; the read-back check after the write was not made)</translation>
+    </message>
+    <message>
+        <source>（已取消写入后的回读校验）</source>
+        <translation>(read-back check after the write cancelled)</translation>
+    </message>
+    <message>
+        <source>（已取消写入，配置未写入）</source>
+        <translation>(write cancelled; nothing was written)</translation>
+    </message>
+</context>
+<context>
     <name>DeviceStatusPanel</name>
     <message>
         <source>无应答</source>
@@ -836,6 +921,18 @@
     <message>
         <source>%1%2不是有效的整数，未读取任何参数！</source>
         <translation>%1%2 not a valid whole number; no parameter was read!</translation>
+    </message>
+    <message>
+        <source>配置数据接收不完整，未读取任何参数！</source>
+        <translation>The configuration was received incomplete; no parameter was read!</translation>
+    </message>
+    <message>
+        <source>%1：类型“%2”无法识别，此通道的参数未读取</source>
+        <translation>%1: type &quot;%2&quot; not recognised; this channel&apos;s parameters were not read</translation>
+    </message>
+    <message>
+        <source>配置数据不完整，未读取任何参数！</source>
+        <translation>The configuration data is incomplete; no parameter was read!</translation>
     </message>
 </context>
 <context>
@@ -2675,6 +2772,41 @@ support@example.com</translation>
     <message>
         <source>生产看板…</source>
         <translation>Line overview…</translation>
+    </message>
+</context>
+<context>
+    <name>TStatusLine</name>
+    <message>
+        <source>串口 %1 已断开，正在等待重新连接（还等 %2:%3）</source>
+        <translation>Port %1 lost, waiting for it to come back (%2:%3 left)</translation>
+    </message>
+    <message>
+        <source>串口已关闭</source>
+        <translation>Port closed</translation>
+    </message>
+    <message>
+        <source>串口 %1 已打开</source>
+        <translation>Port %1 open</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>，断开过 %1 次，已自动重新连接 %2 次</source>
+        <translation>, lost %1 times, reconnected %2 times</translation>
+    </message>
+    <message>
+        <source>接收 %1  发送 %2</source>
+        <translation>In %1  Out %2</translation>
+    </message>
+    <message>
+        <source>写入后回读校验：模块重启中，%1 秒后读取配置</source>
+        <translation>Read-back check: the unit is restarting, reading in %1 s</translation>
+    </message>
+    <message>
+        <source>写入后回读校验：正在读取配置（最多还等 %1 秒）</source>
+        <translation>Read-back check: reading the configuration (at most %1 s more)</translation>
     </message>
 </context>
 <context>

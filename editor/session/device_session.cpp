@@ -9,12 +9,16 @@
 #include "link/text_codec.h"
 #include "model/model.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-const QString kNoticeCaption = QStringLiteral("提示");
+QString Said(std::string_view text) { return QCoreApplication::translate(kSessionTextContext, text.data()); }
+
+const char* const kNoticeCaption = QT_TRANSLATE_NOOP("DeviceSession", "提示");
 
 constexpr std::size_t kDifferencesShown = 8;
 constexpr qsizetype kValueShown = 40;
@@ -23,7 +27,7 @@ constexpr qsizetype kValueShown = 40;
 QString ShownValue(const std::optional<std::string>& value)
 {
     if (!value)
-        return QStringLiteral("（无）");
+        return Said(QT_TRANSLATE_NOOP("DeviceSession", "（无）"));
     QString text = FromModelTextEscaped(*value);
     if (text.size() > kValueShown)
         text = text.left(kValueShown) + QStringLiteral("…");
@@ -32,7 +36,7 @@ QString ShownValue(const std::optional<std::string>& value)
 
 QString MismatchText(const std::vector<FieldDifference>& differences)
 {
-    QString text = FromUtf8(kWriteMismatchText);
+    QString text = Said(kWriteMismatchText);
     for (std::size_t i = 0; i < differences.size() && i < kDifferencesShown; ++i) {
         const FieldDifference& d = differences[i];
         QString where = FromUtf8(d.location.Text());
@@ -40,12 +44,12 @@ QString MismatchText(const std::vector<FieldDifference>& differences)
             where += QStringLiteral("：");
         text += QLatin1Char('\n') + where;
         if (d.credential)
-            text += FromUtf8(kCredentialDiffers);
+            text += Said(kCredentialDiffers);
         else
-            text += QStringLiteral("写入%1，回读%2").arg(ShownValue(d.a), ShownValue(d.b));
+            text += Said(QT_TRANSLATE_NOOP("DeviceSession", "写入%1，回读%2")).arg(ShownValue(d.a), ShownValue(d.b));
     }
     if (differences.size() > kDifferencesShown)
-        text += QStringLiteral("\n……（共%1处）").arg(differences.size());
+        text += Said(QT_TRANSLATE_NOOP("DeviceSession", "\n……（共%1处）")).arg(differences.size());
     return text;
 }
 
@@ -87,7 +91,8 @@ DeviceSession::DeviceSession(WindowHost& host, QPlainTextEdit* log, QObject* par
             reconnect_.Start();
             lostPort_ = host_.Port().PortName();
             ++losses_;
-            host_.LogNote(QStringLiteral("（串口 %1 已断开，正在等待重新连接）").arg(lostPort_));
+            host_.LogNote(
+                Said(QT_TRANSLATE_NOOP("DeviceSession", "（串口 %1 已断开，正在等待重新连接）")).arg(lostPort_));
             if (reopenedByWatch_ || lossBoxOpen_)
                 return;
             lossBoxOpen_ = true;
@@ -99,11 +104,13 @@ DeviceSession::DeviceSession(WindowHost& host, QPlainTextEdit* log, QObject* par
         Guarded([&] {
             reopenedByWatch_ = true;
             ++reconnects_;
-            host_.LogNote(QStringLiteral("（串口 %1 已重新连接）").arg(name));
+            host_.LogNote(Said(QT_TRANSLATE_NOOP("DeviceSession", "（串口 %1 已重新连接）")).arg(name));
         });
     });
     connect(&reconnect_, &PortReconnector::GaveUp, this, [this](const QString& name) {
-        Guarded([&] { host_.LogNote(QStringLiteral("（串口 %1 未重新连接，已停止等待）").arg(name)); });
+        Guarded([&] {
+            host_.LogNote(Said(QT_TRANSLATE_NOOP("DeviceSession", "（串口 %1 未重新连接，已停止等待）")).arg(name));
+        });
     });
 }
 
@@ -128,7 +135,7 @@ void DeviceSession::SendCommand(const QByteArray& line)
         const bool readingBack = ReadingBack();
         EndWrite();
         if (readingBack)
-            host_.LogNote(FromUtf8(kReadBackCancelledNote));
+            host_.LogNote(Said(kReadBackCancelledNote));
     }
     Transmit(line);
     awaitingReply_ = TYbCommDevice::Clock::now();
@@ -192,7 +199,7 @@ void DeviceSession::BusyCountdownEnded(const std::string& status)
     link_.SendCountdownEnded();
     // Not a byte since the command went out. (A port closed meanwhile tells its own story.)
     if (sent && host_.Port().Active() && host_.Port().LastDataTime() < *sent)
-        host_.LogNote(FromUtf8(kNoReplyNote));
+        host_.LogNote(Said(kNoReplyNote));
     emit SendCountdownEnded();
 }
 
@@ -207,7 +214,7 @@ void DeviceSession::UserTookThePort()
     reconnect_.Stop();
     if (AskingImeiBefore()) {
         EndWrite();
-        host_.LogNote(FromUtf8(kWriteCancelledNote));
+        host_.LogNote(Said(kWriteCancelledNote));
         return;
     }
     CancelReadBack();
@@ -221,7 +228,7 @@ void DeviceSession::CancelReadBack()
     if (AskingImeiBefore() || mode == SessionLink::Mode::Idle || mode == SessionLink::Mode::AwaitingOk)
         return;
     EndWrite();
-    host_.LogNote(FromUtf8(kReadBackCancelledNote));
+    host_.LogNote(Said(kReadBackCancelledNote));
 }
 
 void DeviceSession::SetReadBackPolicy(const ReadBackPolicy& policy) { write_.SetPolicy(policy); }
@@ -264,31 +271,31 @@ void DeviceSession::ShowResult(const VerifiedWriteResult& result)
                 ReadConfigDocument(result.document);
                 host_.ShowDocument();
             }
-            Prompt().Show(kNoticeCaption, FromUtf8(kWriteVerifiedText), Prompter::Information, false);
+            Prompt().Show(Said(kNoticeCaption), Said(kWriteVerifiedText), Prompter::Information, false);
             break;
         case Outcome::NoImeiBefore:
-            ErrorBox(FromUtf8(kNoImeiBeforeWriteText));
+            ErrorBox(Said(kNoImeiBeforeWriteText));
             break;
         case Outcome::Refused:
-            ErrorBox(FromUtf8(kWriteRefusedText));
+            ErrorBox(Said(kWriteRefusedText));
             break;
         case Outcome::PortLost:
-            host_.LogNote(FromUtf8(kReadBackPortClosedNote));
+            host_.LogNote(Said(kReadBackPortClosedNote));
             break;
         case Outcome::Silent:
-            ErrorBox(FromUtf8(kReadBackSilentText));
+            ErrorBox(Said(kReadBackSilentText));
             break;
         case Outcome::Unreadable:
-            ErrorBox(FromUtf8(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*result.readError));
+            ErrorBox(Said(kReadBackUnreadableText) + QLatin1Char('\n') + ReadFailureText(*result.readError));
             break;
         case Outcome::Mismatch:
             ErrorBox(MismatchText(result.differences));
             break;
         case Outcome::OtherUnit:
-            ErrorBox(FromUtf8(kReadBackOtherUnitText).arg(FromUtf8(result.otherImei), FromUtf8(result.imei)));
+            ErrorBox(Said(kReadBackOtherUnitText).arg(FromUtf8(result.otherImei), FromUtf8(result.imei)));
             break;
         case Outcome::Unconfirmed:
-            ErrorBox(FromUtf8(kReadBackUnconfirmedText));
+            ErrorBox(Said(kReadBackUnconfirmedText));
             break;
     }
 }
@@ -336,7 +343,7 @@ void DeviceSession::HandleOutcome(const ReplyOutcome& outcome)
             case ReplyAction::Kind::DocumentIncomplete:
                 if (link_.Current() == SessionLink::Mode::Reading)
                     break;  // the read-back asks again
-                ErrorBox(FromUtf8(kDocumentIncompleteText));
+                ErrorBox(QCoreApplication::translate(kMessageContext, kDocumentIncompleteText.data()));
                 if (divert_)
                     std::exchange(divert_, nullptr)(std::nullopt);
                 break;

@@ -3,10 +3,13 @@
 #include "editor/session/device_session.h"
 #include "link/serial_component.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 
 namespace {
+
+QString Said(const char* text) { return QCoreApplication::translate("TStatusLine", text); }
 
 QString Rate(double bytesPerSecond)
 {
@@ -30,18 +33,20 @@ void Show(QLabel* label, const QString& text)
 QString PortStateText(const LinkBarState& s)
 {
     if (s.watching) {
-        return QStringLiteral("串口 %1 已断开，正在等待重新连接（还等 %2:%3）")
+        return Said(QT_TRANSLATE_NOOP("TStatusLine", "串口 %1 已断开，正在等待重新连接（还等 %2:%3）"))
             .arg(s.name)
             .arg(s.secondsLeft / 60)
             .arg(s.secondsLeft % 60, 2, 10, QLatin1Char('0'));
     }
     if (!s.open)
-        return QStringLiteral("串口已关闭");
-    QString text = QStringLiteral("串口 %1 已打开").arg(s.name);
+        return Said(QT_TRANSLATE_NOOP("TStatusLine", "串口已关闭"));
+    QString text = Said(QT_TRANSLATE_NOOP("TStatusLine", "串口 %1 已打开")).arg(s.name);
     if (!s.settings.isEmpty())
-        text += QStringLiteral("（%1）").arg(s.settings);
+        text += Said(QT_TRANSLATE_NOOP("TStatusLine", "（%1）")).arg(s.settings);
     if (s.losses > 0)
-        text += QStringLiteral("，断开过 %1 次，已自动重新连接 %2 次").arg(s.losses).arg(s.reconnects);
+        text += Said(QT_TRANSLATE_NOOP("TStatusLine", "，断开过 %1 次，已自动重新连接 %2 次"))
+                    .arg(s.losses)
+                    .arg(s.reconnects);
     return text;
 }
 
@@ -49,7 +54,7 @@ QString TrafficText(double receivedPerSecond, double sentPerSecond)
 {
     if (receivedPerSecond <= 0 && sentPerSecond <= 0)
         return {};
-    return QStringLiteral("接收 %1  发送 %2").arg(Rate(receivedPerSecond), Rate(sentPerSecond));
+    return Said(QT_TRANSLATE_NOOP("TStatusLine", "接收 %1  发送 %2")).arg(Rate(receivedPerSecond), Rate(sentPerSecond));
 }
 
 QString ReadBackText(std::optional<bool> restarting, int secondsLeft)
@@ -57,8 +62,8 @@ QString ReadBackText(std::optional<bool> restarting, int secondsLeft)
     if (!restarting)
         return {};
     if (*restarting)
-        return QStringLiteral("写入后回读校验：模块重启中，%1 秒后读取配置").arg(secondsLeft);
-    return QStringLiteral("写入后回读校验：正在读取配置（最多还等 %1 秒）").arg(secondsLeft);
+        return Said(QT_TRANSLATE_NOOP("TStatusLine", "写入后回读校验：模块重启中，%1 秒后读取配置")).arg(secondsLeft);
+    return Said(QT_TRANSLATE_NOOP("TStatusLine", "写入后回读校验：正在读取配置（最多还等 %1 秒）")).arg(secondsLeft);
 }
 
 TStatusLine::TStatusLine(QStatusBar* bar)

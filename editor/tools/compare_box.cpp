@@ -72,7 +72,8 @@ CompareBox::CompareBox(const std::vector<FieldDifference>& differences, QWidget*
         TableDifferences->setItem(row, 1, Cell(FromUtf8(d.location.tab)));
         TableDifferences->setItem(row, 2, Cell(FromUtf8(d.location.label)));
         if (d.credential) {
-            TableDifferences->setItem(row, 3, Cell(FromUtf8(kCredentialDiffers)));
+            TableDifferences->setItem(
+                row, 3, Cell(QCoreApplication::translate(kSessionTextContext, kCredentialDiffers.data())));
             TableDifferences->setSpan(row, 3, 1, 2);
         } else {
             TableDifferences->setItem(row, 3, Cell(CellText(d.a)));

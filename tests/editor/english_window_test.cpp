@@ -6,6 +6,13 @@
 #include "window_fixture.h"
 
 #include "app/language.h"
+#include "document/document.h"
+#include "document/field_table.h"
+#include "document/format.h"
+#include "editor/session/status_bar.h"
+#include "editor/session/write_texts.h"
+#include "link/reply_router.h"
+#include "link/text_codec.h"
 #include "link/busy_countdown.h"
 
 #include <QAbstractButton>
@@ -29,10 +36,8 @@
 
 namespace {
 
-// Not walked: the language menu, in both scripts by design, and what is not translated yet: the
-// status bar's texts, made with the device session (as are its notes in the log, which this walk
-// does not raise). As each is translated it leaves this list.
-const char* const kExemptNames[] = {"MenuLanguage", "StatusPort", "StatusTraffic", "StatusReadBack"};
+// Not walked: the language menu, in both scripts by design.
+const char* const kExemptNames[] = {"MenuLanguage"};
 
 bool IsExempt(const QObject* object)
 {
@@ -129,6 +134,42 @@ TEST_F(EnglishWindowTest, NoChineseIsLeftInThePagesTheFrameOrTheirBoxes)
 
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
+    EXPECT_TRUE(found.empty()) << "Chinese left in English:" << Joined(found);
+}
+
+// The status bar and the device session's boxes and log notes, made with the arguments they
+// carry, which stay as they are.
+TEST_F(EnglishWindowTest, TheStatusBarAndTheSessionSpeakEnglish)
+{
+    LinkBarState watching{false, "COM3", "9600,N,8,1", true, 598, 1, 0};
+    LinkBarState flapped{true, "COM3", "9600,N,8,1", false, 0, 3, 3};
+    const struct {
+        QString got;
+        const char* expected;
+    } cases[] = {
+        {PortStateText(LinkBarState{}), "Port closed"},
+        {PortStateText(watching), "Port COM3 lost, waiting for it to come back (9:58 left)"},
+        {PortStateText(flapped), "Port COM3 open (9600,N,8,1), lost 3 times, reconnected 3 times"},
+        {TrafficText(92160, 14), "In 92.2 KB/s  Out 14 B/s"},
+        {ReadBackText(true, 27), "Read-back check: the unit is restarting, reading in 27 s"},
+        {ReadFailureText(ReadError(ReadError::Kind::Incomplete, std::string(kIncompleteMessage))),
+         "The configuration data is incomplete; no parameter was read!"},
+        {FromUtf8(UnreadEntryNote(2, "%1\x01")),
+         "Network channels / Ch 3: type \"%1\\x01\" not recognised; this channel's parameters were not read"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, QString::fromUtf8(c.expected));
+
+    const std::string_view sessionTexts[] = {
+        kWriteRefusedText,       kWriteVerifiedText,     kWriteMismatchText,       kReadBackSilentText,
+        kReadBackUnreadableText, kReadBackOtherUnitText, kReadBackUnconfirmedText, kNoImeiBeforeWriteText,
+        kCredentialDiffers,      kNoReplyNote,           kReadBackPortClosedNote,  kReadBackCancelledNote,
+        kWriteCancelledNote,
+    };
+    std::vector<std::string> found;
+    for (const std::string_view text : sessionTexts)
+        NoteChinese(form.get(), {QCoreApplication::translate(kSessionTextContext, text.data())}, found);
+    NoteChinese(form.get(), {QCoreApplication::translate(kMessageContext, kDocumentIncompleteText.data())}, found);
     EXPECT_TRUE(found.empty()) << "Chinese left in English:" << Joined(found);
 }
 
