@@ -72,4 +72,5 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 step "fuzz targets"
 # The reader a full minute, the other parsers of outside input briefly.
 tools/fuzz.sh 60 reader
-tools/fuzz.sh 20 import reply_router hex_pairs sim_commands values_file device_answers quick_commands
+tools/fuzz.sh 20 import reply_router hex_pairs sim_commands values_file device_answers quick_commands station_file \
+    telnet
