@@ -29,8 +29,8 @@ inline QString MessageText(const std::string& text)
     return QCoreApplication::translate(kMessageContext, text.c_str());
 }
 
-// Where a field is, in the window's language: "Network channels / Ch 3 / Publish topic:".
-inline QString ShownLocation(const FieldLocation& location)
+// A field's tab in the window's language: "Ch 3" for "通道3".
+inline QString ShownTab(const FieldLocation& location)
 {
     QString tab = FromUtf8(location.tab);
     for (const Page page : {Page::Basic, Page::Ports, Page::Channels, Page::Flows, Page::Tasks}) {
@@ -39,8 +39,14 @@ inline QString ShownLocation(const FieldLocation& location)
         if (location.page == PageCaption(page) && !prefix.empty() && location.tab.starts_with(prefix))
             tab = FieldText(pattern).arg(FromUtf8(std::string_view(location.tab).substr(prefix.size())));
     }
+    return tab;
+}
+
+// Where a field is, in the window's language: "Network channels / Ch 3 / Publish topic:".
+inline QString ShownLocation(const FieldLocation& location)
+{
     QString text = FieldText(location.page);
-    for (const QString& part : {tab, FieldText(location.label)}) {
+    for (const QString& part : {ShownTab(location), FieldText(location.label)}) {
         if (!part.isEmpty())
             text += (text.isEmpty() ? QString() : QStringLiteral(" / ")) + part;
     }

@@ -1,6 +1,7 @@
 #include "editor/session/device_session.h"
 
 #include "document/document.h"
+#include "editor/pages/field_labels.h"
 #include "document/field_diff.h"
 #include "document/field_table.h"
 #include "editor/session/write_texts.h"
@@ -39,7 +40,7 @@ QString MismatchText(const std::vector<FieldDifference>& differences)
     QString text = Said(kWriteMismatchText);
     for (std::size_t i = 0; i < differences.size() && i < kDifferencesShown; ++i) {
         const FieldDifference& d = differences[i];
-        QString where = FromUtf8(d.location.Text());
+        QString where = ShownLocation(d.location);
         if (!where.endsWith(QStringLiteral("：")))
             where += QStringLiteral("：");
         text += QLatin1Char('\n') + where;

@@ -1,6 +1,7 @@
 #include "editor/tools/compare_box.h"
 
 #include "document/document.h"
+#include "editor/pages/field_labels.h"
 #include "editor/session/device_session.h"
 #include "editor/pages/layout_kit.h"
 #include "editor/widgets/prompter.h"
@@ -68,9 +69,9 @@ CompareBox::CompareBox(const std::vector<FieldDifference>& differences, QWidget*
     TableDifferences->setWordWrap(false);
     for (int row = 0; row < static_cast<int>(differences.size()); ++row) {
         const FieldDifference& d = differences[static_cast<std::size_t>(row)];
-        TableDifferences->setItem(row, 0, Cell(FromUtf8(d.location.page)));
-        TableDifferences->setItem(row, 1, Cell(FromUtf8(d.location.tab)));
-        TableDifferences->setItem(row, 2, Cell(FromUtf8(d.location.label)));
+        TableDifferences->setItem(row, 0, Cell(FieldText(d.location.page)));
+        TableDifferences->setItem(row, 1, Cell(ShownTab(d.location)));
+        TableDifferences->setItem(row, 2, Cell(FieldText(d.location.label)));
         if (d.credential) {
             TableDifferences->setItem(
                 row, 3, Cell(QCoreApplication::translate(kSessionTextContext, kCredentialDiffers.data())));
