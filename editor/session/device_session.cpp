@@ -1,9 +1,9 @@
 #include "editor/session/device_session.h"
 
 #include "document/document.h"
-#include "editor/pages/field_labels.h"
 #include "document/field_diff.h"
 #include "document/field_table.h"
+#include "editor/pages/field_labels.h"
 #include "editor/session/write_texts.h"
 #include "editor/widgets/prompter.h"
 #include "link/link_state.h"
