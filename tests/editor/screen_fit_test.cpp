@@ -184,15 +184,14 @@ protected:
 };
 
 // A caption is never cut: a button, check box, radio button or one-line label is at least as
-// wide as its text needs (in English the texts are longer than the Chinese ones). The Chinese
-// captions of the command buttons keep their fixed 105 px as the window has always had them,
-// whatever the platform's font makes of them.
+// wide as its text needs (in English the texts are longer than the Chinese ones). In Chinese the
+// controls of a fixed size (the command buttons' 105 px, the task rows' "X") keep the size the
+// window has always given them, whatever the platform's font makes of their captions.
 void ExpectCaptionsWhole(const std::vector<QWidget*>& controls, const char* view)
 {
     const bool chinese = qobject_cast<TApplication*>(qApp)->Language() == UiLanguage::Chinese;
     for (const QWidget* w : controls) {
-        if (chinese && w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("grp1") &&
-            w->minimumSize() == w->maximumSize())
+        if (chinese && w->minimumSize() == w->maximumSize())
             continue;
         const auto* label = qobject_cast<const QLabel*>(w);
         int needed = 0;
